@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelkomo {
+
+/// One line of a move table: name in bytes 1..32, base damage in bytes 33..40, free text after.
+using MoveLine = std::string;
+
+inline constexpr std::size_t kMoveNameBytes = 32;
+inline constexpr std::size_t kMoveDamageBytes = 8;
+inline constexpr std::size_t kCharacterKeyBytes = 8;
+
+/// Cuts text into lines: CR LF, lone CR and lone LF are each one break; the text after the last break
+/// is a line only if not empty; a NUL byte ends the text.
+std::vector<std::string> SplitLines(std::string_view text);
+
+/// The lines of the file at path (read-only, read whole). A file that cannot be opened or is not a
+/// regular file throws FileOpenFailure(path).
+std::vector<std::string> LoadLines(const std::string& path);
+
+/// True when a regular file exists at path (a directory does not count).
+bool FileExists(const std::string& path);
+
+/// Trim of bytes 1..8 of a character line.
+std::string CharacterKey(std::string_view line);
+
+/// JoinPath(ProgramDir, key + ".txt"), the key decoded from Shift-JIS to this machine's file names.
+std::string MoveTablePath(std::string_view key);
+
+/// Trim of bytes 1..32.
+std::string MoveName(std::string_view line);
+
+/// StrToInt of Trim(bytes 33..40); an absent or non-integer field throws ConversionFailure.
+int32_t MoveDamage(std::string_view line);
+
+} // namespace zelkomo

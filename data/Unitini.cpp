@@ -1,0 +1,95 @@
+#include "data/Unitini.h"
+
+#include "data/ByteString.h"
+#include "data/IniFile.h"
+
+namespace zelkomo {
+
+std::string ProgramDir;
+std::string IniFileName;
+CorrectionSettingsRec CorrectionSettings;
+
+namespace {
+
+/// Offset of the last whole character of text (a trail byte never counts as one).
+std::size_t lastCharOffset(std::string_view text) {
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        last = i;
+        if (IsLeadByte(static_cast<unsigned char>(text[i])))
+            ++i;
+    }
+    return last;
+}
+
+} // namespace
+
+std::string JoinPath(std::string_view dir, std::string_view name) {
+    std::string path(dir);
+    bool endsWithSeparator =
+        !dir.empty() && lastCharOffset(dir) == dir.size() - 1 && dir.back() == kPathSeparator;
+    if (!endsWithSeparator)
+        path += kPathSeparator;
+    path += name;
+    return path;
+}
+
+std::string DirectoryOf(std::string_view path) {
+    std::size_t cut = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == kPathSeparator)
+            cut = i + 1;
+        else if (IsLeadByte(static_cast<unsigned char>(path[i])))
+            ++i;
+    }
+    return std::string(path.substr(0, cut));
+}
+
+std::string ReadIniString(std::string_view section, std::string_view key, std::string_view defaultValue) {
+    return ReadProfileString(IniFileName, section, key, defaultValue);
+}
+
+int32_t DigitsToInt(std::string_view text) {
+    std::string digits;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            digits += c;
+    }
+    return digits.empty() ? 0 : StrToInt(digits);
+}
+
+void ReadCorrectionSettings() {
+    struct Entry {
+        const char* section;
+        const char* key;
+        const char* defaultText;
+        int32_t CorrectionSettingsRec::*field;
+        int airHit; // index into AirHit when field is null
+    };
+    static const Entry entries[] = {
+        {"hit", "normal", "1.00", &CorrectionSettingsRec::Normal, 0},
+        {"hit", "counter", "1.50", &CorrectionSettingsRec::Counter, 0},
+        {"hit", "kouka", "1.25", &CorrectionSettingsRec::Kouka, 0},
+        {"hit", "half", "0.50", &CorrectionSettingsRec::Half, 0},
+        {"hit", "bound", "0.50", &CorrectionSettingsRec::Bound, 0},
+        {"hit", "wallhit", "0.80", &CorrectionSettingsRec::WallHit, 0},
+        {"airhit", "hit1", "0.80", nullptr, 1},
+        {"airhit", "hit2", "0.80", nullptr, 2},
+        {"airhit", "hit3", "0.64", nullptr, 3},
+        {"airhit", "hit4", "0.51", nullptr, 4},
+        {"airhit", "hit5", "0.40", nullptr, 5},
+        {"airhit", "hit6", "0.32", nullptr, 6},
+        {"airhit", "hit7", "0.26", nullptr, 7},
+        {"airhit", "hit8", "0.20", nullptr, 8},
+    };
+    CorrectionSettings = CorrectionSettingsRec{};
+    for (const Entry& entry : entries) {
+        int32_t value = DigitsToInt(ReadIniString(entry.section, entry.key, entry.defaultText));
+        if (entry.field)
+            CorrectionSettings.*entry.field = value;
+        else
+            CorrectionSettings.AirHit[static_cast<std::size_t>(entry.airHit)] = value;
+    }
+}
+
+} // namespace zelkomo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zelkomo {
+
+/// The directory of the running program, with its trailing separator. Every data file is found here.
+extern std::string ProgramDir;
+/// Full path of the settings file: JoinPath(ProgramDir, "zelkomo.ini").
+extern std::string IniFileName;
+
+/// Separator of this machine's paths.
+inline constexpr char kPathSeparator = '/';
+
+/// dir + name, with one separator between them; a separator that already ends dir (as a whole
+/// Shift-JIS character, never a trail byte) is not doubled.
+std::string JoinPath(std::string_view dir, std::string_view name);
+
+/// The directory part of a file path, up to and including its last separator ("" when it has none).
+std::string DirectoryOf(std::string_view path);
+
+/// The settings file lookup: ReadProfileString on IniFileName.
+std::string ReadIniString(std::string_view section, std::string_view key, std::string_view defaultValue);
+
+/// The digits "0".."9" of text converted with StrToInt; 0 when there are none.
+int32_t DigitsToInt(std::string_view text);
+
+/// The damage correction rates, in hundredths (100 means x1.00).
+struct CorrectionSettingsRec {
+    int32_t Normal = 0;
+    int32_t Counter = 0;
+    int32_t Kouka = 0;
+    int32_t Half = 0;
+    int32_t Bound = 0;
+    int32_t WallHit = 0;
+    std::array<int32_t, 9> AirHit{}; // [1..8]; [0] unused
+};
+
+extern CorrectionSettingsRec CorrectionSettings;
+
+/// Reads the fourteen rates from IniFileName into CorrectionSettings, in file-table order. All fields
+/// start at 0; a value that fails to convert throws, leaving it and every later field at 0.
+void ReadCorrectionSettings();
+
+} // namespace zelkomo

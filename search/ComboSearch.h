@@ -1,0 +1,68 @@
+#pragma once
+
+#include "data/Unitini.h"
+#include "search/PositionSource.h"
+#include "search/SearchSink.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zelkomo {
+
+inline constexpr int kWazaTableSize = 200;
+/// Steps counted between two progress reports: a report comes at every 51st.
+inline constexpr int kProgressInterval = 50;
+
+/// A candidate move: trimmed name and base damage.
+struct WazaTableRec {
+    std::string Name;
+    int32_t Damage = 0;
+};
+
+/// The candidate for a move line: {MoveName, MoveDamage}; throws ConversionFailure for its damage.
+WazaTableRec MakeWazaTableRec(std::string_view moveLine);
+
+/// Rates of positions 0..8: the starter by hit state (1 counter, 2 hardened counter, anything else
+/// normal), every later position by its air-combo rate.
+std::array<int32_t, kPositionCount> PositionRatesFor(int hitState, const CorrectionSettingsRec& settings);
+
+/// Signed 32-bit wrapping scale of a damage: rate * damage / 100, truncating toward zero.
+int32_t ScaleDamage(int32_t rate, int32_t damage);
+
+/// The depth-first combo enumeration and the state it keeps between runs.
+///
+/// Every combo prefix the positions allow yields one line: " name1 name2 ...  = total". The candidate
+/// chain of a position runs as a loop, so nesting never exceeds the nine positions, and the prefix is
+/// built in one reused buffer; lines, their order, the cancellation check before every try and one
+/// counted step per try are those of the plain recursive walk.
+class ComboSearch {
+public:
+    std::array<WazaTableRec, kWazaTableSize> WazaTable;
+    int WazaCount = 0;
+    std::array<int32_t, kPositionCount> PositionRate{};
+    int ProgressCount = 0;
+    bool CancelFlag = false;
+
+    /// One step of the walk at (position, candidate) with the total and prefix so far. A run is
+    /// SearchStep(source, sink, 0, 0, 0, ""). Throws ConversionFailure for a fixed move whose damage
+    /// is not an integer; the lines written before stay written.
+    void SearchStep(PositionSource& source, SearchSink& sink, int position, int candidate, int32_t total,
+                    std::string_view prefix);
+
+private:
+    void stepAtMode(int position, int32_t total);
+    void candidateChain(int position, int firstCandidate, int32_t total);
+    void countStep(int position, int candidate);
+    void emitMove(std::string_view name, int32_t total);
+
+    PositionSource* m_source = nullptr;
+    SearchSink* m_sink = nullptr;
+    std::string m_prefix; // the combo so far; each step appends its move and cuts it back
+};
+
+/// The search state of the program, alive until it ends.
+ComboSearch& ProgramSearch();
+
+} // namespace zelkomo
