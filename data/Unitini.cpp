@@ -9,40 +9,20 @@ std::string ProgramDir;
 std::string IniFileName;
 CorrectionSettingsRec CorrectionSettings;
 
-namespace {
-
-/// Offset of the last whole character of text (a trail byte never counts as one).
-std::size_t lastCharOffset(std::string_view text) {
-    std::size_t last = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        last = i;
-        if (IsLeadByte(static_cast<unsigned char>(text[i])))
-            ++i;
-    }
-    return last;
-}
-
-} // namespace
-
+// The separator "/" (0x2F) is never the second byte of a Shift-JIS character, nor part of a UTF-8
+// sequence, so the last byte alone tells whether a directory ends with one, in either encoding; the
+// paths of this machine are UTF-8.
 std::string JoinPath(std::string_view dir, std::string_view name) {
     std::string path(dir);
-    bool endsWithSeparator =
-        !dir.empty() && lastCharOffset(dir) == dir.size() - 1 && dir.back() == kPathSeparator;
-    if (!endsWithSeparator)
+    if (dir.empty() || dir.back() != kPathSeparator)
         path += kPathSeparator;
     path += name;
     return path;
 }
 
 std::string DirectoryOf(std::string_view path) {
-    std::size_t cut = 0;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (path[i] == kPathSeparator)
-            cut = i + 1;
-        else if (IsLeadByte(static_cast<unsigned char>(path[i])))
-            ++i;
-    }
-    return std::string(path.substr(0, cut));
+    const std::size_t separator = path.rfind(kPathSeparator);
+    return separator == std::string_view::npos ? std::string() : std::string(path.substr(0, separator + 1));
 }
 
 std::string ReadIniString(std::string_view section, std::string_view key, std::string_view defaultValue) {

@@ -15,8 +15,7 @@ extern std::string IniFileName;
 /// Separator of this machine's paths.
 inline constexpr char kPathSeparator = '/';
 
-/// dir + name, with one separator between them; a separator that already ends dir (as a whole
-/// Shift-JIS character, never a trail byte) is not doubled.
+/// dir + name, with one separator between them; a separator that already ends dir is not doubled.
 std::string JoinPath(std::string_view dir, std::string_view name);
 
 /// The directory part of a file path, up to and including its last separator ("" when it has none).

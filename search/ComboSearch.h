@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelkomo {
 
@@ -52,14 +53,27 @@ public:
                     std::string_view prefix);
 
 private:
+    /// " name  = ": what a move adds to a line before its total, padded to a whole block when shorter.
+    struct MovePiece {
+        std::string text;
+        std::size_t length = 0;  // of " name  = "
+        std::size_t nameEnd = 0; // of " name", which stays in the prefix
+    };
+    static constexpr std::size_t kPieceBlock = 48;
+    static MovePiece makePiece(std::string_view name);
+
     void stepAtMode(int position, int32_t total);
     void candidateChain(int position, int firstCandidate, int32_t total);
     void countStep(int position, int candidate);
-    void emitMove(std::string_view name, int32_t total);
+    void emitMove(const MovePiece& piece, int32_t total);
 
     PositionSource* m_source = nullptr;
     SearchSink* m_sink = nullptr;
-    std::string m_prefix; // the combo so far; each step appends its move and cuts it back
+    // The combo so far is m_line[0, m_length); a move writes " name  = total" after it, hands the
+    // line to the sink and keeps " name" for the steps below it, which cut back when they return.
+    std::vector<char> m_line;
+    std::size_t m_length = 0;
+    std::vector<MovePiece> m_candidatePieces; // one per candidate, made once per run
 };
 
 /// The search state of the program, alive until it ends.

@@ -1,0 +1,253 @@
+// Lines per second of the combo enumeration, against a plain recursive form and against the floor:
+// copying the same lines, already made, into the same buffer.
+
+#include "data/ByteString.h"
+#include "data/MoveData.h"
+#include "search/ComboSearch.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace zelkomo;
+
+namespace {
+
+constexpr int kCandidatePositions = 5;
+constexpr std::array<int32_t, kPositionCount> kRates = {100, 80, 80, 64, 51, 40, 32, 26, 20};
+const char* const kCandidateNames[] = {"Jab",         "Straight", "Low Kick",  "Uppercut", "Elbow",
+                                       "Knee Strike", "Sweep",    "Spin Kick", "Palm",     "Hook",
+                                       "Backfist",    "Axe Kick", "Shoulder",  "Headbutt", "Dash Punch"};
+constexpr int kCandidateCount = int(std::size(kCandidateNames));
+
+/// The starter fixed, five candidate positions after it, none beyond.
+class BenchPositions : public PositionSource {
+public:
+    int Mode(int position) override {
+        if (position == 0) {
+            return ModeFixed;
+        }
+        return position <= kCandidatePositions ? ModeCandidates : ModeNone;
+    }
+    std::string FixedMoveLine(int position) override { return position == 0 ? m_starter : std::string(); }
+
+private:
+    std::string m_starter = [] {
+        std::string line = "Rising Knee";
+        line.resize(kMoveNameBytes, ' ');
+        return line + "      25  starter";
+    }();
+};
+
+/// Copies every line into one reused buffer, as a results pane would take it.
+class CopySink : public SearchSink {
+public:
+    CopySink() { m_buffer.reserve(256); }
+    void AppendLine(std::string_view line) override {
+        m_buffer.assign(line);
+        benchmark::DoNotOptimize(m_buffer.data());
+        ++m_lines;
+    }
+    void ReportProgress(int, int) override {}
+    bool IsCancelled() override { return false; }
+    long lines() const { return m_lines; }
+
+private:
+    std::string m_buffer;
+    long m_lines = 0;
+};
+
+/// Keeps every line, for the check before timing and for the floor.
+class KeepSink : public CopySink {
+public:
+    void AppendLine(std::string_view line) override {
+        text.append(line);
+        ends.push_back(text.size());
+    }
+    std::string text;
+    std::vector<std::size_t> ends;
+};
+
+std::vector<WazaTableRec> Candidates() {
+    std::vector<WazaTableRec> candidates;
+    for (int k = 0; k < kCandidateCount; ++k) {
+        candidates.push_back({kCandidateNames[k], 8 + 3 * k});
+    }
+    return candidates;
+}
+
+std::unique_ptr<ComboSearch> MakeComboSearch() {
+    auto search = std::make_unique<ComboSearch>();
+    const std::vector<WazaTableRec> candidates = Candidates();
+    std::copy(candidates.begin(), candidates.end(), search->WazaTable.begin());
+    search->WazaCount = kCandidateCount;
+    search->PositionRate = kRates;
+    return search;
+}
+
+void RunComboSearch(ComboSearch& search, PositionSource& source, SearchSink& sink) {
+    search.ProgressCount = 0;
+    search.CancelFlag = false;
+    search.SearchStep(source, sink, 0, 0, 0, "");
+}
+
+/// The enumeration written plainly: one call per step and per candidate, the prefix copied into each.
+class PlainRecursiveSearch {
+public:
+    PlainRecursiveSearch(PositionSource& source, SearchSink& sink)
+        : m_source(source), m_sink(sink), m_table(Candidates()) {}
+
+    void run() {
+        m_progressCount = 0;
+        step(0, 0, 0, std::string());
+    }
+
+private:
+    void step(int p, int c, int32_t total, std::string prefix) {
+        if (m_sink.IsCancelled()) {
+            return;
+        }
+        const int count = int(m_table.size());
+        if (c == 0) {
+            const int mode = m_source.Mode(p);
+            if (mode == ModeFixed) {
+                const std::string line = m_source.FixedMoveLine(p);
+                const int32_t t = add(total, ScaleDamage(kRates[p], MoveDamage(line)));
+                const std::string q = prefix + " " + MoveName(line);
+                m_sink.AppendLine(q + "  = " + IntToStr(t));
+                if (p < 8) {
+                    step(p + 1, 0, t, q);
+                }
+            } else if (mode == ModeCandidates && count >= 1) {
+                step(p, 1, total, prefix);
+            }
+        } else if (m_source.Mode(p) == ModeCandidates) {
+            const WazaTableRec& e = m_table[c - 1];
+            const int32_t t = add(total, ScaleDamage(kRates[p], e.Damage));
+            const std::string q = prefix + " " + Trim(e.Name);
+            m_sink.AppendLine(q + "  = " + IntToStr(t));
+            if (p < 8) {
+                step(p + 1, 0, t, q);
+            }
+            if (c + 1 <= count) {
+                step(p, c + 1, total, prefix);
+            }
+        }
+        if (++m_progressCount > 50) {
+            m_sink.ReportProgress(p, c);
+            m_progressCount = 0;
+        }
+    }
+    static int32_t add(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
+
+    PositionSource& m_source;
+    SearchSink& m_sink;
+    std::vector<WazaTableRec> m_table;
+    int m_progressCount = 0;
+};
+
+/// The lines of one run, made once.
+const KeepSink& MadeLines() {
+    static const KeepSink lines = [] {
+        KeepSink sink;
+        BenchPositions positions;
+        RunComboSearch(*MakeComboSearch(), positions, sink);
+        return sink;
+    }();
+    return lines;
+}
+
+void SetLineRate(benchmark::State& state, long linesPerRun) {
+    state.counters["lines_per_second"] =
+        benchmark::Counter(double(linesPerRun) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["lines"] = double(linesPerRun);
+}
+
+void BM_ComboSearch(benchmark::State& state) {
+    auto search = MakeComboSearch();
+    BenchPositions positions;
+    CopySink sink;
+    for (auto _ : state) {
+        RunComboSearch(*search, positions, sink);
+    }
+    SetLineRate(state, sink.lines() / long(state.iterations()));
+}
+
+void BM_PlainRecursion(benchmark::State& state) {
+    BenchPositions positions;
+    CopySink sink;
+    PlainRecursiveSearch search(positions, sink);
+    for (auto _ : state) {
+        search.run();
+    }
+    SetLineRate(state, sink.lines() / long(state.iterations()));
+}
+
+void BM_CopyFloor(benchmark::State& state) {
+    const KeepSink& made = MadeLines();
+    const std::string_view text = made.text;
+    CopySink sink;
+    // Through the interface, as the enumeration writes: the call must not be resolved at compile time.
+    SearchSink* out = &sink;
+    benchmark::DoNotOptimize(out);
+    for (auto _ : state) {
+        std::size_t begin = 0;
+        for (std::size_t end : made.ends) {
+            out->AppendLine(text.substr(begin, end - begin));
+            begin = end;
+        }
+    }
+    SetLineRate(state, sink.lines() / long(state.iterations()));
+}
+
+double Minimum(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+double Maximum(const std::vector<double>& v) {
+    return *std::max_element(v.begin(), v.end());
+}
+
+void Rounds(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->DisplayAggregatesOnly(true)
+        ->ComputeStatistics("min", Minimum)
+        ->ComputeStatistics("max", Maximum);
+}
+
+BENCHMARK(BM_ComboSearch)->Apply(Rounds);
+BENCHMARK(BM_PlainRecursion)->Apply(Rounds);
+BENCHMARK(BM_CopyFloor)->Apply(Rounds);
+
+/// Our enumeration and the plain recursive form must write the same lines before either is timed.
+bool SameLines() {
+    KeepSink plain;
+    BenchPositions positions;
+    PlainRecursiveSearch(positions, plain).run();
+    const KeepSink& ours = MadeLines();
+    if (plain.text != ours.text || plain.ends != ours.ends) {
+        std::fprintf(stderr, "the enumeration and the plain recursive form write different lines\n");
+        return false;
+    }
+    std::printf("%zu lines per run, the same from both forms\n", ours.ends.size());
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv) || !SameLines()) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,96 @@
+#include "data/Failure.h"
+#include "data/MoveData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace zelkomo;
+using namespace std::literals;
+
+namespace {
+
+/// A directory of its own under the system's temporary directory, removed with everything in it.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zelkomo-lines-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        m_path = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    std::string path(std::string_view name) const { return (m_path / name).string(); }
+    std::string write(std::string_view name, std::string_view bytes) const {
+        std::ofstream(path(name), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        return path(name);
+    }
+
+private:
+    std::filesystem::path m_path;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST(LoadLines, CutsAtEveryKindOfBreak) {
+    struct Case {
+        std::string_view label;
+        std::string_view file;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"lone CR", "a\rb\r", {"a", "b"}},
+        {"lone LF", "a\nb\n", {"a", "b"}},
+        {"mixed", "a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+        {"LF CR is two breaks", "a\n\rb", {"a", "", "b"}},
+        {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
+        {"last line without a break", "a\r\nb", {"a", "b"}},
+        {"empty file", "", {}},
+        {"one break", "\r\n", {""}},
+        {"empty lines kept", "\r\n\r\na\n\nb\r\r", {"", "", "a", "", "b", ""}},
+        {"blanks and Shift-JIS kept", "  \x95\x5C \t\r\n", {"  \x95\x5C \t"}},
+        {"NUL ends the text", "a\r\nb\0c\r\nd\r\n"sv, {"a", "b"}},
+        {"NUL after a break", "a\r\n\0b"sv, {"a"}},
+        {"NUL first", "\0a\r\n"sv, {}},
+    };
+    const TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(LoadLines(dir.write("moves.txt", c.file)), c.lines);
+    }
+}
+
+TEST(LoadLines, FileThatCannotBeOpenedFailsWithItsFullPath) {
+    const TempDir dir;
+    std::filesystem::create_directory(dir.path("ryu.txt"));
+    for (const std::string& path : {dir.path("chr.txt"), dir.path("ryu.txt"), dir.path("リュウ.txt")}) {
+        SCOPED_TRACE(path);
+        try {
+            LoadLines(path);
+            ADD_FAILURE() << "no FileOpenFailure";
+        } catch (const FileOpenFailure& failure) {
+            EXPECT_EQ(std::string(failure.what()), "ﾌｧｲﾙ " + path + " は開けません");
+            EXPECT_EQ(failure.path(), path);
+        }
+    }
+}
+
+TEST(FileExists, OnlyForARegularFile) {
+    const TempDir dir;
+    EXPECT_TRUE(FileExists(dir.write("ryu.txt", "")));
+    EXPECT_FALSE(FileExists(dir.path("ken.txt")));
+    std::filesystem::create_directory(dir.path("dir.txt"));
+    EXPECT_FALSE(FileExists(dir.path("dir.txt")));
+}
+
+} // namespace
