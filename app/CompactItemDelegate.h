@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+/// Draws list items 12 pixels high, as the lists of the window want them, and as wide as the longest
+/// line of a fixed-pitch list when told its length, so that no line is cut short or elided.
+class CompactItemDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    static constexpr int kItemHeight = 12;
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    /// Half-width columns of the longest line; 0 measures each item by itself.
+    void setTextColumns(int columns) { m_textColumns = columns; }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    int m_textColumns = 0;
+};

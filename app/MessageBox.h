@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+/// The application title: the window caption and the caption of every box.
+inline constexpr char kApplicationTitle[] = "Zelkomo";
+
+enum class MessageBoxKind {
+    Plain, ///< no icon, centred on the screen: the program's own messages
+    Error, ///< critical icon: a failure
+};
+
+/// Shows a modal box with one OK button and the application title as caption, and waits for it.
+/// Every box of the program comes through here.
+void ShowMessageBox(QWidget* parent, MessageBoxKind kind, const QString& text);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "MoveLineModel.h"
+
+#include <vector>
+
+/// The candidate check list: the lines of a move table, each with a check box of its own.
+class MoveCheckModel : public MoveLineModel {
+    Q_OBJECT
+
+public:
+    using MoveLineModel::MoveLineModel;
+
+    /// Replaces every item with lines, all unchecked.
+    void setLines(std::shared_ptr<const MoveLines> lines) override;
+    /// The checked rows, first to last.
+    std::vector<int> checkedRows() const;
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+private:
+    std::vector<bool> m_checked;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QString>
+
+#include <string_view>
+
+/// The results pane. Lines are collected into a batch and added to the document by flush(), since
+/// adding one line at a time is what makes a large search slow; a capacity bounds the lines it holds.
+class ResultPane : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    /// How lines reach the document: in batches (the program) or each at once (for comparison).
+    enum class FeedMode { Batched, LineByLine };
+
+    /// A line costs about 330 bytes in the document, so a full pane stays near 340 MB.
+    static constexpr int kDefaultCapacity = 1'000'000;
+
+    explicit ResultPane(QWidget* parent = nullptr);
+
+    void setFeedMode(FeedMode mode) { m_feedMode = mode; }
+    FeedMode feedMode() const { return m_feedMode; }
+    void setCapacity(int lines) { m_capacity = lines; }
+    int capacity() const { return m_capacity; }
+
+    /// Empties the pane and starts counting its lines from zero.
+    void clearLines();
+    /// Adds a line at the end (pending until the next flush when batched).
+    void appendLine(const QString& line);
+    void appendShiftJisLine(std::string_view bytes);
+    /// Lines added since the last clearLines(), pending ones included.
+    int lineCount() const { return m_lineCount; }
+    /// Lines waiting for the next flush.
+    int pendingLines() const { return m_pendingLines; }
+    /// Whether `lines` more lines fit and still leave room for `reserved` lines after them.
+    bool hasRoomFor(int lines, int reserved) const { return m_lineCount + lines + reserved <= m_capacity; }
+    /// Puts the pending lines into the document.
+    void flush();
+
+private:
+    FeedMode m_feedMode = FeedMode::Batched;
+    int m_capacity = kDefaultCapacity;
+    int m_lineCount = 0;
+    QString m_pending;
+    int m_pendingLines = 0;
+};

@@ -1,0 +1,95 @@
+#include "GuiTestSupport.h"
+
+#include "ApplicationSetup.h"
+
+#include "data/ShiftJis.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QScreen>
+
+namespace guitest {
+
+ModalBoxCatcher::ModalBoxCatcher() {
+    connect(&m_timer, &QTimer::timeout, this, &ModalBoxCatcher::poll);
+    m_timer.start(5);
+}
+
+void ModalBoxCatcher::poll() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible())
+        return;
+    BoxRecord record;
+    record.caption = box->windowTitle();
+    record.text = box->text();
+    record.icon = box->icon();
+    for (QAbstractButton* button : box->buttons())
+        record.buttons << button->text();
+    record.centre = box->frameGeometry().center();
+    if (const QScreen* screen = box->screen())
+        record.screenCentre = screen->geometry().center();
+    m_boxes << record;
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+        ok->click();
+    else
+        box->reject();
+}
+
+QByteArray sjis(const char* utf8) {
+    const std::string bytes = zelkomo::Utf8ToShiftJis(utf8);
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QByteArray moveLine(const char* name, const char* damage, const QByteArray& freeText) {
+    QByteArray line = sjis(name);
+    line = line.leftJustified(32, ' ');
+    line += QByteArray(damage).rightJustified(8, ' ');
+    line += freeText;
+    return line;
+}
+
+ProgramFolder::ProgramFolder() {
+    if (!m_dir.isValid())
+        qFatal("no temporary directory");
+}
+
+void ProgramFolder::write(const QString& name, const QByteArray& bytes) const {
+    QFile file(m_dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+}
+
+void ProgramFolder::writeLines(const QString& name, const QList<QByteArray>& lines) const {
+    QByteArray bytes;
+    for (const QByteArray& line : lines)
+        bytes += line + "\r\n";
+    write(name, bytes);
+}
+
+void choose(QComboBox* box, int index) {
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+void check(QListView* list, int row) {
+    list->model()->setData(list->model()->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+}
+
+QStringList paneLines(const TMainForm& window) {
+    return child<QPlainTextEdit>(window, "memResult")->toPlainText().split(QLatin1Char('\n'));
+}
+
+void atFirstProgressReport(std::function<void()> action) {
+    QTimer::singleShot(0, [action] { QTimer::singleShot(0, action); });
+}
+
+void setUpApplication() {
+    SetUpApplication();
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+} // namespace guitest

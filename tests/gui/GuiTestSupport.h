@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+
+class QComboBox;
+class QListView;
+class QPlainTextEdit;
+class TMainForm;
+
+namespace guitest {
+
+/// What a message box showed.
+struct BoxRecord {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    QPoint centre;       // of the box, on the screen
+    QPoint screenCentre; // of the screen it is on
+};
+
+/// Watches for modal message boxes, records each one and presses its OK button. Create it before the
+/// action that raises a box (building the window included).
+class ModalBoxCatcher : public QObject {
+public:
+    ModalBoxCatcher();
+    const QList<BoxRecord>& boxes() const { return m_boxes; }
+
+private:
+    void poll();
+    QTimer m_timer;
+    QList<BoxRecord> m_boxes;
+};
+
+/// Shift-JIS bytes of UTF-8 text.
+QByteArray sjis(const char* utf8);
+
+/// A move line: name padded to 32 bytes, the damage field right-aligned in bytes 33..40, free text after.
+QByteArray moveLine(const char* name, const char* damage, const QByteArray& freeText = QByteArray());
+
+/// A temporary program directory holding the files a test writes into it.
+class ProgramFolder {
+public:
+    ProgramFolder();
+    QString path() const { return m_dir.path(); }
+    std::string programDir() const { return m_dir.path().toStdString(); }
+    /// Writes bytes to name; lines are joined with CR LF.
+    void write(const QString& name, const QByteArray& bytes) const;
+    void writeLines(const QString& name, const QList<QByteArray>& lines) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+/// Selects index in box the way a user does: the index changes, then activated is emitted.
+void choose(QComboBox* box, int index);
+/// Ticks the check box of row in the check list.
+void check(QListView* list, int row);
+/// The lines of the results pane.
+QStringList paneLines(const TMainForm& window);
+/// A named child of the window, failing the test when it is missing.
+template <typename T> T* child(const TMainForm& window, const char* name);
+
+/// Runs action at the first progress report of the next search: the first queued call lands in the
+/// event processing before the header line, and queues the second, which lands at the first report.
+void atFirstProgressReport(std::function<void()> action);
+
+/// Sets the application up as the program does; call once from initTestCase.
+void setUpApplication();
+
+} // namespace guitest
+
+#include "Unit1.h"
+
+#include <QtTest>
+
+template <typename T> T* guitest::child(const TMainForm& window, const char* name) {
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
+}

@@ -1,0 +1,135 @@
+// Cancelling a running search and closing the window while it runs.
+#include "GuiTestSupport.h"
+
+#include "search/ComboSearch.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace guitest;
+
+namespace {
+
+constexpr int kCandidateCount = 5;
+constexpr int kComboLines = 5 + 5 * 5 + 5 * 5 * 5; // three candidate positions
+
+/// Five candidates at the first three positions: enough steps for several progress reports.
+struct Fixture {
+    ProgramFolder folder;
+    std::unique_ptr<TMainForm> window;
+
+    Fixture() {
+        QList<QByteArray> table;
+        for (int i = 1; i <= kCandidateCount; ++i)
+            table << moveLine(qPrintable(QStringLiteral("技%1").arg(i)), qPrintable(QString::number(i * 10)));
+        folder.writeLines(QStringLiteral("chr.txt"), {sjis("suzu    鈴")});
+        folder.writeLines(QStringLiteral("suzu.txt"), table);
+        window = std::make_unique<TMainForm>(folder.programDir());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        choose(child<QComboBox>(*window, "cmbChr"), 0);
+        for (std::size_t p = 0; p < 3; ++p)
+            choose(window->SelBoxes[p], 2);
+        for (int row = 0; row < kCandidateCount; ++row)
+            check(child<QListView>(*window, "clbWaza"), row);
+    }
+    QToolButton* button(const char* name) const { return child<QToolButton>(*window, name); }
+    void search() const { QTest::mouseClick(button("btnExec"), Qt::LeftButton); }
+};
+
+} // namespace
+
+class TestRunControl : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpApplication(); }
+    void cancel_data();
+    void cancel();
+    void closeDuringRun_data();
+    void closeDuringRun();
+};
+
+void TestRunControl::cancel_data() {
+    QTest::addColumn<bool>("atFirstReport"); // otherwise before the first combo line
+    QTest::newRow("before the first line") << false;
+    QTest::newRow("at the first report") << true;
+}
+
+void TestRunControl::cancel() {
+    QFETCH(bool, atFirstReport);
+    Fixture f;
+    f.search();
+    const QStringList full = paneLines(*f.window);
+    QCOMPARE(full.size(), 1 + kComboLines + 2);
+    QCOMPARE(full.last(), QStringLiteral("終了"));
+
+    QString runningInfo;
+    const auto pressCancel = [&] {
+        runningInfo = child<QLabel>(*f.window, "lblInfo1")->text();
+        QVERIFY(f.button("btnCancel")->isEnabled());
+        QVERIFY(!f.button("btnExec")->isEnabled());
+        QTest::mouseClick(f.button("btnCancel"), Qt::LeftButton);
+    };
+    if (atFirstReport)
+        atFirstProgressReport(pressCancel);
+    else
+        QTimer::singleShot(0, pressCancel);
+    f.search();
+
+    QCOMPARE(runningInfo, QStringLiteral("技数:5"));
+    const QStringList lines = paneLines(*f.window);
+    QCOMPARE(lines.last(), QStringLiteral("キャンセルされました"));
+    QCOMPARE(lines[lines.size() - 2], QString());
+    // The lines before the cancellation are the run's own first lines, and none came after it.
+    const int combos = static_cast<int>(lines.size()) - 3;
+    QCOMPARE(lines.mid(0, 1 + combos), full.mid(0, 1 + combos));
+    if (atFirstReport)
+        QVERIFY2(combos > 0 && combos < kComboLines, qPrintable(QString::number(combos)));
+    else
+        QCOMPARE(combos, 0);
+    QVERIFY(f.button("btnExec")->isEnabled());
+    QVERIFY(!f.button("btnCancel")->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestRunControl::closeDuringRun_data() {
+    QTest::addColumn<bool>("exitButton"); // otherwise the close box
+    QTest::newRow("close box") << false;
+    QTest::newRow("exit button") << true;
+}
+
+void TestRunControl::closeDuringRun() {
+    QFETCH(bool, exitButton);
+    Fixture f;
+    bool visibleAfterClose = false;
+    atFirstProgressReport([&] {
+        if (exitButton)
+            QTest::mouseClick(f.button("btnExit"), Qt::LeftButton);
+        else
+            f.window->close();
+        visibleAfterClose = f.window->isVisible();
+    });
+    f.search();
+
+    // The run unwound with the window still there; it closes afterwards.
+    QVERIFY(visibleAfterClose);
+    const QStringList lines = paneLines(*f.window);
+    QCOMPARE(lines.last(), QStringLiteral("キャンセルされました"));
+    QVERIFY(lines.size() - 3 < kComboLines);
+    QTRY_VERIFY(!f.window->isVisible());
+    for (std::size_t p = 0; p < zelkomo::kPositionCount; ++p) {
+        QCOMPARE(f.window->SelBoxes[p], nullptr);
+        QCOMPARE(f.window->MoveBoxes[p], nullptr);
+    }
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+QTEST_MAIN(TestRunControl)
+#include "tst_runcontrol.moc"

@@ -1,0 +1,288 @@
+// The search command: candidates gathered from the check list, the positions, the hit state, the
+// results pane, and the failures that stop a search before or during its run.
+#include "GuiTestSupport.h"
+
+#include "search/ComboSearch.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace guitest;
+
+namespace {
+
+/// Modes of positions 0.. (the rest stay as a character choice leaves them: none).
+using Modes = QList<int>;
+/// Fixed moves of positions 0.. as rows of the move table; -1 leaves the list without a choice.
+using FixedRows = QList<int>;
+/// Rows of the candidate list, in the order they are ticked.
+using Checks = QList<int>;
+
+constexpr int kNone = 0;
+constexpr int kFixed = 1;
+constexpr int kCandidates = 2;
+
+/// One character whose table holds A (20), B (10), C (12) and two lines that do not convert.
+struct Fixture {
+    ProgramFolder folder;
+    std::unique_ptr<TMainForm> window;
+
+    explicit Fixture(const QList<QByteArray>& table = {moveLine("足払い", "20"), moveLine("掌底", "10"),
+                                                       moveLine("回し蹴り", "12"), moveLine("空振り", "xyz"),
+                                                       QByteArray()}) {
+        folder.writeLines(QStringLiteral("chr.txt"), {sjis("kaede   楓")});
+        folder.writeLines(QStringLiteral("kaede.txt"), table);
+        window = std::make_unique<TMainForm>(folder.programDir());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        choose(child<QComboBox>(*window, "cmbChr"), 0);
+    }
+    template <typename T> T* get(const char* name) const { return child<T>(*window, name); }
+    void setPositions(const Modes& modes, const FixedRows& fixed) const {
+        for (int p = 0; p < modes.size(); ++p)
+            choose(window->SelBoxes[static_cast<std::size_t>(p)], modes[p]);
+        for (int p = 0; p < fixed.size(); ++p) {
+            if (fixed[p] >= 0)
+                choose(window->MoveBoxes[static_cast<std::size_t>(p)], fixed[p]);
+        }
+    }
+    void checkRows(const Checks& rows) const {
+        for (int row : rows)
+            check(get<QListView>("clbWaza"), row);
+    }
+    void search() const { QTest::mouseClick(get<QToolButton>("btnExec"), Qt::LeftButton); }
+    int page() const { return get<QTabWidget>("ptbMain")->currentIndex(); }
+    QString pane() const { return get<QPlainTextEdit>("memResult")->toPlainText(); }
+
+    /// The window as it is after a run: search enabled, cancel disabled, labels empty, no hourglass.
+    void verifyAfterRun() const {
+        QVERIFY(get<QToolButton>("btnExec")->isEnabled());
+        QVERIFY(!get<QToolButton>("btnCancel")->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+        for (const char* name : {"lblInfo1", "lblInfo2", "lblInfo3"})
+            QCOMPARE(get<QLabel>(name)->text(), QString());
+    }
+};
+
+} // namespace
+
+class TestSearch : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpApplication(); }
+    void search_data();
+    void search();
+    void failingCandidate_data();
+    void failingCandidate();
+    void failingFixedMove_data();
+    void failingFixedMove();
+    void candidateLimit_data();
+    void candidateLimit();
+    void paneCapacity_data();
+    void paneCapacity();
+};
+
+void TestSearch::search_data() {
+    QTest::addColumn<Modes>("modes");
+    QTest::addColumn<FixedRows>("fixed");
+    QTest::addColumn<Checks>("checks");
+    QTest::addColumn<int>("hitState");
+    QTest::addColumn<QStringList>("lines");
+
+    const QStringList example{
+        QStringLiteral("検索する技数:2"),
+        QStringLiteral(" 足払い  = 20"),
+        QStringLiteral(" 足払い 掌底  = 28"),
+        QStringLiteral(" 足払い 掌底 掌底  = 36"),
+        QStringLiteral(" 足払い 掌底 回し蹴り  = 37"),
+        QStringLiteral(" 足払い 回し蹴り  = 29"),
+        QStringLiteral(" 足払い 回し蹴り 掌底  = 37"),
+        QStringLiteral(" 足払い 回し蹴り 回し蹴り  = 38"),
+        QString(),
+        QStringLiteral("終了"),
+    };
+    QTest::newRow("worked example") << Modes{kFixed, kCandidates, kCandidates, kNone} << FixedRows{0}
+                                    << Checks{1, 2} << 0 << example;
+    // Candidates come in the order of the list, whatever the order of ticking.
+    QTest::newRow("ticked in reverse")
+        << Modes{kFixed, kCandidates, kCandidates, kNone} << FixedRows{0} << Checks{2, 1} << 0 << example;
+    QTest::newRow("nothing checked") << Modes{kFixed, kCandidates} << FixedRows{0} << Checks{} << 0
+                                     << QStringList{QStringLiteral("検索する技数:0"),
+                                                    QStringLiteral(" 足払い  = 20"), QString(),
+                                                    QStringLiteral("終了")};
+    QTest::newRow("starter none") << Modes{kNone, kFixed} << FixedRows{-1, 0} << Checks{1} << 0
+                                  << QStringList{QStringLiteral("検索する技数:1"), QString(),
+                                                 QStringLiteral("終了")};
+
+    // The hit state scales the starter only; the next hit takes its air-combo rate (80).
+    const auto hits = [](int starter) {
+        return QStringList{QStringLiteral("検索する技数:0"), QStringLiteral(" 足払い  = %1").arg(starter),
+                           QStringLiteral(" 足払い 掌底  = %1").arg(starter + 8), QString(),
+                           QStringLiteral("終了")};
+    };
+    const Modes twoFixed{kFixed, kFixed, kNone};
+    QTest::newRow("no hit state") << twoFixed << FixedRows{0, 1} << Checks{} << -1 << hits(20);
+    QTest::newRow("ノーマル") << twoFixed << FixedRows{0, 1} << Checks{} << 0 << hits(20);
+    QTest::newRow("カウンター") << twoFixed << FixedRows{0, 1} << Checks{} << 1 << hits(30);
+    QTest::newRow("硬化カウンター") << twoFixed << FixedRows{0, 1} << Checks{} << 2 << hits(25);
+}
+
+void TestSearch::search() {
+    QFETCH(Modes, modes);
+    QFETCH(FixedRows, fixed);
+    QFETCH(Checks, checks);
+    QFETCH(int, hitState);
+    QFETCH(QStringList, lines);
+
+    Fixture f;
+    f.setPositions(modes, fixed);
+    f.checkRows(checks);
+    if (hitState >= 0)
+        choose(f.get<QComboBox>("cmbHit1"), hitState);
+    f.get<QPlainTextEdit>("memResult")->setPlainText(QStringLiteral("cleared by the search"));
+
+    f.search();
+    QCOMPARE(f.pane(), lines.join(QLatin1Char('\n')));
+    QCOMPARE(f.get<QTabWidget>("ptbMain")->currentWidget(), f.get<QWidget>("TabSheet3"));
+    f.verifyAfterRun();
+}
+
+void TestSearch::failingCandidate_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("letters") << 3 << QStringLiteral("'xyz' は整数ではありません.");
+    QTest::newRow("empty line") << 4 << QStringLiteral("'' は整数ではありません.");
+}
+
+void TestSearch::failingCandidate() {
+    QFETCH(int, row);
+    QFETCH(QString, message);
+    Fixture f;
+    f.setPositions({kCandidates}, {});
+    f.checkRows({1});
+    f.search();
+    const QString earlier = f.pane();
+    QCOMPARE(zelkomo::ProgramSearch().WazaCount, 1);
+
+    f.get<QTabWidget>("ptbMain")->setCurrentIndex(1);
+    f.checkRows({0, 2, row});
+    ModalBoxCatcher catcher;
+    f.search();
+    QCOMPARE(catcher.boxes().size(), 1);
+    QCOMPARE(catcher.boxes().first().caption, QStringLiteral("Zelkomo"));
+    QCOMPARE(catcher.boxes().first().text, message);
+    QCOMPARE(catcher.boxes().first().icon, QMessageBox::Critical);
+    // Nothing else changed: no run started.
+    QCOMPARE(f.page(), 1);
+    QCOMPARE(f.pane(), earlier);
+    QCOMPARE(zelkomo::ProgramSearch().WazaCount, 1);
+    QCOMPARE(zelkomo::ProgramSearch().WazaTable[0].Damage, 10);
+    f.verifyAfterRun();
+}
+
+void TestSearch::failingFixedMove_data() {
+    QTest::addColumn<int>("fixedRow");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no move chosen") << -1 << QStringLiteral("'' は整数ではありません.");
+    QTest::newRow("letters") << 3 << QStringLiteral("'xyz' は整数ではありません.");
+}
+
+void TestSearch::failingFixedMove() {
+    QFETCH(int, fixedRow);
+    QFETCH(QString, message);
+    Fixture f;
+    f.setPositions({kCandidates, kFixed}, {-1, fixedRow});
+    f.checkRows({1, 2});
+    ModalBoxCatcher catcher;
+    f.search();
+    QCOMPARE(catcher.boxes().size(), 1);
+    QCOMPARE(catcher.boxes().first().text, message);
+    QCOMPARE(catcher.boxes().first().icon, QMessageBox::Critical);
+    // The lines written before the failure stay; no closing lines follow.
+    QCOMPARE(f.pane(), QStringLiteral("検索する技数:2\n 掌底  = 10"));
+    QCOMPARE(f.page(), 2);
+    f.verifyAfterRun();
+}
+
+void TestSearch::candidateLimit_data() {
+    QTest::addColumn<int>("checkedCount");
+    QTest::newRow("200 fit") << 200;
+    QTest::newRow("201 refused") << 201;
+}
+
+void TestSearch::candidateLimit() {
+    QFETCH(int, checkedCount);
+    QList<QByteArray> table;
+    for (int i = 0; i < 201; ++i)
+        table << moveLine(qPrintable(QStringLiteral("技%1").arg(i)), qPrintable(QString::number(i)));
+    Fixture f(table);
+    f.setPositions({kFixed, kCandidates, kNone}, {5});
+    Checks rows;
+    for (int i = 0; i < checkedCount; ++i)
+        rows << i;
+    f.checkRows(rows);
+    f.get<QPlainTextEdit>("memResult")->setPlainText(QStringLiteral("kept"));
+    const int wazaCount = zelkomo::ProgramSearch().WazaCount;
+
+    ModalBoxCatcher catcher;
+    f.search();
+    if (checkedCount <= 200) {
+        QCOMPARE(catcher.boxes().size(), 0);
+        const QStringList lines = f.pane().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 1 + 1 + 200 + 2);
+        QCOMPARE(lines.first(), QStringLiteral("検索する技数:200"));
+        QCOMPARE(lines[201], QStringLiteral(" 技5 技199  = 164"));
+        QCOMPARE(lines.last(), QStringLiteral("終了"));
+        return;
+    }
+    QCOMPARE(catcher.boxes().size(), 1);
+    QCOMPARE(catcher.boxes().first().caption, QStringLiteral("Zelkomo"));
+    QCOMPARE(catcher.boxes().first().text,
+             QStringLiteral("候補技は 200 個まで選べます（いま 201 個が選ばれています）"));
+    QCOMPARE(f.page(), 0);
+    QCOMPARE(f.pane(), QStringLiteral("kept"));
+    QCOMPARE(zelkomo::ProgramSearch().WazaCount, wazaCount);
+    QVERIFY(f.get<QToolButton>("btnExec")->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestSearch::paneCapacity_data() {
+    QTest::addColumn<int>("capacity");
+    QTest::addColumn<int>("comboLines"); // of the seven the worked example writes
+    QTest::newRow("exactly fits") << 10 << 7;
+    QTest::newRow("one short") << 9 << 6;
+    QTest::newRow("header only") << 3 << 0;
+}
+
+void TestSearch::paneCapacity() {
+    QFETCH(int, capacity);
+    QFETCH(int, comboLines);
+    Fixture f;
+    f.setPositions({kFixed, kCandidates, kCandidates, kNone}, {0});
+    f.checkRows({1, 2});
+    f.search();
+    const QStringList full = f.pane().split(QLatin1Char('\n'));
+
+    f.window->setResultCapacity(capacity);
+    f.search();
+    const QStringList lines = f.pane().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 1 + comboLines + 2);
+    QCOMPARE(lines.mid(0, 1 + comboLines), full.mid(0, 1 + comboLines));
+    QCOMPARE(lines[lines.size() - 2], QString());
+    QCOMPARE(lines.last(),
+             comboLines == 7
+                 ? QStringLiteral("終了")
+                 : QStringLiteral("結果欄の上限 %1 行に達したため、検索を打ち切りました").arg(capacity));
+    f.verifyAfterRun();
+}
+
+QTEST_MAIN(TestSearch)
+#include "tst_search.moc"

@@ -1,0 +1,187 @@
+// Start-up of the window: files beside the program, the error box, the initial state and the font.
+#include "GuiTestSupport.h"
+
+#include "ErrorGuard.h"
+
+#include "data/Unitini.h"
+
+#include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QListView>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace guitest;
+
+namespace {
+using Rates = QList<int>; // Normal, Counter, Kouka, Half, Bound, WallHit, AirHit[1..8]
+
+const Rates kDefaultRates{100, 150, 125, 50, 50, 80, 80, 80, 64, 51, 40, 32, 26, 20};
+
+Rates currentRates() {
+    const zelkomo::CorrectionSettingsRec& s = zelkomo::CorrectionSettings;
+    Rates rates{s.Normal, s.Counter, s.Kouka, s.Half, s.Bound, s.WallHit};
+    for (int n = 1; n <= 8; ++n)
+        rates << s.AirHit[static_cast<std::size_t>(n)];
+    return rates;
+}
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpApplication(); }
+    void startup_data();
+    void startup();
+    void initialState();
+    void fontHalvesFullWidth();
+    void errorBoxText_data();
+    void errorBoxText();
+};
+
+void TestStartup::startup_data() {
+    QTest::addColumn<QByteArray>("ini");     // null: no settings file
+    QTest::addColumn<QByteArray>("chr");     // null: no character list
+    QTest::addColumn<bool>("trailingSlash"); // the program directory given with its separator
+    QTest::addColumn<QString>("boxText");    // "%1" is the program directory; empty: no box
+    QTest::addColumn<QStringList>("characters");
+    QTest::addColumn<Rates>("rates");
+
+    const QByteArray chr = sjis("kaede   楓\r\ngonta   権太\r\n");
+    const QStringList both{QStringLiteral("kaede   楓"), QStringLiteral("gonta   権太")};
+    Rates overflow = kDefaultRates.mid(0, 2);
+    overflow.resize(14, 0);
+
+    QTest::newRow("no files") << QByteArray() << QByteArray() << false
+                              << QStringLiteral("ﾌｧｲﾙ %1/chr.txt は開けません.") << QStringList()
+                              << kDefaultRates;
+    QTest::newRow("separator not doubled")
+        << QByteArray() << QByteArray() << true << QStringLiteral("ﾌｧｲﾙ %1/chr.txt は開けません.")
+        << QStringList() << kDefaultRates;
+    QTest::newRow("empty chr.txt") << QByteArray() << QByteArray("") << false << QString() << QStringList()
+                                   << kDefaultRates;
+    QTest::newRow("characters in file order")
+        << QByteArray() << chr << false << QString() << both << kDefaultRates;
+    Rates counter = kDefaultRates;
+    counter[1] = 200;
+    QTest::newRow("settings read") << QByteArray("[hit]\r\ncounter=2.00\r\n") << chr << false << QString()
+                                   << both << counter;
+    // A value beyond the 32-bit range ends start-up there: later rates stay 0, no characters.
+    QTest::newRow("settings overflow")
+        << QByteArray("[hit]\r\nkouka=99999999999\r\n") << chr << false
+        << QStringLiteral("'99999999999' は整数ではありません.") << QStringList() << overflow;
+}
+
+void TestStartup::startup() {
+    QFETCH(QByteArray, ini);
+    QFETCH(QByteArray, chr);
+    QFETCH(bool, trailingSlash);
+    QFETCH(QString, boxText);
+    QFETCH(QStringList, characters);
+    QFETCH(Rates, rates);
+
+    ProgramFolder folder;
+    if (!ini.isNull())
+        folder.write(QStringLiteral("zelkomo.ini"), ini);
+    if (!chr.isNull())
+        folder.write(QStringLiteral("chr.txt"), chr);
+
+    ModalBoxCatcher catcher;
+    TMainForm window(folder.programDir() + (trailingSlash ? "/" : ""));
+
+    if (boxText.isEmpty()) {
+        QCOMPARE(catcher.boxes().size(), 0);
+    } else {
+        QCOMPARE(catcher.boxes().size(), 1);
+        const BoxRecord& box = catcher.boxes().first();
+        QCOMPARE(box.caption, QStringLiteral("Zelkomo"));
+        QCOMPARE(box.text, boxText.arg(folder.path()));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.buttons.size(), 1);
+    }
+    QCOMPARE(zelkomo::ProgramDir, folder.programDir() + "/");
+    QCOMPARE(currentRates(), rates);
+    auto* cmbChr = child<QComboBox>(window, "cmbChr");
+    QStringList items;
+    for (int i = 0; i < cmbChr->count(); ++i)
+        items << cmbChr->itemText(i);
+    QCOMPARE(items, characters);
+    QCOMPARE(cmbChr->currentIndex(), -1);
+}
+
+void TestStartup::initialState() {
+    ProgramFolder folder;
+    folder.write(QStringLiteral("chr.txt"), "");
+    TMainForm window(folder.programDir());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(window.windowTitle(), QStringLiteral("Zelkomo"));
+    QCOMPARE(window.size(), QSize(449, 407));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    QCOMPARE(child<QTabWidget>(window, "ptbMain")->currentWidget(), child<QWidget>(window, "TabSheet1"));
+    for (const char* name : {"btnExit", "btnExec", "btnCancel"})
+        QVERIFY2(child<QToolButton>(window, name)->isEnabled(), name);
+    for (const char* name : {"lblInfo1", "lblInfo2", "lblInfo3"})
+        QCOMPARE(child<QLabel>(window, name)->text(), QStringLiteral("    "));
+    QCOMPARE(child<QComboBox>(window, "cmbHit1")->currentIndex(), -1);
+    QCOMPARE(child<QListView>(window, "clbWaza")->model()->rowCount(), 0);
+    for (int row = 1; row <= 9; ++row) {
+        auto* mode = child<QComboBox>(window, qPrintable(QStringLiteral("cmbSel%1").arg(row)));
+        auto* move = child<QComboBox>(window, qPrintable(QStringLiteral("cmbP%1").arg(row)));
+        QCOMPARE(mode->currentIndex(), -1);
+        QCOMPARE(mode->count(), 3);
+        QCOMPARE(move->count(), 0);
+        QVERIFY(!move->isEnabled());
+        QCOMPARE(window.SelBoxes[static_cast<std::size_t>(row - 1)], mode);
+        QCOMPARE(window.MoveBoxes[static_cast<std::size_t>(row - 1)], move);
+    }
+}
+
+// The move lines are laid out in byte columns: they line up only if a half-width character is
+// exactly half as wide as a full-width one.
+void TestStartup::fontHalvesFullWidth() {
+    ProgramFolder folder;
+    folder.write(QStringLiteral("chr.txt"), "");
+    TMainForm window(folder.programDir());
+    for (const char* name : {"cmbChr", "cmbP1", "clbWaza", "memResult"}) {
+        const QWidget* widget = child<QWidget>(window, name);
+        const QFontInfo info(widget->font());
+        QVERIFY2(info.family() == QStringLiteral("IPAGothic") ||
+                     info.family() == QStringLiteral("ＭＳ ゴシック"),
+                 qPrintable(info.family()));
+        QCOMPARE(info.pixelSize(), 12);
+        const QFontMetrics metrics(widget->font());
+        const int half = metrics.horizontalAdvance(QStringLiteral("A"));
+        QCOMPARE(metrics.horizontalAdvance(QStringLiteral("ｱ")), half);
+        QCOMPARE(metrics.horizontalAdvance(QStringLiteral("技")), 2 * half);
+        QCOMPARE(metrics.horizontalAdvance(QStringLiteral("　")), 2 * half);
+    }
+}
+
+void TestStartup::errorBoxText_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Japanese") << QStringLiteral("開けません") << QStringLiteral("開けません.");
+    QTest::newRow("period") << QStringLiteral("done.") << QStringLiteral("done.");
+    QTest::newRow("below period") << QStringLiteral("stop-") << QStringLiteral("stop-");
+    QTest::newRow("exclamation") << QStringLiteral("stop!") << QStringLiteral("stop!");
+    QTest::newRow("just above period") << QStringLiteral("a/") << QStringLiteral("a/.");
+    QTest::newRow("digit") << QStringLiteral("'' は 0") << QStringLiteral("'' は 0.");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestStartup::errorBoxText() {
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(ErrorBoxText(message), shown);
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
