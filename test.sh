@@ -1,11 +1,29 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything and runs every test: once in a normal build, once
+# built with AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzzer for a short while.
+# ZELKOMO_FUZZ_SECONDS sets the time of each fuzzer (default 20; 0 skips them).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 tools/install-deps.sh
 jobs=$(nproc)
+fuzz_seconds=${ZELKOMO_FUZZ_SECONDS:-20}
+export QT_QPA_PLATFORM=offscreen
 
+echo "== normal build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
-QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELKOMO_SANITIZE=ON -DZELKOMO_BENCHMARKS=OFF
+cmake --build build-asan -j "$jobs"
+# The first report ends the test that made it, and so fails the run.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+if [ "$fuzz_seconds" -gt 0 ]; then
+    echo "== fuzzers, ${fuzz_seconds} s each"
+    fuzz/run.sh "$fuzz_seconds" build-fuzz
+fi

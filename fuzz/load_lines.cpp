@@ -1,0 +1,77 @@
+// Arbitrary file bytes cut into lines: SplitLines on the bytes and LoadLines on the same bytes in a file.
+
+#include "FuzzSupport.h"
+
+#include "data/MoveData.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+/// The cut done one byte at a time: CR LF, CR and LF each end a line; a NUL ends the text.
+std::vector<std::string> expectedLines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    std::string current;
+    bool open = false; // bytes seen since the last break
+    for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\0'; ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(current);
+            current.clear();
+            open = false;
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else {
+            current += c;
+            open = true;
+        }
+    }
+    if (open)
+        lines.push_back(current);
+    return lines;
+}
+
+void checkLines(std::string_view input, const std::vector<std::string>& lines) {
+    const std::string_view text = input.substr(0, input.find('\0'));
+    std::string kept; // the text without its break bytes
+    std::size_t breakBytes = 0;
+    for (char c : text) {
+        if (c == '\r' || c == '\n')
+            ++breakBytes;
+        else
+            kept += c;
+    }
+    std::string joined;
+    for (const std::string& line : lines) {
+        FUZZ_CHECK(line.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos);
+        joined += line;
+    }
+    FUZZ_CHECK(joined == kept);
+    FUZZ_CHECK(lines.size() <= breakBytes + 1);
+    // Text after the last break is the last line.
+    if (!text.empty() && text.back() != '\r' && text.back() != '\n') {
+        const std::size_t lastBreak = text.find_last_of("\r\n");
+        FUZZ_CHECK(!lines.empty());
+        FUZZ_CHECK(lines.back() == text.substr(lastBreak == std::string_view::npos ? 0 : lastBreak + 1));
+    }
+    FUZZ_CHECK(lines == expectedLines(input));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    static fuzz::ScratchFile file;
+    const std::string_view input = fuzz::asText(data, size);
+
+    const std::vector<std::string> lines = zelkomo::SplitLines(input);
+    checkLines(input, lines);
+
+    // A file costs several times the split, so one input size in eight also goes through one.
+    if (size % 8 == 0) {
+        file.write(input);
+        FUZZ_CHECK(zelkomo::LoadLines(file.path()) == lines);
+    }
+    return 0;
+}

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds the fuzzers and runs each for a bounded time on a copy of its seed corpus, then prints the
+# executions each reached. Exits non-zero when any fuzzer crashed, hung, leaked or broke an invariant.
+#
+# Usage: fuzz/run.sh [seconds-per-fuzzer] [build-dir]     (defaults: 20, build-fuzz beside fuzz/)
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+seconds="${1:-20}"
+build="${2:-$here/../build-fuzz}"
+fuzzers=(load_lines ini_lookup int_conversion move_line combo_search)
+
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
+    echo "usage: $0 [seconds-per-fuzzer] [build-dir]" >&2
+    exit 2
+fi
+
+mkdir -p "$build"
+build="$(cd "$build" && pwd)"
+if ! { cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 &&
+    cmake --build "$build" -j "$(nproc)"; } >"$build/build.log" 2>&1; then
+    tail -n 40 "$build/build.log" >&2
+    echo "fuzzers: build failed, see $build/build.log" >&2
+    exit 1
+fi
+
+failed=0
+passed=0
+for fuzzer in "${fuzzers[@]}"; do
+    # The fuzzer adds what it finds to this copy; the seeds in the repository stay as they are.
+    work="$build/runs/$fuzzer"
+    rm -rf "$work"
+    mkdir -p "$work/corpus"
+    cp -R "$here/corpus/$fuzzer/." "$work/corpus/"
+    log="$work/fuzz.log"
+
+    status=0
+    (cd "$work" && "$build/$fuzzer" corpus -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
+        -rss_limit_mb=2048 -artifact_prefix="$work/") >"$log" 2>&1 || status=$?
+
+    executions="$(sed -n 's/^stat::number_of_executed_units: *\([0-9]*\).*/\1/p' "$log" | tail -n 1)"
+    if [ -z "$executions" ]; then
+        executions="$(sed -n 's/^#\([0-9]*\).*/\1/p' "$log" | tail -n 1)"
+    fi
+    artifact="$(find "$work" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'timeout-*' -o -name 'oom-*' \
+        -o -name 'leak-*' \) | head -n 1)"
+
+    if [ "$status" -ne 0 ] || [ -n "$artifact" ]; then
+        failed=$((failed + 1))
+        printf '%-15s FAILED after %s executions (exit %s), log %s\n' "$fuzzer" "${executions:-?}" "$status" "$log"
+        grep -m 5 -E 'invariant broken|ERROR|runtime error|SUMMARY' "$log" | sed 's/^/    /' || true
+        if [ -n "$artifact" ]; then
+            echo "    input $artifact:"
+            od -An -tx1 -v "$artifact" | head -n 16 | sed 's/^/   /'
+        fi
+    else
+        printf '%-15s %s executions in %s s\n' "$fuzzer" "${executions:-?}" "$seconds"
+        passed=$((passed + 1))
+    fi
+done
+echo "fuzzers: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
