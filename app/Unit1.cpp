@@ -301,13 +301,13 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::cmbChrChange() {
     const QByteArray line = cmbChr->currentData().toByteArray();
-    const std::string path = MoveTablePath(CharacterKey(std::string_view(line.constData(), line.size())));
-    if (!FileExists(path)) {
+    const std::string key = CharacterKey(std::string_view(line.constData(), line.size()));
+    if (!MoveTableExists(key)) {
         ShowMessageBox(this, MessageBoxKind::Plain, QStringLiteral("技表データファイルが見つかりません"));
         return;
     }
     // Read first, so that an unreadable table leaves the lists as they were.
-    std::shared_ptr<const MoveLines> lines = LoadMoveLines(path);
+    std::shared_ptr<const MoveLines> lines = LoadMoveLines(MoveTablePath(key));
     fitListsToLines(static_cast<int>(lines->widestBytes));
     m_candidateModel->setLines(lines);
     m_moveListModel->setLines(std::move(lines));

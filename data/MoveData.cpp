@@ -48,6 +48,10 @@ std::string MoveTablePath(std::string_view key) {
     return JoinPath(ProgramDir, ShiftJisToUtf8(key) + ".txt");
 }
 
+bool MoveTableExists(std::string_view key) {
+    return ShiftJisToUtf8(key).find(kPathSeparator) == std::string::npos && FileExists(MoveTablePath(key));
+}
+
 std::string MoveName(std::string_view line) {
     return Trim(line.substr(0, kMoveNameBytes));
 }

@@ -31,6 +31,10 @@ std::string CharacterKey(std::string_view line);
 /// JoinPath(ProgramDir, key + ".txt"), the key decoded from Shift-JIS to this machine's file names.
 std::string MoveTablePath(std::string_view key);
 
+/// True when the move table of key is a regular file in ProgramDir. A key whose file name would
+/// reach into another folder (a "/" in it) names no table there.
+bool MoveTableExists(std::string_view key);
+
 /// Trim of bytes 1..32.
 std::string MoveName(std::string_view line);
 
