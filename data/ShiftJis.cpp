@@ -21,6 +21,10 @@ UConverter* converter() {
         UConverter* opened = ucnv_open("windows-31j", &status);
         if (U_FAILURE(status))
             throw std::runtime_error("Shift-JIS converter unavailable");
+        // Only without a one-byte substitute does ICU decode a bad byte as U+FFFD; with one (0x1A
+        // here) it gives the control character U+001A, which shows as nothing. FC FC stays the
+        // substitute for encoding.
+        ucnv_setSubstChars(opened, "\xFC\xFC", 2, &status);
         return std::unique_ptr<UConverter, ConverterCloser>(opened);
     }();
     return instance.get();
