@@ -6,6 +6,8 @@
 #include "data/MoveData.h"
 #include "data/Unitini.h"
 
+#include "TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -35,34 +37,6 @@ namespace {
 
 /// What a byte that does not decode becomes in a message or a file name (U+FFFD).
 const std::string kUndecodable = "\xEF\xBF\xBD";
-
-/// A directory of its own under the system's temporary directory, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zelkomo-hostile-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string dir() const { return m_path.string() + "/"; }
-    std::string path(std::string_view name) const { return (m_path / name).string(); }
-    std::string write(std::string_view name, std::string_view bytes) const {
-        std::ofstream(path(name), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-        return path(name);
-    }
-
-private:
-    std::filesystem::path m_path;
-};
 
 /// Keeps the program-wide values a test sets and puts them back when it ends.
 class SavedGlobals {

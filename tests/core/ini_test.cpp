@@ -2,6 +2,8 @@
 #include "data/IniFile.h"
 #include "data/Unitini.h"
 
+#include "TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -17,30 +19,6 @@ using namespace zelkomo;
 using namespace std::literals;
 
 namespace {
-
-/// A directory of its own under the system's temporary directory, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zelkomo-ini-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        m_path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    std::string path(std::string_view name) const { return (m_path / name).string(); }
-    std::string write(std::string_view name, std::string_view bytes) const {
-        std::ofstream(path(name), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-        return path(name);
-    }
-
-private:
-    std::filesystem::path m_path;
-};
 
 /// A UTF-16LE file with its FF FE mark.
 std::string Utf16LeFile(std::u16string_view text) {

@@ -1,5 +1,7 @@
 #include "GuiTestSupport.h"
 
+#include "data/Unitini.h"
+
 #include "ApplicationSetup.h"
 
 #include "data/ShiftJis.h"
@@ -90,6 +92,14 @@ void atFirstProgressReport(std::function<void()> action) {
 void setUpApplication() {
     SetUpApplication();
     QApplication::setQuitOnLastWindowClosed(false);
+}
+
+Rates currentRates() {
+    const zelkomo::CorrectionSettingsRec& s = zelkomo::CorrectionSettings;
+    Rates rates{s.Normal, s.Counter, s.Kouka, s.Half, s.Bound, s.WallHit};
+    for (int n = 1; n <= 8; ++n)
+        rates << s.AirHit[static_cast<std::size_t>(n)];
+    return rates;
 }
 
 } // namespace guitest

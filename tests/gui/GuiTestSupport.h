@@ -79,6 +79,12 @@ void atFirstProgressReport(std::function<void()> action);
 /// Sets the application up as the program does; call once from initTestCase.
 void setUpApplication();
 
+/// The correction rates in table order: Normal, Counter, Kouka, Half, Bound, WallHit, AirHit[1..8].
+using Rates = QList<int>;
+inline const Rates kDefaultRates{100, 150, 125, 50, 50, 80, 80, 80, 64, 51, 40, 32, 26, 20};
+/// The rates start-up read into CorrectionSettings.
+Rates currentRates();
+
 } // namespace guitest
 
 #include "Unit1.h"

@@ -25,22 +25,11 @@ struct FileSpec {
 };
 using Files = QList<FileSpec>;
 
-using Rates = QList<int>; // Normal, Counter, Kouka, Half, Bound, WallHit, AirHit[1..8]
-const Rates kDefaultRates{100, 150, 125, 50, 50, 80, 80, 80, 64, 51, 40, 32, 26, 20};
-
-Rates currentRates() {
-    const zelkomo::CorrectionSettingsRec& s = zelkomo::CorrectionSettings;
-    Rates rates{s.Normal, s.Counter, s.Kouka, s.Half, s.Bound, s.WallHit};
-    for (int n = 1; n <= 8; ++n)
-        rates << s.AirHit[static_cast<std::size_t>(n)];
-    return rates;
-}
-
-void make(const ProgramFolder& folder, const FileSpec& spec) {
-    const QString path = folder.path() + QLatin1Char('/') + spec.name;
-    switch (spec.kind) {
+void make(const ProgramFolder& folder, const FileSpec& entry) {
+    const QString path = folder.path() + QLatin1Char('/') + entry.name;
+    switch (entry.kind) {
     case Kind::Regular:
-        folder.write(spec.name, spec.bytes);
+        folder.write(entry.name, entry.bytes);
         break;
     case Kind::Directory:
         if (!QDir().mkpath(path))
@@ -219,8 +208,8 @@ void TestHostile::files() {
     QFETCH(QByteArray, probeLine);
 
     ProgramFolder folder;
-    for (const FileSpec& spec : files)
-        make(folder, spec);
+    for (const FileSpec& entry : files)
+        make(folder, entry);
     ModalBoxCatcher catcher;
     TMainForm window(folder.programDir());
     window.show();

@@ -15,20 +15,6 @@
 
 using namespace guitest;
 
-namespace {
-using Rates = QList<int>; // Normal, Counter, Kouka, Half, Bound, WallHit, AirHit[1..8]
-
-const Rates kDefaultRates{100, 150, 125, 50, 50, 80, 80, 80, 64, 51, 40, 32, 26, 20};
-
-Rates currentRates() {
-    const zelkomo::CorrectionSettingsRec& s = zelkomo::CorrectionSettings;
-    Rates rates{s.Normal, s.Counter, s.Kouka, s.Half, s.Bound, s.WallHit};
-    for (int n = 1; n <= 8; ++n)
-        rates << s.AirHit[static_cast<std::size_t>(n)];
-    return rates;
-}
-} // namespace
-
 class TestStartup : public QObject {
     Q_OBJECT
 
