@@ -6,6 +6,7 @@
 #include "data/MoveData.h"
 #include "data/Unitini.h"
 
+#include "FileOpenCheck.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -492,13 +493,7 @@ TEST_P(HostilePaths, AreRefusedWithoutBlocking) {
     IniFileName = path;
 
     WithoutBlocking(path, [&] {
-        try {
-            LoadLines(path);
-            ADD_FAILURE() << "no FileOpenFailure";
-        } catch (const FileOpenFailure& failure) {
-            EXPECT_EQ(std::string(failure.what()), "ﾌｧｲﾙ " + path + " は開けません");
-            EXPECT_EQ(failure.path(), path);
-        }
+        ExpectFileOpenFailure(path);
         EXPECT_EQ(FileExists(path), c.fileExists);
         EXPECT_EQ(MoveTableExists("entry"), c.fileExists);
         EXPECT_EQ(ReadProfileString(path, "hit", "counter", "1.50"), "1.50");

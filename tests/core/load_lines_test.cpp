@@ -1,6 +1,7 @@
 #include "data/Failure.h"
 #include "data/MoveData.h"
 
+#include "FileOpenCheck.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -53,13 +54,7 @@ TEST(LoadLines, FileThatCannotBeOpenedFailsWithItsFullPath) {
     std::filesystem::create_directory(dir.path("ryu.txt"));
     for (const std::string& path : {dir.path("chr.txt"), dir.path("ryu.txt"), dir.path("リュウ.txt")}) {
         SCOPED_TRACE(path);
-        try {
-            LoadLines(path);
-            ADD_FAILURE() << "no FileOpenFailure";
-        } catch (const FileOpenFailure& failure) {
-            EXPECT_EQ(std::string(failure.what()), "ﾌｧｲﾙ " + path + " は開けません");
-            EXPECT_EQ(failure.path(), path);
-        }
+        ExpectFileOpenFailure(path);
     }
 }
 
