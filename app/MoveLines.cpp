@@ -1,14 +1,10 @@
 #include "MoveLines.h"
 
+#include "ShiftJisText.h"
+
 #include "data/MoveData.h"
-#include "data/ShiftJis.h"
 
 #include <algorithm>
-
-QString FromShiftJis(std::string_view bytes) {
-    const std::u16string wide = zelkomo::ShiftJisToUtf16(bytes);
-    return QString(reinterpret_cast<const QChar*>(wide.data()), static_cast<qsizetype>(wide.size()));
-}
 
 std::shared_ptr<const MoveLines> LoadMoveLines(const std::string& path) {
     auto lines = std::make_shared<MoveLines>();

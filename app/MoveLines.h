@@ -7,9 +7,6 @@
 #include <string_view>
 #include <vector>
 
-/// The Shift-JIS text decoded for display.
-QString FromShiftJis(std::string_view bytes);
-
 /// The lines of a move table: the bytes as read, which the search uses, and the same lines decoded
 /// once for display. Shared, unchanged, by every list that shows the table.
 struct MoveLines {

@@ -1,6 +1,6 @@
 #include "ResultPane.h"
 
-#include "MoveLines.h"
+#include "ShiftJisText.h"
 
 #include <QScrollBar>
 

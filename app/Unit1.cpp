@@ -7,6 +7,7 @@
 #include "MoveCheckModel.h"
 #include "MoveLineModel.h"
 #include "MoveLines.h"
+#include "ShiftJisText.h"
 
 #include "data/MoveData.h"
 #include "data/Unitini.h"

@@ -1,16 +1,17 @@
 #include "ApplicationSetup.h"
 #include "Unit1.h"
 
+#include "data/Unitini.h"
+
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     SetUpApplication();
 
-    const QString programDir = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
-    TMainForm mainForm(QFile::encodeName(programDir).toStdString());
+    const QByteArray programPath = QFile::encodeName(QCoreApplication::applicationFilePath());
+    TMainForm mainForm(zelkomo::DirectoryOf(programPath.toStdString()));
     mainForm.show();
     return QApplication::exec();
 }

@@ -1,14 +1,10 @@
 #include "data/ByteString.h"
 
 #include "data/Failure.h"
-#include "data/ShiftJis.h"
 
 #include <charconv>
 
 namespace zelkomo {
-
-ConversionFailure::ConversionFailure(const std::string& text)
-    : Failure("'" + ShiftJisToUtf8(text) + "' は整数ではありません"), m_text(text) {}
 
 std::string Trim(std::string_view text) {
     std::size_t first = 0;

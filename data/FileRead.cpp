@@ -54,7 +54,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     }
 }
 
-bool IsRegularFile(const std::string& path) {
+bool FileExists(const std::string& path) {
     struct stat info {};
     return !path.empty() && path.find('\0') == std::string::npos && ::stat(path.c_str(), &info) == 0 &&
            S_ISREG(info.st_mode);

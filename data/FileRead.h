@@ -8,7 +8,7 @@ namespace zelkomo {
 /// or is not a regular file (a directory, a device or a pipe is never read, so nothing can block).
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 
-/// True when path names a regular file, following symbolic links.
-bool IsRegularFile(const std::string& path);
+/// True when a regular file exists at path, following symbolic links (a directory does not count).
+bool FileExists(const std::string& path);
 
 } // namespace zelkomo

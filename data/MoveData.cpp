@@ -8,9 +8,6 @@
 
 namespace zelkomo {
 
-FileOpenFailure::FileOpenFailure(const std::string& path)
-    : Failure("ﾌｧｲﾙ " + path + " は開けません"), m_path(path) {}
-
 std::vector<std::string> SplitLines(std::string_view text) {
     text = text.substr(0, text.find('\0'));
     std::vector<std::string> lines;
@@ -34,10 +31,6 @@ std::vector<std::string> LoadLines(const std::string& path) {
     if (!ReadWholeFile(path, bytes))
         throw FileOpenFailure(path);
     return SplitLines(bytes);
-}
-
-bool FileExists(const std::string& path) {
-    return IsRegularFile(path);
 }
 
 std::string CharacterKey(std::string_view line) {

@@ -22,9 +22,6 @@ std::vector<std::string> SplitLines(std::string_view text);
 /// regular file throws FileOpenFailure(path).
 std::vector<std::string> LoadLines(const std::string& path);
 
-/// True when a regular file exists at path (a directory does not count).
-bool FileExists(const std::string& path);
-
 /// Trim of bytes 1..8 of a character line.
 std::string CharacterKey(std::string_view line);
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <array>
+#include "data/CorrectionSettings.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,17 +27,6 @@ std::string ReadIniString(std::string_view section, std::string_view key, std::s
 
 /// The digits "0".."9" of text converted with StrToInt; 0 when there are none.
 int32_t DigitsToInt(std::string_view text);
-
-/// The damage correction rates, in hundredths (100 means x1.00).
-struct CorrectionSettingsRec {
-    int32_t Normal = 0;
-    int32_t Counter = 0;
-    int32_t Kouka = 0;
-    int32_t Half = 0;
-    int32_t Bound = 0;
-    int32_t WallHit = 0;
-    std::array<int32_t, 9> AirHit{}; // [1..8]; [0] unused
-};
 
 extern CorrectionSettingsRec CorrectionSettings;
 

@@ -101,7 +101,7 @@ SetUp decodeSetUp(ByteReader& reader) {
     }
     for (std::string& line : setUp.fixedLines)
         line = decodeFixedLine(reader);
-    setUp.progressStart = reader.byte() % (kProgressInterval + 1);
+    setUp.progressStart = reader.byte() % kStepsPerReport;
     setUp.cancelAtReport = reader.byte() % (kMaxReportNumber + 1);
     for (int k = reader.byte() % 4; k > 0; --k) {
         RowChange change;
@@ -258,7 +258,7 @@ public:
                 step(position, candidate + 1, total, prefix, hits);
         }
         progressCount += 1;
-        if (progressCount > kProgressInterval) {
+        if (progressCount >= kStepsPerReport) {
             m_sink.ReportProgress(position, candidate);
             progressCount = 0;
         }
@@ -444,7 +444,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                                                                [](const Event& e) { return e.isLine; }));
         FUZZ_CHECK(lines == counts.lines);
         const uint64_t counted = static_cast<uint64_t>(setUp.progressStart) + counts.steps;
-        const uint64_t period = kProgressInterval + 1;
+        const uint64_t period = kStepsPerReport;
         FUZZ_CHECK(actual.events.size() - lines == counted / period);
         FUZZ_CHECK(static_cast<uint64_t>(actual.progressCount) == counted % period);
     }

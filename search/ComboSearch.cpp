@@ -59,6 +59,14 @@ ComboSearch& ProgramSearch() {
 
 void ComboSearch::SearchStep(PositionSource& source, SearchSink& sink, int position, int candidate,
                              int32_t total, std::string_view prefix) {
+    beginRun(source, sink, prefix);
+    if (candidate == 0)
+        stepAtMode(position, total);
+    else
+        candidateChain(position, candidate, total);
+}
+
+void ComboSearch::beginRun(PositionSource& source, SearchSink& sink, std::string_view prefix) {
     m_source = &source;
     m_sink = &sink;
     // The candidate table is fixed for the whole walk, so each candidate's text is made once.
@@ -67,10 +75,6 @@ void ComboSearch::SearchStep(PositionSource& source, SearchSink& sink, int posit
         m_candidatePieces.push_back(makePiece(WazaTable[static_cast<std::size_t>(k)].Name));
     m_line.assign(prefix.begin(), prefix.end());
     m_length = prefix.size();
-    if (candidate == 0)
-        stepAtMode(position, total);
-    else
-        candidateChain(position, candidate, total);
 }
 
 void ComboSearch::stepAtMode(int position, int32_t total) {
@@ -122,7 +126,7 @@ void ComboSearch::candidateChain(int position, int firstCandidate, int32_t total
 
 void ComboSearch::countStep(int position, int candidate) {
     ProgressCount += 1;
-    if (ProgressCount > kProgressInterval) {
+    if (ProgressCount >= kStepsPerReport) {
         m_sink->ReportProgress(position, candidate);
         ProgressCount = 0;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Unitini.h"
+#include "data/CorrectionSettings.h"
 #include "search/PositionSource.h"
 #include "search/SearchSink.h"
 
@@ -13,8 +13,8 @@
 namespace zelkomo {
 
 inline constexpr int kWazaTableSize = 200;
-/// Steps counted between two progress reports: a report comes at every 51st.
-inline constexpr int kProgressInterval = 50;
+/// A progress report comes at every 51st counted step.
+inline constexpr int kStepsPerReport = 51;
 
 /// A candidate move: trimmed name and base damage.
 struct WazaTableRec {
@@ -46,9 +46,9 @@ public:
     int ProgressCount = 0;
     bool CancelFlag = false;
 
-    /// One step of the walk at (position, candidate) with the total and prefix so far. A run is
-    /// SearchStep(source, sink, 0, 0, 0, ""). Throws ConversionFailure for a fixed move whose damage
-    /// is not an integer; the lines written before stay written.
+    /// The walk from (position, candidate) with the total and prefix so far, after setting up the
+    /// run's buffers; a run is SearchStep(source, sink, 0, 0, 0, ""). Throws ConversionFailure for a
+    /// fixed move whose damage is not an integer; the lines written before stay written.
     void SearchStep(PositionSource& source, SearchSink& sink, int position, int candidate, int32_t total,
                     std::string_view prefix);
 
@@ -61,6 +61,9 @@ private:
     };
     static constexpr std::size_t kPieceBlock = 48;
     static MovePiece makePiece(std::string_view name);
+
+    /// Binds the source and sink and makes the candidates' pieces and the line buffer for a run.
+    void beginRun(PositionSource& source, SearchSink& sink, std::string_view prefix);
 
     void stepAtMode(int position, int32_t total);
     void candidateChain(int position, int firstCandidate, int32_t total);

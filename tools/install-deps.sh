@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the program need, when any is missing.
+# Installs the Debian packages Zelkomo needs, when any is missing.
+#   tools/install-deps.sh          what building and running the program need
+#   tools/install-deps.sh --test   that, plus what the tests, benchmarks and fuzzers need
 set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config
     libicu-dev
     qt6-base-dev qt6-svg-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
     fonts-ipafont-gothic
-    xvfb xauth
-    clang-14 libclang-rt-14-dev
 )
+if [ "${1:-}" = "--test" ]; then
+    packages+=(
+        libgtest-dev libgmock-dev libbenchmark-dev
+        xvfb xauth
+        clang-14 libclang-rt-14-dev
+    )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,7 @@
 #include "data/ByteString.h"
 #include "data/Failure.h"
 #include "data/IniFile.h"
+#include "data/FileRead.h"
 #include "data/MoveData.h"
 #include "data/Unitini.h"
 

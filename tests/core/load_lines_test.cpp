@@ -1,4 +1,5 @@
 #include "data/Failure.h"
+#include "data/FileRead.h"
 #include "data/MoveData.h"
 
 #include "FileOpenCheck.h"

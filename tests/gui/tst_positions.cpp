@@ -1,7 +1,7 @@
 // Choosing a character and the mode of each position row.
 #include "GuiTestSupport.h"
 
-#include "MoveLines.h"
+#include "ShiftJisText.h"
 
 #include <QComboBox>
 #include <QDir>
