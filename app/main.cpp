@@ -1,17 +1,35 @@
 #include "ApplicationSetup.h"
 #include "Unit1.h"
 
+#include "data/DataDirectory.h"
 #include "data/Unitini.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QStandardPaths>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+/// The user's data folder, then the system's: XDG_DATA_HOME, then each of XDG_DATA_DIRS.
+std::vector<std::string> dataDirectories() {
+    std::vector<std::string> dirs;
+    for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        dirs.push_back(QFile::encodeName(dir).toStdString());
+    return dirs;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     SetUpApplication();
 
     const QByteArray programPath = QFile::encodeName(QCoreApplication::applicationFilePath());
-    TMainForm mainForm(zelkomo::DirectoryOf(programPath.toStdString()));
+    const std::string ownDir = zelkomo::DirectoryOf(programPath.toStdString());
+    TMainForm mainForm(zelkomo::ChooseDataDirectory(ownDir, dataDirectories()));
     mainForm.show();
     return QApplication::exec();
 }
