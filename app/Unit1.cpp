@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "AccessibleControls.h"
 #include "CompactItemDelegate.h"
 #include "ErrorGuard.h"
 #include "Glyphs.h"
@@ -57,6 +58,19 @@ QFont windowFont() {
     return font;
 }
 
+/// A tool-bar label that shows search progress; a screen reader hears its caption with what it shows.
+QLabel* createProgressLabel(QWidget* parent, const char* name, const QString& caption, QPoint place,
+                            int width) {
+    auto* label = new QLabel(parent);
+    SetAccessibleCaption(label, caption);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setText(QStringLiteral("    "));
+    label->move(place);
+    label->adjustSize();
+    label->resize(width, label->height());
+    return label;
+}
+
 } // namespace
 
 /// The window while a search runs: the search button disabled, cancel enabled and the hourglass on;
@@ -103,6 +117,7 @@ TMainForm::TMainForm(const std::string& programDir, QWidget* parent)
 TMainForm::~TMainForm() = default;
 
 void TMainForm::setupWindow() {
+    InstallAccessibleControls();
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -123,19 +138,18 @@ void TMainForm::createToolBar() {
 
     btnExit = createToolButton("btnExit", {8, 2, 33, 25}, QStringLiteral(":/glyphs/exit.svg"));
     btnExit->setToolTip(QStringLiteral("終了"));
+    btnExit->setAccessibleName(QStringLiteral("終了"));
     btnExec = createToolButton("btnExec", {56, 2, 81, 25}, QStringLiteral(":/glyphs/exec.svg"));
     btnExec->setText(QStringLiteral("検索実行"));
     btnExec->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    btnExec->setAccessibleName(QStringLiteral("検索実行"));
     btnCancel = createToolButton("btnCancel", {138, 2, 23, 25}, QStringLiteral(":/glyphs/cancel.svg"));
     btnCancel->setToolTip(QStringLiteral("キャンセル"));
+    btnCancel->setAccessibleName(QStringLiteral("キャンセル"));
 
-    const QString blank = QStringLiteral("    ");
-    lblInfo1 = createLabel(Panel1, "lblInfo1", blank, {232, 9});
-    lblInfo1->resize(56, lblInfo1->height());
-    lblInfo2 = createLabel(Panel1, "lblInfo2", blank, {288, 9});
-    lblInfo2->resize(32, lblInfo2->height());
-    lblInfo3 = createLabel(Panel1, "lblInfo3", blank, {320, 9});
-    lblInfo3->resize(60, lblInfo3->height());
+    lblInfo1 = createProgressLabel(Panel1, "lblInfo1", QStringLiteral("技数"), {232, 9}, 56);
+    lblInfo2 = createProgressLabel(Panel1, "lblInfo2", QStringLiteral("位置"), {288, 9}, 32);
+    lblInfo3 = createProgressLabel(Panel1, "lblInfo3", QStringLiteral("候補番号"), {320, 9}, 60);
 }
 
 void TMainForm::createCharacterBox() {
@@ -143,6 +157,7 @@ void TMainForm::createCharacterBox() {
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(8, 32, 433, 65);
     cmbChr = createDropDown(GroupBox1, QStringLiteral("cmbChr"), {8, 13, 289, 20});
+    cmbChr->setAccessibleName(QStringLiteral("キャラクター"));
 }
 
 void TMainForm::createPages() {
@@ -180,24 +195,27 @@ void TMainForm::createPositionRows(QWidget* parent) {
     for (int p = 0; p < kPositionCount; ++p) {
         const QString row = QString::number(p + 1);
         const int top = 40 + 24 * p;
-        createLabel(parent, qPrintable(QStringLiteral("Label") + row), QString::fromUtf8(kRowCaptions[p]),
-                    {8, top + 4});
+        const QString caption = QString::fromUtf8(kRowCaptions[p]);
+        createLabel(parent, qPrintable(QStringLiteral("Label") + row), caption, {8, top + 4});
 
         QComboBox* mode = createDropDown(parent, QStringLiteral("cmbSel") + row, {48, top, 105, 20});
         mode->addItems(modeItems());
         mode->setCurrentIndex(-1);
         mode->setProperty("Tag", p + 1);
+        mode->setAccessibleName(caption + QStringLiteral(" 技指定方法"));
         cmbSel[static_cast<std::size_t>(p)] = mode;
 
         QComboBox* move = createDropDown(parent, QStringLiteral("cmbP") + row, {160, top, 129, 20});
         move->setModel(m_moveListModel);
         move->setCurrentIndex(-1);
         move->setEnabled(false);
+        move->setAccessibleName(caption + QStringLiteral(" 技"));
         cmbP[static_cast<std::size_t>(p)] = move;
     }
     cmbHit1 = createDropDown(parent, QStringLiteral("cmbHit1"), {296, 40, 97, 20});
     cmbHit1->addItems(hitStateItems());
     cmbHit1->setCurrentIndex(-1);
+    cmbHit1->setAccessibleName(QString::fromUtf8(kRowCaptions[0]) + QStringLiteral(" ヒット状態"));
     SelBoxes = cmbSel;
     MoveBoxes = cmbP;
 }
@@ -210,12 +228,14 @@ void TMainForm::createCandidateList(QWidget* parent) {
     clbWaza->setUniformItemSizes(true);
     clbWaza->setEditTriggers(QAbstractItemView::NoEditTriggers);
     clbWaza->setModel(m_candidateModel);
+    clbWaza->setAccessibleName(QStringLiteral("コンボ候補技"));
 }
 
 void TMainForm::createResultPane(QWidget* parent) {
     memResult = new ResultPane(parent);
     memResult->setObjectName(QStringLiteral("memResult"));
     memResult->setGeometry(8, 16, 393, 241);
+    memResult->setAccessibleName(QStringLiteral("結果"));
 }
 
 QLabel* TMainForm::createLabel(QWidget* parent, const char* name, const QString& caption, QPoint place) {
