@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QLocale>
+#include <QShortcut>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -111,6 +112,7 @@ TMainForm::TMainForm(const std::string& programDir, QWidget* parent)
     createCharacterBox();
     createPages();
     connectHandlers();
+    createShortcuts();
     FormCreate();
 }
 
@@ -216,6 +218,8 @@ void TMainForm::createPositionRows(QWidget* parent) {
     cmbHit1->addItems(hitStateItems());
     cmbHit1->setCurrentIndex(-1);
     cmbHit1->setAccessibleName(QString::fromUtf8(kRowCaptions[0]) + QStringLiteral(" ヒット状態"));
+    // Tab goes through the starter's row, hit state included, before the next row.
+    setTabOrder(cmbP[0], cmbHit1);
     SelBoxes = cmbSel;
     MoveBoxes = cmbP;
 }
@@ -236,6 +240,8 @@ void TMainForm::createResultPane(QWidget* parent) {
     memResult->setObjectName(QStringLiteral("memResult"));
     memResult->setGeometry(8, 16, 393, 241);
     memResult->setAccessibleName(QStringLiteral("結果"));
+    // The pane stays editable, but Tab moves on instead of typing a tab.
+    memResult->setTabChangesFocus(true);
 }
 
 QLabel* TMainForm::createLabel(QWidget* parent, const char* name, const QString& caption, QPoint place) {
@@ -265,6 +271,8 @@ QToolButton* TMainForm::createToolButton(const char* name, const QRect& geometry
     button->setAutoRaise(true);
     button->setIcon(GlyphIcon(glyph));
     button->setIconSize(kGlyphSize);
+    // Flat tool buttons take no keyboard focus; the keyboard reaches them through shortcuts.
+    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
@@ -282,6 +290,20 @@ void TMainForm::connectHandlers() {
         connect(box, &QComboBox::activated, this,
                 [this, box] { RunGuarded(this, [this, box] { cmbSel1Change(box); }); });
     }
+}
+
+void TMainForm::createShortcuts() {
+    // Each shortcut clicks its button, so it does only what the button would do now: F5 does nothing
+    // while a search runs, Esc nothing when none does. They also work during a run, whose progress
+    // reports process events.
+    const auto clickOn = [this](QToolButton* button, const QList<QKeySequence>& keys) {
+        for (const QKeySequence& key : keys)
+            connect(new QShortcut(key, this), &QShortcut::activated, button, &QToolButton::click);
+    };
+    clickOn(btnExec, {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return),
+                      QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    clickOn(btnCancel, {QKeySequence(Qt::Key_Escape)});
+    clickOn(btnExit, {QKeySequence(Qt::CTRL | Qt::Key_Q)});
 }
 
 void TMainForm::FormCreate() {
@@ -403,6 +425,7 @@ void TMainForm::RunSearch() {
     m_repaintClock.start();
     search.SearchStep(*this, *this, 0, 0, 0, {});
     writeClosingLines();
+    memResult->setFocus(); // not the character list, where an arrow key would reload the character
 }
 
 void TMainForm::writeClosingLines() {

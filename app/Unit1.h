@@ -65,6 +65,7 @@ private:
     void createCandidateList(QWidget* parent);
     void createResultPane(QWidget* parent);
     void connectHandlers();
+    void createShortcuts();
     QLabel* createLabel(QWidget* parent, const char* name, const QString& caption, QPoint place);
     QComboBox* createDropDown(QWidget* parent, const QString& name, const QRect& geometry);
     QToolButton* createToolButton(const char* name, const QRect& geometry, const QString& glyph);
