@@ -1,0 +1,374 @@
+// What a screen reader hears of each control, and the keyboard: where the focus starts and goes
+// after a run, Tab out of the results pane, and the shortcuts.
+#include "GuiTestSupport.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace guitest;
+
+namespace {
+
+constexpr int kCandidateCount = 5;
+constexpr int kComboLines = 5 + 5 * 5 + 5 * 5 * 5; // three candidate positions
+constexpr int kRunLines = 1 + kComboLines + 2;     // header, combos, empty line, closing line
+constexpr int kFixed = 1;
+constexpr int kCandidates = 2;
+
+QString accessibleText(QWidget* widget, QAccessible::Text which) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    return iface ? iface->text(which) : QStringLiteral("<no interface>");
+}
+
+QString accessibleName(QWidget* widget) {
+    return accessibleText(widget, QAccessible::Name);
+}
+
+/// Two characters, so that an arrow key on the character list would change the character; five
+/// candidates at the first three positions, enough steps for several progress reports.
+struct Fixture {
+    ProgramFolder folder;
+    std::unique_ptr<TMainForm> window;
+
+    Fixture() {
+        QList<QByteArray> table;
+        for (int i = 1; i <= kCandidateCount; ++i)
+            table << moveLine(qPrintable(QStringLiteral("技%1").arg(i)), qPrintable(QString::number(i * 10)));
+        folder.writeLines(QStringLiteral("chr.txt"), {sjis("suzu    鈴"), sjis("kaede   楓")});
+        folder.writeLines(QStringLiteral("suzu.txt"), table);
+        folder.writeLines(QStringLiteral("kaede.txt"), table);
+        window = std::make_unique<TMainForm>(folder.programDir());
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    template <typename T> T* get(const char* name) const { return child<T>(*window, name); }
+    /// Character 0, candidates at positions 0..2, every candidate ticked.
+    void setUpSearch() const {
+        choose(get<QComboBox>("cmbChr"), 0);
+        for (std::size_t p = 0; p < 3; ++p)
+            choose(window->SelBoxes[p], kCandidates);
+        for (int row = 0; row < kCandidateCount; ++row)
+            check(get<QListView>("clbWaza"), row);
+    }
+    /// Every choice a row has made: the state in which Qt names a list by the item it shows.
+    void chooseEverything() const {
+        choose(get<QComboBox>("cmbChr"), 0);
+        for (std::size_t p = 0; p < zelkomo::kPositionCount; ++p) {
+            choose(window->SelBoxes[p], kFixed);
+            choose(window->MoveBoxes[p], static_cast<int>(p % kCandidateCount));
+        }
+        choose(get<QComboBox>("cmbHit1"), 1);
+    }
+    QToolButton* button(const char* name) const { return get<QToolButton>(name); }
+    QWidget* focus() const { return QApplication::focusWidget(); }
+    /// A key pressed the way the user presses it: at the widget that has the focus.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
+        QWidget* target = focus() ? focus() : window.get();
+        QTest::keyClick(target, key, modifiers);
+    }
+    QList<int> modes() const {
+        QList<int> modes;
+        for (QComboBox* box : window->SelBoxes)
+            modes << box->currentIndex();
+        return modes;
+    }
+};
+
+QString describe(QWidget* widget) {
+    return widget ? QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') +
+                        widget->objectName()
+                  : QStringLiteral("nothing");
+}
+
+} // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpApplication(); }
+    void names_data();
+    void names();
+    void focusableControlsHaveDistinctNames();
+    void rowListsShowTheirItemAsValue();
+    void progressLabelsSayWhatTheyCount();
+    void focusStartsOnTheCharacterList();
+    void focusGoesToTheResultsAfterARun_data();
+    void focusGoesToTheResultsAfterARun();
+    void tabLeavesTheResultPane();
+    void shortcuts_data();
+    void shortcuts();
+};
+
+void TestAccessibility::names_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    const auto row = [](const char* control, const QString& name) {
+        QTest::newRow(control) << QString::fromLatin1(control) << name;
+    };
+    row("btnExit", QStringLiteral("終了"));
+    row("btnExec", QStringLiteral("検索実行"));
+    row("btnCancel", QStringLiteral("キャンセル"));
+    row("lblInfo1", QStringLiteral("技数"));
+    row("lblInfo2", QStringLiteral("位置"));
+    row("lblInfo3", QStringLiteral("候補番号"));
+    row("cmbChr", QStringLiteral("キャラクター"));
+    const QStringList rows{QStringLiteral("始動技"), QStringLiteral("１発目"), QStringLiteral("２発目"),
+                           QStringLiteral("３発目"), QStringLiteral("４発目"), QStringLiteral("５発目"),
+                           QStringLiteral("６発目"), QStringLiteral("７発目"), QStringLiteral("８発目")};
+    for (int p = 0; p < rows.size(); ++p) {
+        const QByteArray n = QByteArray::number(p + 1);
+        row(QByteArray("cmbSel" + n).constData(), rows[p] + QStringLiteral(" 技指定方法"));
+        row(QByteArray("cmbP" + n).constData(), rows[p] + QStringLiteral(" 技"));
+    }
+    row("cmbHit1", QStringLiteral("始動技 ヒット状態"));
+    row("clbWaza", QStringLiteral("コンボ候補技"));
+    row("memResult", QStringLiteral("結果"));
+}
+
+void TestAccessibility::names() {
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    Fixture f;
+    QWidget* widget = f.get<QWidget>(qPrintable(control));
+    QCOMPARE(accessibleName(widget), name);
+    // Once a list shows an item, Qt would name the list by that item.
+    f.chooseEverything();
+    QCOMPARE(accessibleName(widget), name);
+}
+
+void TestAccessibility::focusableControlsHaveDistinctNames() {
+    Fixture f;
+    f.chooseEverything();
+    QMap<QString, QString> seen; // name -> control
+    const QList<QWidget*> widgets = f.window->findChildren<QWidget*>();
+    int focusable = 0;
+    for (QWidget* widget : widgets) {
+        // A widget with a focus proxy (the tabbed pages) hands its focus on and is never focused itself;
+        // the tab bar's scroll buttons are Qt's own, and hidden while the tabs fit.
+        if (widget->window() != f.window.get() || !(widget->focusPolicy() & Qt::TabFocus) ||
+            widget->focusProxy() || qobject_cast<QTabBar*>(widget->parentWidget()))
+            continue;
+        ++focusable;
+        const QString name = accessibleName(widget);
+        QVERIFY2(!name.trimmed().isEmpty(), qPrintable(describe(widget)));
+        QVERIFY2(!seen.contains(name), qPrintable(name + QStringLiteral(": ") + describe(widget) +
+                                                  QStringLiteral(" and ") + seen.value(name)));
+        seen.insert(name, describe(widget));
+    }
+    // The character list, the tab bar, 19 lists of the rows, the candidate list, the pane.
+    QCOMPARE(focusable, 23);
+}
+
+void TestAccessibility::rowListsShowTheirItemAsValue() {
+    Fixture f;
+    f.chooseEverything();
+    auto* frame = f.get<QGroupBox>("GroupBox2");
+    for (std::size_t p = 0; p < zelkomo::kPositionCount; ++p) {
+        for (QComboBox* box : {f.window->SelBoxes[p], f.window->MoveBoxes[p]}) {
+            QCOMPARE(accessibleText(box, QAccessible::Value), box->currentText());
+            QVERIFY(!box->currentText().isEmpty());
+            // A screen reader reads a label relation before the name: the frame would name all alike.
+            const auto labels = QAccessible::queryAccessibleInterface(box)->relations(QAccessible::Label);
+            for (const auto& [label, relation] : labels)
+                QVERIFY2(label->object() != frame, qPrintable(box->objectName()));
+        }
+    }
+    QCOMPARE(accessibleText(f.get<QComboBox>("cmbHit1"), QAccessible::Value), QStringLiteral("カウンター"));
+}
+
+void TestAccessibility::progressLabelsSayWhatTheyCount() {
+    Fixture f;
+    f.setUpSearch();
+    QStringList texts;
+    QStringList names;
+    atFirstProgressReport([&] {
+        // The position labels may still show their start-of-run state: that is named too.
+        for (const char* name : {"lblInfo1", "lblInfo2", "lblInfo3"}) {
+            texts << f.get<QLabel>(name)->text();
+            names << accessibleName(f.get<QLabel>(name));
+        }
+    });
+    QTest::mouseClick(f.button("btnExec"), Qt::LeftButton);
+    QCOMPARE(texts.size(), 3);
+    QCOMPARE(texts[0], QStringLiteral("技数:5"));
+    QCOMPARE(names[0], QStringLiteral("技数:5"));
+    QVERIFY(!texts[2].trimmed().isEmpty());
+    QCOMPARE(names[1],
+             texts[1].trimmed().isEmpty() ? QStringLiteral("位置") : QStringLiteral("位置 ") + texts[1]);
+    QCOMPARE(names[2], QStringLiteral("候補番号 ") + texts[2]);
+    // After the run the labels are empty again, and say what they are for.
+    QCOMPARE(accessibleName(f.get<QLabel>("lblInfo2")), QStringLiteral("位置"));
+}
+
+void TestAccessibility::focusStartsOnTheCharacterList() {
+    Fixture f;
+    QCOMPARE(describe(f.focus()), describe(f.get<QComboBox>("cmbChr")));
+    for (QToolButton* button : f.get<QWidget>("Panel1")->findChildren<QToolButton*>())
+        QVERIFY2(button->focusPolicy() == Qt::NoFocus, qPrintable(describe(button)));
+
+    // Tab goes through the starter's row, its hit state included, before the next row; the fixed-move
+    // lists are skipped while disabled.
+    QStringList order;
+    for (int i = 0; i < 6; ++i) {
+        order << f.focus()->objectName();
+        f.press(Qt::Key_Tab);
+    }
+    QCOMPARE(order,
+             (QStringList{"cmbChr", "qt_tabwidget_tabbar", "cmbSel1", "cmbHit1", "cmbSel2", "cmbSel3"}));
+    // Round the whole window, never on a tool button, back to the character list.
+    for (int i = 0; i < 40 && f.focus() != f.get<QComboBox>("cmbChr"); ++i) {
+        QVERIFY2(!qobject_cast<QToolButton*>(f.focus()), qPrintable(describe(f.focus())));
+        f.press(Qt::Key_Tab);
+    }
+    QCOMPARE(describe(f.focus()), describe(f.get<QComboBox>("cmbChr")));
+
+    // Space right after start opens the character list; it does not quit.
+    f.press(Qt::Key_Space);
+    QTest::qWait(20);
+    QVERIFY(f.window->isVisible());
+    QTRY_VERIFY(f.get<QComboBox>("cmbChr")->view()->isVisible());
+    f.get<QComboBox>("cmbChr")->hidePopup();
+    QVERIFY(f.window->isVisible());
+}
+
+void TestAccessibility::focusGoesToTheResultsAfterARun_data() {
+    QTest::addColumn<QString>("focusBefore");
+    QTest::addColumn<bool>("byKey"); // F5, otherwise a click on the search button
+    QTest::newRow("click, from the character list") << QStringLiteral("cmbChr") << false;
+    QTest::newRow("click, from the candidate list") << QStringLiteral("clbWaza") << false;
+    QTest::newRow("click, from a mode list") << QStringLiteral("cmbSel2") << false;
+    QTest::newRow("F5, from the candidate list") << QStringLiteral("clbWaza") << true;
+    QTest::newRow("F5, from the character list") << QStringLiteral("cmbChr") << true;
+}
+
+void TestAccessibility::focusGoesToTheResultsAfterARun() {
+    QFETCH(QString, focusBefore);
+    QFETCH(bool, byKey);
+    Fixture f;
+    f.setUpSearch();
+    auto* before = f.get<QWidget>(qPrintable(focusBefore));
+    if (before == f.get<QListView>("clbWaza"))
+        f.get<QTabWidget>("ptbMain")->setCurrentIndex(1);
+    before->setFocus();
+    QCOMPARE(f.focus(), before);
+    if (byKey)
+        f.press(Qt::Key_F5);
+    else
+        QTest::mouseClick(f.button("btnExec"), Qt::LeftButton);
+
+    auto* pane = f.get<QPlainTextEdit>("memResult");
+    QCOMPARE(pane->toPlainText().split(QLatin1Char('\n')).size(), kRunLines);
+    QCOMPARE(describe(f.focus()), describe(pane));
+    // Arrow keys move in the pane; the character and the rows stay as they were.
+    const QList<int> modes = f.modes();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_Down})
+        f.press(key);
+    QCOMPARE(f.get<QComboBox>("cmbChr")->currentIndex(), 0);
+    QCOMPARE(f.modes(), modes);
+    QCOMPARE(pane->toPlainText().split(QLatin1Char('\n')).size(), kRunLines);
+}
+
+void TestAccessibility::tabLeavesTheResultPane() {
+    Fixture f;
+    f.setUpSearch();
+    QTest::mouseClick(f.button("btnExec"), Qt::LeftButton);
+    auto* pane = f.get<QPlainTextEdit>("memResult");
+    QCOMPARE(f.focus(), pane);
+    const QString text = pane->toPlainText();
+
+    f.press(Qt::Key_Tab);
+    QVERIFY2(f.focus() != pane, qPrintable(describe(f.focus())));
+    QCOMPARE(pane->toPlainText(), text);
+    f.press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(f.focus(), pane);
+
+    // Still editable: typing goes into the pane.
+    QVERIFY(!pane->isReadOnly());
+    pane->moveCursor(QTextCursor::End);
+    QTest::keyClicks(pane, QStringLiteral("xy"));
+    QCOMPARE(pane->toPlainText(), text + QStringLiteral("xy"));
+}
+
+void TestAccessibility::shortcuts_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("focusOn");
+    QTest::addColumn<bool>("duringRun"); // pressed at the first progress report of a run started by a click
+    QTest::addColumn<int>("lines");      // in the pane afterwards
+    QTest::addColumn<QString>("lastLine");
+    QTest::addColumn<bool>("closes");
+    const int ctrl = Qt::ControlModifier;
+    const QString done = QStringLiteral("終了");
+    const QString cancelled = QStringLiteral("キャンセルされました");
+    QTest::newRow("F5 searches") << int(Qt::Key_F5) << 0 << "cmbChr" << false << kRunLines << done << false;
+    QTest::newRow("Ctrl+Return searches, from the pane")
+        << int(Qt::Key_Return) << ctrl << "memResult" << false << kRunLines << done << false;
+    QTest::newRow("Ctrl+Enter searches, from a mode list")
+        << int(Qt::Key_Enter) << int(ctrl | Qt::KeypadModifier) << "cmbSel1" << false << kRunLines << done
+        << false;
+    QTest::newRow("F5 during a run starts no second one")
+        << int(Qt::Key_F5) << 0 << "" << true << kRunLines << done << false;
+    QTest::newRow("Esc cancels a run") << int(Qt::Key_Escape) << 0 << "" << true << -1 << cancelled << false;
+    QTest::newRow("Esc with no run does nothing")
+        << int(Qt::Key_Escape) << 0 << "cmbSel1" << false << 1 << "" << false;
+    QTest::newRow("Ctrl+Q exits") << int(Qt::Key_Q) << ctrl << "cmbChr" << false << 1 << "" << true;
+    QTest::newRow("Ctrl+Q exits from the pane")
+        << int(Qt::Key_Q) << ctrl << "memResult" << false << 1 << "" << true;
+    QTest::newRow("Ctrl+Q during a run stops it, then exits")
+        << int(Qt::Key_Q) << ctrl << "" << true << -1 << cancelled << true;
+}
+
+void TestAccessibility::shortcuts() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, focusOn);
+    QFETCH(bool, duringRun);
+    QFETCH(int, lines);
+    QFETCH(QString, lastLine);
+    QFETCH(bool, closes);
+    Fixture f;
+    f.setUpSearch();
+    const auto pressKey = [&] { f.press(static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers)); };
+    if (duringRun) {
+        bool running = false;
+        atFirstProgressReport([&] {
+            running = !f.button("btnExec")->isEnabled();
+            pressKey();
+        });
+        QTest::mouseClick(f.button("btnExec"), Qt::LeftButton);
+        QVERIFY(running);
+    } else {
+        f.get<QWidget>(qPrintable(focusOn))->setFocus();
+        pressKey();
+    }
+
+    const QStringList pane = paneLines(*f.window);
+    if (lines >= 0)
+        QCOMPARE(pane.size(), lines);
+    else
+        QVERIFY2(pane.size() < kRunLines, qPrintable(QString::number(pane.size())));
+    QCOMPARE(pane.last(), lastLine);
+    if (closes)
+        QTRY_VERIFY(!f.window->isVisible());
+    else
+        QVERIFY(f.window->isVisible());
+    if (lines != 1) { // a run: the buttons are back as after any run
+        QVERIFY(f.button("btnExec")->isEnabled());
+        QVERIFY(!f.button("btnCancel")->isEnabled());
+    }
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
