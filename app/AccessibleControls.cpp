@@ -1,7 +1,7 @@
 #include "AccessibleControls.h"
 
-#include <QAccessible>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QGroupBox>
@@ -11,6 +11,13 @@
 namespace {
 
 constexpr char kCaptionProperty[] = "accessibleCaption";
+constexpr char kRoleProperty[] = "accessibleRole";
+
+/// A plain widget in the role it plays.
+class RoleAccessible : public QAccessibleWidget {
+public:
+    RoleAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+};
 
 class ComboBoxAccessible : public QAccessibleWidget {
 public:
@@ -94,6 +101,10 @@ public:
 };
 
 QAccessibleInterface* accessibleControl(const QString& className, QObject* object) {
+    const QVariant role = object->property(kRoleProperty);
+    if (role.isValid() && object->isWidgetType())
+        return new RoleAccessible(static_cast<QWidget*>(object),
+                                  static_cast<QAccessible::Role>(role.toInt()));
     if (className == QLatin1String("QComboBox"))
         return new ComboBoxAccessible(static_cast<QComboBox*>(object));
     if (className == QLatin1String("QLabel") && object->property(kCaptionProperty).isValid())
@@ -109,6 +120,10 @@ void InstallAccessibleControls() {
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void SetAccessibleRole(QWidget* widget, QAccessible::Role role) {
+    widget->setProperty(kRoleProperty, static_cast<int>(role));
 }
 
 void SetAccessibleCaption(QLabel* label, const QString& caption) {

@@ -120,6 +120,7 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::setupWindow() {
     InstallAccessibleControls();
+    SetAccessibleRole(this, QAccessible::Window);
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -134,6 +135,8 @@ void TMainForm::setupWindow() {
 
 void TMainForm::createToolBar() {
     Panel1 = new QFrame(this);
+    SetAccessibleRole(Panel1, QAccessible::ToolBar);
+    Panel1->setAccessibleName(QStringLiteral("ツールバー"));
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setGeometry(0, 0, width(), 29);
