@@ -107,6 +107,7 @@ private slots:
     void focusGoesToTheResultsAfterARun_data();
     void focusGoesToTheResultsAfterARun();
     void tabLeavesTheResultPane();
+    void keyboardAloneRunsASearch();
     void shortcuts_data();
     void shortcuts();
 };
@@ -114,35 +115,42 @@ private slots:
 void TestAccessibility::names_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
-    const auto row = [](const char* control, const QString& name) {
-        QTest::newRow(control) << QString::fromLatin1(control) << name;
+    QTest::addColumn<int>("role");
+    const auto row = [](const char* control, const QString& name, QAccessible::Role role) {
+        QTest::newRow(control) << QString::fromLatin1(control) << name << int(role);
     };
-    row("btnExit", QStringLiteral("終了"));
-    row("btnExec", QStringLiteral("検索実行"));
-    row("btnCancel", QStringLiteral("キャンセル"));
-    row("lblInfo1", QStringLiteral("技数"));
-    row("lblInfo2", QStringLiteral("位置"));
-    row("lblInfo3", QStringLiteral("候補番号"));
-    row("cmbChr", QStringLiteral("キャラクター"));
+    row("MainForm", QStringLiteral("Zelkomo"), QAccessible::Window);
+    row("Panel1", QStringLiteral("ツールバー"), QAccessible::ToolBar);
+    row("btnExit", QStringLiteral("終了"), QAccessible::Button);
+    row("btnExec", QStringLiteral("検索実行"), QAccessible::Button);
+    row("btnCancel", QStringLiteral("キャンセル"), QAccessible::Button);
+    row("lblInfo1", QStringLiteral("技数"), QAccessible::StaticText);
+    row("lblInfo2", QStringLiteral("位置"), QAccessible::StaticText);
+    row("lblInfo3", QStringLiteral("候補番号"), QAccessible::StaticText);
+    row("cmbChr", QStringLiteral("キャラクター"), QAccessible::ComboBox);
     const QStringList rows{QStringLiteral("始動技"), QStringLiteral("１発目"), QStringLiteral("２発目"),
                            QStringLiteral("３発目"), QStringLiteral("４発目"), QStringLiteral("５発目"),
                            QStringLiteral("６発目"), QStringLiteral("７発目"), QStringLiteral("８発目")};
     for (int p = 0; p < rows.size(); ++p) {
         const QByteArray n = QByteArray::number(p + 1);
-        row(QByteArray("cmbSel" + n).constData(), rows[p] + QStringLiteral(" 技指定方法"));
-        row(QByteArray("cmbP" + n).constData(), rows[p] + QStringLiteral(" 技"));
+        row(QByteArray("cmbSel" + n).constData(), rows[p] + QStringLiteral(" 技指定方法"),
+            QAccessible::ComboBox);
+        row(QByteArray("cmbP" + n).constData(), rows[p] + QStringLiteral(" 技"), QAccessible::ComboBox);
     }
-    row("cmbHit1", QStringLiteral("始動技 ヒット状態"));
-    row("clbWaza", QStringLiteral("コンボ候補技"));
-    row("memResult", QStringLiteral("結果"));
+    row("cmbHit1", QStringLiteral("始動技 ヒット状態"), QAccessible::ComboBox);
+    row("clbWaza", QStringLiteral("コンボ候補技"), QAccessible::List);
+    row("memResult", QStringLiteral("結果"), QAccessible::EditableText);
 }
 
 void TestAccessibility::names() {
     QFETCH(QString, control);
     QFETCH(QString, name);
+    QFETCH(int, role);
     Fixture f;
-    QWidget* widget = f.get<QWidget>(qPrintable(control));
+    QWidget* widget =
+        control == f.window->objectName() ? f.window.get() : f.get<QWidget>(qPrintable(control));
     QCOMPARE(accessibleName(widget), name);
+    QCOMPARE(int(QAccessible::queryAccessibleInterface(widget)->role()), role);
     // Once a list shows an item, Qt would name the list by that item.
     f.chooseEverything();
     QCOMPARE(accessibleName(widget), name);
@@ -368,6 +376,44 @@ void TestAccessibility::shortcuts() {
         QVERIFY(f.button("btnExec")->isEnabled());
         QVERIFY(!f.button("btnCancel")->isEnabled());
     }
+}
+
+void TestAccessibility::keyboardAloneRunsASearch() {
+    Fixture f;
+    const auto pressAll = [&f](std::initializer_list<Qt::Key> keys) {
+        for (Qt::Key key : keys)
+            f.press(key);
+    };
+    pressAll({Qt::Key_Down});                                         // the first character
+    pressAll({Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Down, Qt::Key_Down}); // starter: candidates
+    pressAll({Qt::Key_Tab, Qt::Key_Down, Qt::Key_Down});              // hit state, from no choice: counter
+    pressAll({Qt::Key_Tab, Qt::Key_Down});                            // first hit: fixed
+    pressAll({Qt::Key_Tab, Qt::Key_Down, Qt::Key_Down});              // its move: the second line
+    QCOMPARE(f.modes(), (QList<int>{kCandidates, kFixed, 0, 0, 0, 0, 0, 0, 0}));
+    QCOMPARE(f.get<QComboBox>("cmbHit1")->currentIndex(), 1);
+    QCOMPARE(f.window->MoveBoxes[1]->currentIndex(), 1);
+
+    // Back to the tab bar, the next page, and into its list.
+    auto* tabs = f.get<QTabBar>("qt_tabwidget_tabbar");
+    for (int i = 0; i < 10 && f.focus() != tabs; ++i)
+        f.press(Qt::Key_Backtab, Qt::ShiftModifier);
+    pressAll({Qt::Key_Right, Qt::Key_Tab});
+    QCOMPARE(f.get<QTabWidget>("ptbMain")->currentIndex(), 1);
+    auto* candidates = f.get<QListView>("clbWaza");
+    QCOMPARE(describe(f.focus()), describe(candidates));
+    // The list starts on its first row.
+    pressAll({Qt::Key_Space, Qt::Key_Down, Qt::Key_Down, Qt::Key_Space}); // rows 0 and 2
+    const auto checked = [candidates](int row) {
+        return candidates->model()->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    };
+    QVERIFY(checked(0) && !checked(1) && checked(2));
+
+    f.press(Qt::Key_F5);
+    // Two starters, each alone and followed by the fixed move.
+    const QStringList pane = paneLines(*f.window);
+    QCOMPARE(pane.size(), 1 + 4 + 2);
+    QCOMPARE(pane.last(), QStringLiteral("終了"));
+    QCOMPARE(f.focus(), f.get<QPlainTextEdit>("memResult"));
 }
 
 QTEST_MAIN(TestAccessibility)
