@@ -14,6 +14,7 @@ if [ "${1:-}" = "--test" ]; then
     packages+=(
         libgtest-dev libgmock-dev libbenchmark-dev
         xvfb xauth
+        at-spi2-core python3-pyatspi dbus-x11
         clang-14 libclang-rt-14-dev
     )
 fi
