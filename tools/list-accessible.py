@@ -39,7 +39,7 @@ def find_application(name, timeout):
         time.sleep(0.2)
 
 
-def walk(obj, depth, args, out):
+def walk(obj, depth, args, out, in_focused=False):
     try:
         role = obj.getRoleName()
         name = obj.name
@@ -60,15 +60,17 @@ def walk(obj, depth, args, out):
     except Exception as error:  # an object that went away while we looked
         out.append(f" {'  ' * depth}<gone: {error}>")
         return
-    # Qt also marks the current item of a closed popup list and the current tab as focused.
+    # Qt also marks as focused the current item of a closed popup list, the current tab and the
+    # viewport of a focused pane.
     focused = states.contains(pyatspi.STATE_FOCUSED) and states.contains(pyatspi.STATE_SHOWING)
-    mark = "*" if focused and role not in ("page tab", "list item") else " "
+    focused = focused and role not in ("page tab", "list item") and not in_focused
+    mark = "*" if focused else " "
     out.append(f"{mark}{'  ' * depth}{role} | {name}{extra}")
     max_children = args.max_children
     for i in range(min(count, max_children)):
         child = obj.getChildAtIndex(i)
         if child is not None:
-            walk(child, depth + 1, args, out)
+            walk(child, depth + 1, args, out, in_focused or focused)
     if count > max_children:
         out.append(f" {'  ' * (depth + 1)}... {count - max_children} more")
 
