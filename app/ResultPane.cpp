@@ -20,10 +20,6 @@ void ResultPane::clearLines() {
 
 void ResultPane::appendLine(const QString& line) {
     ++m_lineCount;
-    if (m_feedMode == FeedMode::LineByLine) {
-        appendPlainText(line);
-        return;
-    }
     if (m_pendingLines > 0)
         m_pending += QLatin1Char('\n');
     m_pending += line;

@@ -7,6 +7,8 @@
 #include "MoveCheckModel.h"
 #include "MoveLineModel.h"
 #include "MoveLines.h"
+#include "ResultPane.h"
+#include "SearchRun.h"
 #include "ShiftJisText.h"
 
 #include "data/MoveData.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -30,11 +33,6 @@
 using namespace zelkomo;
 
 namespace {
-
-constexpr int kClosingLineCount = 2; // an empty line and the closing message
-constexpr int kRepaintIntervalMs = 16;
-constexpr int kMaxBatchLines = 8192;
-constexpr int kMinimumCapacity = 1 + kClosingLineCount;
 
 const char* const kRowCaptions[kPositionCount] = {
     "始動技", "１発目", "２発目", "３発目", "４発目", "５発目", "６発目", "７発目", "８発目",
@@ -59,43 +57,13 @@ QFont windowFont() {
 
 } // namespace
 
-/// The window while a search runs: the search button disabled, cancel enabled and the hourglass on;
-/// back to the after-a-run state when the run ends, however it ends.
-class TMainForm::RunState {
-public:
-    explicit RunState(TMainForm& form) : m_form(form) {
-        m_form.m_running = true;
-        m_form.m_capacityReached = false;
-        m_form.btnExec->setEnabled(false);
-        m_form.btnCancel->setEnabled(true);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~RunState() {
-        m_form.memResult->flush();
-        m_form.lblInfo1->setText(QString());
-        m_form.lblInfo2->setText(QString());
-        m_form.lblInfo3->setText(QString());
-        m_form.btnExec->setEnabled(true);
-        m_form.btnCancel->setEnabled(false);
-        QApplication::restoreOverrideCursor();
-        m_form.m_running = false;
-        // A close asked for during the run happens now that the run has unwound.
-        if (m_form.m_closeRequested)
-            QMetaObject::invokeMethod(&m_form, &QWidget::close, Qt::QueuedConnection);
-    }
-    RunState(const RunState&) = delete;
-    RunState& operator=(const RunState&) = delete;
-
-private:
-    TMainForm& m_form;
-};
-
 TMainForm::TMainForm(const std::string& programDir, QWidget* parent)
     : QWidget(parent), m_programDir(programDir) {
     setupWindow();
     createToolBar();
     createCharacterBox();
     createPages();
+    m_run = new SearchRun(*this, SelBoxes, MoveBoxes, *m_moveListModel, *memResult);
     connectHandlers();
     FormCreate();
 }
@@ -262,6 +230,7 @@ void TMainForm::connectHandlers() {
         connect(box, &QComboBox::activated, this,
                 [this, box] { RunGuarded(this, [this, box] { cmbSel1Change(box); }); });
     }
+    connect(m_run, &SearchRun::progressShown, this, &TMainForm::showProgress);
 }
 
 void TMainForm::FormCreate() {
@@ -288,14 +257,12 @@ void TMainForm::FormClose() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    if (m_running) {
+    if (m_run->isRunning()) {
         // The run is inside a progress report: end it, and close once it has unwound.
-        ProgramSearch().CancelFlag = true;
-        m_closeRequested = true;
+        m_run->stop(SearchRun::StopReason::Close);
         event->ignore();
         return;
     }
-    m_closeRequested = false;
     FormClose();
     event->accept();
 }
@@ -367,27 +334,48 @@ void TMainForm::btnExitClick() {
 }
 
 void TMainForm::btnCancelClick() {
-    ProgramSearch().CancelFlag = true;
+    m_run->stop(SearchRun::StopReason::User);
 }
 
 void TMainForm::RunSearch() {
     ComboSearch& search = ProgramSearch();
-    RunState running(*this);
+    setRunning(true);
+    // However the run ends, the window comes back to its after-a-run state.
+    const auto restore = qScopeGuard([this] { setRunning(false); });
     lblInfo1->setText(QStringLiteral("技数:") + QString::number(search.WazaCount));
     lblInfo3->setText(QStringLiteral("----"));
-    search.CancelFlag = false;
+    m_run->begin();
     QCoreApplication::processEvents(); // paints the new states; a cancel now ends the run at once
     memResult->appendLine(QStringLiteral("検索する技数:") + QString::number(search.WazaCount));
     search.PositionRate = PositionRatesFor(cmbHit1->currentIndex(), CorrectionSettings);
     search.ProgressCount = 0;
-    m_repaintClock.start();
-    search.SearchStep(*this, *this, 0, 0, 0, {});
+    m_run->walk();
     writeClosingLines();
+}
+
+/// The search button disabled, cancel enabled and the hourglass on while a run is active; the
+/// after-a-run state when it ends, and a close asked for during the run happens then.
+void TMainForm::setRunning(bool running) {
+    if (!running) {
+        m_run->finish();
+        lblInfo1->setText(QString());
+        lblInfo2->setText(QString());
+        lblInfo3->setText(QString());
+    }
+    btnExec->setEnabled(!running);
+    btnCancel->setEnabled(running);
+    if (running) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    if (m_run->stopReason() == SearchRun::StopReason::Close)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void TMainForm::writeClosingLines() {
     memResult->appendLine(QString());
-    if (m_capacityReached) {
+    if (m_run->stopReason() == SearchRun::StopReason::PaneFull) {
         memResult->appendLine(QStringLiteral("結果欄の上限 %1 行に達したため、検索を打ち切りました")
                                   .arg(QLocale(QLocale::English).toString(memResult->capacity())));
     } else {
@@ -396,59 +384,11 @@ void TMainForm::writeClosingLines() {
     }
 }
 
-int TMainForm::Mode(int position) {
-    const QComboBox* box = SelBoxes.at(static_cast<std::size_t>(position));
-    return box ? box->currentIndex() : -1;
-}
-
-std::string TMainForm::FixedMoveLine(int position) {
-    const QComboBox* box = MoveBoxes.at(static_cast<std::size_t>(position));
-    const int row = box ? box->currentIndex() : -1;
-    return row < 0 ? std::string() : m_moveListModel->rawLine(row);
-}
-
-void TMainForm::AppendLine(std::string_view line) {
-    if (!memResult->hasRoomFor(1, kClosingLineCount)) {
-        // The pane is full: the run stops like a cancellation and says why in its closing line.
-        m_capacityReached = true;
-        ProgramSearch().CancelFlag = true;
-        return;
-    }
-    memResult->appendShiftJisLine(line);
-}
-
-void TMainForm::ReportProgress(int position, int candidate) {
-    m_reportedPosition = position;
-    m_reportedCandidate = candidate;
-    // Painting and adding lines to the document are what cost. The window repaints at most about
-    // 60 times a second, and a batch is added early when it grows large, so that no single addition
-    // holds up the event processing that runs at every report.
-    const bool lineByLine = memResult->feedMode() == ResultPane::FeedMode::LineByLine;
-    const bool repaintDue = lineByLine || m_repaintClock.hasExpired(kRepaintIntervalMs);
-    if (repaintDue || memResult->pendingLines() >= kMaxBatchLines) {
-        memResult->flush();
-        showProgress();
-    }
-    if (repaintDue) {
-        repaint();
-        m_repaintClock.restart();
-    }
-    QCoreApplication::processEvents();
-}
-
-void TMainForm::showProgress() {
-    lblInfo2->setText(QString::number(m_reportedPosition));
-    lblInfo3->setText(QString::number(m_reportedCandidate));
-}
-
-bool TMainForm::IsCancelled() {
-    return ProgramSearch().CancelFlag;
+void TMainForm::showProgress(int position, int candidate) {
+    lblInfo2->setText(QString::number(position));
+    lblInfo3->setText(QString::number(candidate));
 }
 
 void TMainForm::setResultCapacity(int lines) {
-    memResult->setCapacity(std::max(lines, kMinimumCapacity));
-}
-
-void TMainForm::setLineByLineFeed(bool lineByLine) {
-    memResult->setFeedMode(lineByLine ? ResultPane::FeedMode::LineByLine : ResultPane::FeedMode::Batched);
+    memResult->setCapacity(lines);
 }

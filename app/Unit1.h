@@ -1,16 +1,11 @@
 #pragma once
 
-#include "ResultPane.h"
-
 #include "search/PositionSource.h"
-#include "search/SearchSink.h"
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include <array>
 #include <string>
-#include <string_view>
 
 class MoveCheckModel;
 class MoveLineModel;
@@ -21,10 +16,12 @@ class QLabel;
 class QListView;
 class QTabWidget;
 class QToolButton;
+class ResultPane;
+class SearchRun;
 
 /// The main window: character choice, the nine position rows, the candidate list and the results
-/// pane, and the search that runs with the window as its position source and sink.
-class TMainForm : public QWidget, public zelkomo::PositionSource, public zelkomo::SearchSink {
+/// pane. A search runs through its SearchRun, which reads the rows and writes to the pane.
+class TMainForm : public QWidget {
     Q_OBJECT
 
 public:
@@ -33,19 +30,11 @@ public:
     explicit TMainForm(const std::string& programDir, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // The positions, read by the search at every step.
-    int Mode(int position) override;
-    std::string FixedMoveLine(int position) override;
-
-    // Where the search writes.
-    void AppendLine(std::string_view line) override;
-    void ReportProgress(int position, int candidate) override;
-    bool IsCancelled() override;
+    /// The search of the window: its position source and sink.
+    SearchRun& searchRun() const { return *m_run; }
 
     /// Lines the results pane holds at most, header and closing lines included.
     void setResultCapacity(int lines);
-    /// Lines go to the pane one at a time and the window repaints at every report, for comparison.
-    void setLineByLineFeed(bool lineByLine);
 
     /// The position tables, in position order: mode lists and fixed-move lists.
     std::array<QComboBox*, zelkomo::kPositionCount> SelBoxes{};
@@ -55,8 +44,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    class RunState;
-
     void setupWindow();
     void createToolBar();
     void createCharacterBox();
@@ -80,7 +67,8 @@ private:
 
     void fillCharacterList();
     void fitListsToLines(int columns);
-    void showProgress();
+    void setRunning(bool running);
+    void showProgress(int position, int candidate);
     void writeClosingLines();
 
     std::string m_programDir;
@@ -109,11 +97,5 @@ private:
 
     MoveLineModel* m_moveListModel = nullptr;   // shared by cmbP1 .. cmbP9
     MoveCheckModel* m_candidateModel = nullptr; // clbWaza
-
-    bool m_running = false;
-    bool m_closeRequested = false;
-    bool m_capacityReached = false;
-    int m_reportedPosition = 0;
-    int m_reportedCandidate = 0;
-    QElapsedTimer m_repaintClock;
+    SearchRun* m_run = nullptr;
 };

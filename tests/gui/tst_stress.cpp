@@ -3,6 +3,7 @@
 // about a million lines, whose memory must come back from run to run. Everything is drawn from a
 // fixed-seed generator, so a failure names a search that fails again the same way.
 #include "GuiTestSupport.h"
+#include "ResultPane.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
