@@ -4,9 +4,11 @@
 #include "ResultPane.h"
 
 #include "search/ComboSearch.h"
+#include "search/ComboStore.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QWidget>
 
 using namespace zelkomo;
@@ -21,22 +23,41 @@ constexpr int kMaxBatchLines = 8192;
 SearchRun::SearchRun(QWidget& window, const PositionTable& modes, const PositionTable& moves,
                      const MoveLineModel& moveLines, ResultPane& pane)
     : QObject(&window), m_window(window), m_modes(modes), m_moves(moves), m_moveLines(moveLines),
-      m_pane(pane) {}
+      m_pane(pane), m_storeLimit(ComboStore::kDefaultLimit) {}
 
 void SearchRun::begin() {
     m_running = true;
     m_reason = StopReason::None;
+    m_paneOverflowed = false;
+    // A new store each run: the last one may still be shown, sorted or saved elsewhere.
+    m_store = std::make_shared<ComboStore>();
+    m_store->setLimit(m_storeLimit);
     ProgramSearch().CancelFlag = false;
 }
 
 void SearchRun::walk() {
+    ComboSearch& search = ProgramSearch();
     m_repaintClock.start();
-    ProgramSearch().SearchStep(*this, *this, 0, 0, 0, {});
+    m_runClock.start();
+    search.setStore(m_store.get());
+    const auto unbind = qScopeGuard([&search] { search.setStore(nullptr); });
+    search.SearchStep(*this, *this, 0, 0, 0, {});
 }
 
 void SearchRun::finish() {
     m_pane.flush();
     m_running = false;
+}
+
+SearchRun::Progress SearchRun::progress() {
+    std::array<int, kPositionCount> modes{};
+    for (int p = 0; p < kPositionCount; ++p)
+        modes[static_cast<std::size_t>(p)] = Mode(p);
+    Progress now;
+    now.lines = m_store ? m_store->size() : 0;
+    now.expectedLines = ExpectedLineCount(modes, ProgramSearch().WazaCount);
+    now.elapsedMs = m_runClock.isValid() ? m_runClock.elapsed() : 0;
+    return now;
 }
 
 void SearchRun::stop(StopReason reason) {
@@ -58,8 +79,9 @@ std::string SearchRun::FixedMoveLine(int position) {
 
 void SearchRun::AppendLine(std::string_view line) {
     if (!m_pane.hasRoomFor(1, ResultPane::kClosingLineCount)) {
-        // The pane is full: the run stops like a cancellation and says why in its closing line.
-        stop(StopReason::PaneFull);
+        // The pane is full: the run goes on into the store alone, without making text for the pane.
+        m_paneOverflowed = true;
+        ProgramSearch().setTextWanted(false);
         return;
     }
     m_pane.appendShiftJisLine(line);
@@ -72,7 +94,7 @@ void SearchRun::ReportProgress(int position, int candidate) {
     const bool repaintDue = m_repaintClock.hasExpired(kRepaintIntervalMs);
     if (repaintDue || m_pane.pendingLines() >= kMaxBatchLines) {
         m_pane.flush();
-        emit progressShown(position, candidate);
+        emit progressShown(position, candidate, progress());
     }
     if (repaintDue) {
         m_window.repaint();
@@ -82,5 +104,7 @@ void SearchRun::ReportProgress(int position, int candidate) {
 }
 
 bool SearchRun::IsCancelled() {
+    if (m_store && m_store->full() && m_reason == StopReason::None)
+        stop(StopReason::StoreFull);
     return ProgramSearch().CancelFlag;
 }

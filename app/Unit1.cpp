@@ -14,6 +14,7 @@
 #include "data/MoveData.h"
 #include "data/Unitini.h"
 #include "search/ComboSearch.h"
+#include "search/ComboStore.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QLocale>
+#include <QProgressBar>
 #include <QScopeGuard>
 #include <QStyle>
 #include <QTabWidget>
@@ -33,6 +35,18 @@
 using namespace zelkomo;
 
 namespace {
+
+constexpr int kProgressSteps = 1000;
+
+/// "1:05" for minutes and seconds, "1:02:05" past an hour.
+QString durationText(qint64 seconds) {
+    const qint64 hours = seconds / 3600;
+    const QString minutesAndSeconds = QStringLiteral("%1:%2")
+                                          .arg(hours > 0 ? (seconds / 60) % 60 : seconds / 60, hours > 0 ? 2 : 1,
+                                               10, QLatin1Char('0'))
+                                          .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return hours > 0 ? QString::number(hours) + QLatin1Char(':') + minutesAndSeconds : minutesAndSeconds;
+}
 
 const char* const kRowCaptions[kPositionCount] = {
     "始動技", "１発目", "２発目", "３発目", "４発目", "５発目", "６発目", "７発目", "８発目",
@@ -104,6 +118,16 @@ void TMainForm::createToolBar() {
     lblInfo2->resize(32, lblInfo2->height());
     lblInfo3 = createLabel(Panel1, "lblInfo3", blank, {320, 9});
     lblInfo3->resize(60, lblInfo3->height());
+
+    // The share of the run's lines done and the time left, in the room right of the labels.
+    prbSearch = new QProgressBar(Panel1);
+    prbSearch->setObjectName(QStringLiteral("prbSearch"));
+    prbSearch->setGeometry(384, 6, 60, 17);
+    prbSearch->setRange(0, kProgressSteps);
+    prbSearch->setTextVisible(true);
+    prbSearch->setAlignment(Qt::AlignCenter);
+    prbSearch->setAccessibleName(QStringLiteral("検索の進み具合"));
+    prbSearch->reset();
 }
 
 void TMainForm::createCharacterBox() {
@@ -358,6 +382,9 @@ void TMainForm::RunSearch() {
 void TMainForm::setRunning(bool running) {
     if (!running) {
         m_run->finish();
+        prbSearch->reset();
+        prbSearch->setFormat(QStringLiteral("%p%"));
+        prbSearch->setToolTip(QString());
         lblInfo1->setText(QString());
         lblInfo2->setText(QString());
         lblInfo3->setText(QString());
@@ -374,19 +401,46 @@ void TMainForm::setRunning(bool running) {
 }
 
 void TMainForm::writeClosingLines() {
-    memResult->appendLine(QString());
-    if (m_run->stopReason() == SearchRun::StopReason::PaneFull) {
-        memResult->appendLine(QStringLiteral("結果欄の上限 %1 行に達したため、検索を打ち切りました")
-                                  .arg(QLocale(QLocale::English).toString(memResult->capacity())));
+    const QLocale numbers(QLocale::English); // 12,356,631
+    const int shownLines = memResult->lineCount() - 1; // the header is not a combo line
+    QString closing;
+    if (m_run->stopReason() == SearchRun::StopReason::StoreFull) {
+        closing = QStringLiteral("ランキングの上限 %1 行に達したため、検索を打ち切りました")
+                      .arg(numbers.toString(static_cast<qulonglong>(m_run->storeLimit())));
     } else {
-        memResult->appendLine(ProgramSearch().CancelFlag ? QStringLiteral("キャンセルされました")
-                                                         : QStringLiteral("終了"));
+        closing = ProgramSearch().CancelFlag ? QStringLiteral("キャンセルされました") : QStringLiteral("終了");
     }
+    if (m_run->paneOverflowed()) {
+        closing += QStringLiteral("（%1 行が見つかりました。結果欄には最初の %2 行を表示しています。"
+                                  "すべての行はランキングにあります）")
+                       .arg(numbers.toString(static_cast<qulonglong>(m_run->store()->size())),
+                            numbers.toString(shownLines));
+    }
+    memResult->appendLine(QString());
+    memResult->appendLine(closing);
 }
 
-void TMainForm::showProgress(int position, int candidate) {
+void TMainForm::showProgress(int position, int candidate, const SearchRun::Progress& progress) {
     lblInfo2->setText(QString::number(position));
     lblInfo3->setText(QString::number(candidate));
+    // The rows may have changed since the run started, so the expected count can fall below the
+    // lines already made; the bar then waits just short of its end.
+    const double expected = static_cast<double>(std::max(progress.expectedLines, progress.lines + 1));
+    const double share = static_cast<double>(progress.lines) / expected;
+    prbSearch->setValue(static_cast<int>(share * kProgressSteps));
+    QString text = QStringLiteral("%p%");
+    QString tip = QStringLiteral("%1 / %2 行").arg(static_cast<qulonglong>(progress.lines)).arg(static_cast<qulonglong>(expected));
+    if (progress.lines > 0 && progress.elapsedMs >= 1000) {
+        const double left = static_cast<double>(progress.elapsedMs) / 1000.0 * (1.0 - share) / share;
+        if (left < 1e7) {
+            const QString leftText = durationText(static_cast<qint64>(left + 0.5));
+            text += QLatin1Char(' ') + leftText;
+            tip += QStringLiteral("、残り約 ") + leftText;
+        }
+    }
+    prbSearch->setFormat(text);
+    prbSearch->setToolTip(tip);
+    prbSearch->setAccessibleDescription(tip);
 }
 
 void TMainForm::setResultCapacity(int lines) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SearchRun.h"
+
 #include "search/PositionSource.h"
 
 #include <QWidget>
@@ -14,10 +16,10 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QListView;
+class QProgressBar;
 class QTabWidget;
 class QToolButton;
 class ResultPane;
-class SearchRun;
 
 /// The main window: character choice, the nine position rows, the candidate list and the results
 /// pane. A search runs through its SearchRun, which reads the rows and writes to the pane.
@@ -68,7 +70,7 @@ private:
     void fillCharacterList();
     void fitListsToLines(int columns);
     void setRunning(bool running);
-    void showProgress(int position, int candidate);
+    void showProgress(int position, int candidate, const SearchRun::Progress& progress);
     void writeClosingLines();
 
     std::string m_programDir;
@@ -80,6 +82,7 @@ private:
     QLabel* lblInfo1 = nullptr;
     QLabel* lblInfo2 = nullptr;
     QLabel* lblInfo3 = nullptr;
+    QProgressBar* prbSearch = nullptr;
     QGroupBox* GroupBox1 = nullptr;
     QComboBox* cmbChr = nullptr;
     QTabWidget* ptbMain = nullptr;

@@ -5,6 +5,10 @@
 
 namespace zelkomo {
 
+/// How a hit's scaled damage is added: truncated toward zero on its own (32-bit, wrapping), or with
+/// its fraction kept, in exact hundredths.
+enum class CalcMethod { Truncate, KeepFractions };
+
 /// The damage correction rates, in hundredths (100 means x1.00).
 struct CorrectionSettingsRec {
     int32_t Normal = 0;
