@@ -16,6 +16,8 @@ public:
     static constexpr int kDefaultCapacity = 1'000'000;
     /// A run ends with an empty line and its closing message.
     static constexpr int kClosingLineCount = 2;
+    /// A document from this many lines on is freed off the user-interface thread.
+    static constexpr int kLargeDocumentLines = 100'000;
 
     explicit ResultPane(QWidget* parent = nullptr);
 

@@ -1,5 +1,6 @@
 #include "SearchRun.h"
 
+#include "BackgroundRelease.h"
 #include "MoveLineModel.h"
 #include "ResultPane.h"
 
@@ -16,7 +17,10 @@ using namespace zelkomo;
 namespace {
 
 constexpr int kRepaintIntervalMs = 16;
-constexpr int kMaxBatchLines = 8192;
+constexpr int kMaxBatchLines = 4096;
+// Past the pane a report costs little but event processing; events are then processed at a report
+// once this much time has passed since they last were, so the walk is not held up by it.
+constexpr int kStoreOnlyEventIntervalMs = 2;
 
 } // namespace
 
@@ -30,6 +34,7 @@ void SearchRun::begin() {
     m_reason = StopReason::None;
     m_paneOverflowed = false;
     // A new store each run: the last one may still be shown, sorted or saved elsewhere.
+    ReleaseInBackground(std::move(m_store));
     m_store = std::make_shared<ComboStore>();
     m_store->setLimit(m_storeLimit);
     ProgramSearch().CancelFlag = false;
@@ -38,6 +43,7 @@ void SearchRun::begin() {
 void SearchRun::walk() {
     ComboSearch& search = ProgramSearch();
     m_repaintClock.start();
+    m_eventClock.start();
     m_runClock.start();
     search.setStore(m_store.get());
     const auto unbind = qScopeGuard([&search] { search.setStore(nullptr); });
@@ -100,7 +106,10 @@ void SearchRun::ReportProgress(int position, int candidate) {
         m_window.repaint();
         m_repaintClock.restart();
     }
+    if (m_paneOverflowed && !m_eventClock.hasExpired(kStoreOnlyEventIntervalMs))
+        return;
     QCoreApplication::processEvents();
+    m_eventClock.restart();
 }
 
 bool SearchRun::IsCancelled() {

@@ -94,4 +94,5 @@ private:
     std::size_t m_storeLimit;
     QElapsedTimer m_repaintClock;
     QElapsedTimer m_runClock;
+    QElapsedTimer m_eventClock;
 };

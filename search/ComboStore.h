@@ -75,7 +75,7 @@ public:
     std::size_t memoryBytes() const;
 
 private:
-    static constexpr std::size_t kChunkShift = 20;
+    static constexpr std::size_t kChunkShift = 16;
     static constexpr std::size_t kChunkLines = std::size_t{1} << kChunkShift;
 
     std::vector<std::unique_ptr<StoredLine[]>> m_chunks;
