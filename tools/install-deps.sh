@@ -9,6 +9,7 @@ packages=(
     libicu-dev
     qt6-base-dev qt6-svg-dev
     fonts-ipafont-gothic
+    qt6-translations-l10n
 )
 if [ "${1:-}" = "--test" ]; then
     packages+=(
