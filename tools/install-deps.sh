@@ -16,6 +16,7 @@ if [ "${1:-}" = "--test" ]; then
         libgtest-dev libgmock-dev libbenchmark-dev
         xvfb xauth
         clang-14 libclang-rt-14-dev
+        librsvg2-bin
     )
 fi
 
