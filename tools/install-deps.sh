@@ -16,6 +16,8 @@ if [ "${1:-}" = "--test" ]; then
         libgtest-dev libgmock-dev libbenchmark-dev
         xvfb xauth
         clang-14 libclang-rt-14-dev
+        dpkg-dev file desktop-file-utils appstream
+        dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
         librsvg2-bin
     )
 fi
