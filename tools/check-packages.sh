@@ -49,6 +49,7 @@ sample_files=$(cd sample && find . -maxdepth 1 -type f -printf '%f\n' | sort)
 {
     echo usr/bin/zelkomo
     echo "usr/share/applications/$app_id.desktop"
+    echo usr/share/doc/zelkomo/changelog.Debian.gz
     echo usr/share/doc/zelkomo/copyright
     for size in 48 128 256; do echo "usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"; done
     echo "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
@@ -73,6 +74,8 @@ done
 cmp -s "$root/usr/share/doc/zelkomo/copyright" packaging/copyright || fail "copyright file differs"
 metainfo="$root/usr/share/metainfo/$app_id.metainfo.xml"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo has no release $version"
+changelog="$root/usr/share/doc/zelkomo/changelog.Debian.gz"
+gzip -dc "$changelog" | head -n 1 | grep -q "^zelkomo ($version-1) " || fail "changelog does not start at $version-1"
 
 echo "-- validators"
 desktop="$root/usr/share/applications/$app_id.desktop"
