@@ -114,10 +114,15 @@ expect_field Recommends '^qt6-translations-l10n$'
 expect_field Description '^combo damage calculator for a fighting game'$'\n'' Zelkomo lists'
 # The libraries from dpkg-shlibdeps, the platform plugins and the font named by hand.
 depends=$(field Depends)
+missing=""
 for dependency in fonts-ipafont-gothic qt6-qpa-plugins libqt6widgets6 libqt6gui6 libqt6svg6 libicu libc6; do
-    grep -qE "(^|, )$dependency[^,]*" <<<"$depends" || fail "Depends lacks $dependency: $depends"
+    grep -qE "(^|, )$dependency" <<<"$depends" || missing+=" $dependency"
 done
-ok "Depends: $depends"
+if [ -z "$missing" ]; then
+    ok "Depends: $depends"
+else
+    fail "Depends lacks$missing: $depends"
+fi
 dpkg-deb -c "$deb" >"$work/deb-listing"
 awk '$1 ~ /^-/ { sub(/^\.\//, "", $6); print $6 }' "$work/deb-listing" | sort >"$work/deb-files"
 if diff -u "$work/expected-files" "$work/deb-files"; then
