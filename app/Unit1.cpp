@@ -7,7 +7,9 @@
 #include "MoveCheckModel.h"
 #include "MoveLineModel.h"
 #include "MoveLines.h"
+#include "ProForm.h"
 #include "ShiftJisText.h"
+#include "WindowFont.h"
 
 #include "data/MoveData.h"
 #include "data/Unitini.h"
@@ -18,6 +20,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListView>
 #include <QLocale>
@@ -48,15 +51,6 @@ QStringList hitStateItems() {
     return {QStringLiteral("ノーマル"), QStringLiteral("カウンター"), QStringLiteral("硬化カウンター")};
 }
 
-QFont windowFont() {
-    QFont font;
-    // A fixed-pitch Japanese font, so that the byte columns of the move lines line up.
-    font.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic")});
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(12);
-    return font;
-}
-
 } // namespace
 
 /// The window while a search runs: the search button disabled, cancel enabled and the hourglass on;
@@ -67,6 +61,7 @@ public:
         m_form.m_running = true;
         m_form.m_capacityReached = false;
         m_form.btnExec->setEnabled(false);
+        m_form.btnProperty->setEnabled(false);
         m_form.btnCancel->setEnabled(true);
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
@@ -76,6 +71,7 @@ public:
         m_form.lblInfo2->setText(QString());
         m_form.lblInfo3->setText(QString());
         m_form.btnExec->setEnabled(true);
+        m_form.btnProperty->setEnabled(true);
         m_form.btnCancel->setEnabled(false);
         QApplication::restoreOverrideCursor();
         m_form.m_running = false;
@@ -98,6 +94,7 @@ TMainForm::TMainForm(const std::string& programDir, QWidget* parent)
     createPages();
     connectHandlers();
     FormCreate();
+    m_proForm = new ProForm(this);
 }
 
 TMainForm::~TMainForm() = default;
@@ -108,7 +105,7 @@ void TMainForm::setupWindow() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowIcon(GlyphIcon(QStringLiteral(":/glyphs/exec.svg")));
-    setFont(windowFont());
+    setFont(WindowFont());
     setFixedSize(449, 407);
     move(201, 107);
     m_moveListModel = new MoveLineModel(this);
@@ -128,6 +125,11 @@ void TMainForm::createToolBar() {
     btnExec->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     btnCancel = createToolButton("btnCancel", {138, 2, 23, 25}, QStringLiteral(":/glyphs/cancel.svg"));
     btnCancel->setToolTip(QStringLiteral("キャンセル"));
+    btnProperty = createToolButton("btnProperty", {194, 2, 23, 25}, QStringLiteral(":/glyphs/property.svg"));
+    btnProperty->setToolTip(QStringLiteral("プロパティ"));
+    btnProperty->setAccessibleName(QStringLiteral("プロパティ"));
+    btnProperty->setFocusPolicy(Qt::NoFocus);
+    btnProperty->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
 
     const QString blank = QStringLiteral("    ");
     lblInfo1 = createLabel(Panel1, "lblInfo1", blank, {232, 9});
@@ -256,6 +258,7 @@ void TMainForm::connectHandlers() {
     connect(btnExit, &QToolButton::clicked, this, guarded(&TMainForm::btnExitClick));
     connect(btnExec, &QToolButton::clicked, this, guarded(&TMainForm::btnExecClick));
     connect(btnCancel, &QToolButton::clicked, this, guarded(&TMainForm::btnCancelClick));
+    connect(btnProperty, &QToolButton::clicked, this, guarded(&TMainForm::btnPropertyClick));
     // Only the user's choice counts, never an index the code sets.
     connect(cmbChr, &QComboBox::activated, this, guarded(&TMainForm::cmbChrChange));
     for (QComboBox* box : cmbSel) {
@@ -368,6 +371,13 @@ void TMainForm::btnExitClick() {
 
 void TMainForm::btnCancelClick() {
     ProgramSearch().CancelFlag = true;
+}
+
+void TMainForm::btnPropertyClick() {
+    // The rates of a run are taken when it starts; the dialog never opens in the middle of one.
+    if (m_running)
+        return;
+    m_proForm->exec();
 }
 
 void TMainForm::RunSearch() {

@@ -14,6 +14,7 @@
 
 class MoveCheckModel;
 class MoveLineModel;
+class ProForm;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -76,6 +77,7 @@ private:
     void btnExecClick();
     void btnExitClick();
     void btnCancelClick();
+    void btnPropertyClick();
     void RunSearch();
 
     void fillCharacterList();
@@ -89,6 +91,7 @@ private:
     QToolButton* btnExit = nullptr;
     QToolButton* btnExec = nullptr;
     QToolButton* btnCancel = nullptr;
+    QToolButton* btnProperty = nullptr;
     QLabel* lblInfo1 = nullptr;
     QLabel* lblInfo2 = nullptr;
     QLabel* lblInfo3 = nullptr;
@@ -109,6 +112,7 @@ private:
 
     MoveLineModel* m_moveListModel = nullptr;   // shared by cmbP1 .. cmbP9
     MoveCheckModel* m_candidateModel = nullptr; // clbWaza
+    ProForm* m_proForm = nullptr;               // hidden until btnProperty shows it
 
     bool m_running = false;
     bool m_closeRequested = false;
