@@ -43,7 +43,7 @@ const FieldSpec kFieldSpecs[ProForm::kFieldCount] = {
 };
 constexpr int kHitFieldCount = 5;
 
-constexpr QSize kDialogSize(282, 263);
+constexpr QSize kDialogSize(294, 263);
 constexpr int kRowTop = 20;
 constexpr int kRowStep = 24;
 constexpr QSize kFieldSize(41, 20);
@@ -90,23 +90,23 @@ ProForm::ProForm(QWidget* parent) : QDialog(parent) {
 void ProForm::createHitBox() {
     grpHit = new QGroupBox(QStringLiteral("ヒット補正"), this);
     grpHit->setObjectName(QStringLiteral("grpHit"));
-    grpHit->setGeometry(8, 8, 153, 144);
+    grpHit->setGeometry(8, 8, 161, 144);
     for (int field = 0; field < kHitFieldCount; ++field)
-        createField(grpHit, field, {100, kRowTop + kRowStep * field});
+        createField(grpHit, field, {104, kRowTop + kRowStep * field});
 }
 
 void ProForm::createAirHitBox() {
     grpAirHit = new QGroupBox(QStringLiteral("空中コンボ補正"), this);
     grpAirHit->setObjectName(QStringLiteral("grpAirHit"));
-    grpAirHit->setGeometry(169, 8, 105, 216);
+    grpAirHit->setGeometry(177, 8, 109, 216);
     for (int field = kHitFieldCount; field < kFieldCount; ++field)
-        createField(grpAirHit, field, {52, kRowTop + kRowStep * (field - kHitFieldCount)});
+        createField(grpAirHit, field, {56, kRowTop + kRowStep * (field - kHitFieldCount)});
 }
 
 void ProForm::createMethodBox() {
     rgpMethod = new QGroupBox(QStringLiteral("計算方法"), this);
     rgpMethod->setObjectName(QStringLiteral("rgpMethod"));
-    rgpMethod->setGeometry(8, 160, 153, 64);
+    rgpMethod->setGeometry(8, 160, 161, 64);
     rbtTruncate = new QRadioButton(QStringLiteral("端数切捨て"), rgpMethod);
     rbtTruncate->setObjectName(QStringLiteral("rbtTruncate"));
     rbtTruncate->setGeometry(10, 18, 135, 18);
@@ -119,11 +119,11 @@ void ProForm::createMethodBox() {
 void ProForm::createButtons() {
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry({{118, 232}, kButtonSize});
+    btnOK->setGeometry({{130, 232}, kButtonSize});
     btnOK->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("キャンセル"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setGeometry({{199, 232}, kButtonSize});
+    btnCancel->setGeometry({{211, 232}, kButtonSize});
     connect(btnOK, &QPushButton::clicked, this, &ProForm::accept);
     connect(btnCancel, &QPushButton::clicked, this, &ProForm::reject);
 }

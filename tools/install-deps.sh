@@ -13,7 +13,7 @@ packages=(
 if [ "${1:-}" = "--test" ]; then
     packages+=(
         libgtest-dev libgmock-dev libbenchmark-dev
-        xvfb xauth
+        xvfb xauth imagemagick xdotool
         clang-14 libclang-rt-14-dev
     )
 fi
