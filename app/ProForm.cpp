@@ -19,14 +19,14 @@ namespace {
 
 /// One rate field: its control name, its label and the setting it edits (a member of the record, or
 /// the air-combo rate of hit airHit when member is null).
-struct FieldSpec {
+struct RateField {
     const char* name;
     const char* caption;
     int32_t CorrectionSettingsRec::*member;
     int airHit;
 };
 
-const FieldSpec kFieldSpecs[ProForm::kFieldCount] = {
+const RateField kRateFields[ProForm::kFieldCount] = {
     {"edtCounter", "カウンター", &CorrectionSettingsRec::Counter, 0},
     {"edtKouka", "硬化カウンター", &CorrectionSettingsRec::Kouka, 0},
     {"edtHalf", "ガード半減", &CorrectionSettingsRec::Half, 0},
@@ -52,13 +52,13 @@ constexpr QSize kButtonSize(75, 23);
 constexpr int32_t kLargestShown = 999;
 const QColor kHeldColour(255, 236, 179);
 
-int32_t& rateOf(CorrectionSettingsRec& settings, const FieldSpec& spec) {
-    return spec.member ? settings.*spec.member : settings.AirHit[static_cast<std::size_t>(spec.airHit)];
+int32_t& rateOf(CorrectionSettingsRec& settings, const RateField& entry) {
+    return entry.member ? settings.*entry.member : settings.AirHit[static_cast<std::size_t>(entry.airHit)];
 }
 
-QString fieldName(const FieldSpec& spec) {
-    const QString caption = QString::fromUtf8(spec.caption);
-    return spec.member ? caption : QStringLiteral("空中コンボ補正 ") + caption;
+QString fieldName(const RateField& entry) {
+    const QString caption = QString::fromUtf8(entry.caption);
+    return entry.member ? caption : QStringLiteral("空中コンボ補正 ") + caption;
 }
 
 /// The rate a complete field holds: its three digits, which may be full-width ones typed through an
@@ -130,14 +130,14 @@ void ProForm::createButtons() {
 
 /// The field at place in parent, with its label to the left at the parent's margin.
 QLineEdit* ProForm::createField(QWidget* parent, int field, QPoint place) {
-    const FieldSpec& spec = kFieldSpecs[field];
+    const RateField& entry = kRateFields[field];
     auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(spec.name));
+    edit->setObjectName(QString::fromLatin1(entry.name));
     edit->setGeometry({place, kFieldSize});
     edit->setInputMask(QStringLiteral("9.99;_"));
-    edit->setAccessibleName(fieldName(spec));
-    auto* label = new QLabel(QString::fromUtf8(spec.caption), parent);
-    label->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(spec.name + 3));
+    edit->setAccessibleName(fieldName(entry));
+    auto* label = new QLabel(QString::fromUtf8(entry.caption), parent);
+    label->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(entry.name + 3));
     label->move(8, place.y() + 4);
     label->adjustSize();
     label->setBuddy(edit);
@@ -155,7 +155,7 @@ void ProForm::setVisible(bool visible) {
 void ProForm::loadSettings() {
     for (int field = 0; field < kFieldCount; ++field) {
         Field& f = m_fields[static_cast<std::size_t>(field)];
-        f.loaded = rateOf(CorrectionSettings, kFieldSpecs[field]);
+        f.loaded = rateOf(CorrectionSettings, kRateFields[field]);
         f.edited = false;
         const bool shown = f.loaded >= 0 && f.loaded <= kLargestShown;
         f.edit->setText(shown ? QString::fromStdString(HundredthsText(f.loaded)) : QString());
@@ -193,18 +193,18 @@ void ProForm::accept() {
     for (int field = 0; field < kFieldCount; ++field) {
         const Field& f = m_fields[static_cast<std::size_t>(field)];
         if (!f.edited) {
-            rateOf(settings, kFieldSpecs[field]) = f.loaded;
+            rateOf(settings, kRateFields[field]) = f.loaded;
             continue;
         }
         if (!f.edit->hasAcceptableInput()) {
             ShowMessageBox(this, MessageBoxKind::Plain,
                            QStringLiteral("「%1」は 9.99 の形（例: 1.25）で入力してください")
-                               .arg(fieldName(kFieldSpecs[field])));
+                               .arg(fieldName(kRateFields[field])));
             f.edit->setFocus();
             f.edit->selectAll();
             return;
         }
-        rateOf(settings, kFieldSpecs[field]) = fieldRate(*f.edit);
+        rateOf(settings, kRateFields[field]) = fieldRate(*f.edit);
     }
     CorrectionSettings = settings;
     CalculationMethod = rbtKeepFractions->isChecked() ? CalcMethod::KeepFractions : CalcMethod::Truncate;
