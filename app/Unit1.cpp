@@ -9,7 +9,9 @@
 #include "MoveLines.h"
 #include "ResultPane.h"
 #include "SearchRun.h"
+#include "ProForm.h"
 #include "ShiftJisText.h"
+#include "WindowFont.h"
 
 #include "data/MoveData.h"
 #include "data/Unitini.h"
@@ -21,6 +23,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListView>
 #include <QLocale>
@@ -60,15 +63,6 @@ QStringList hitStateItems() {
     return {QStringLiteral("ノーマル"), QStringLiteral("カウンター"), QStringLiteral("硬化カウンター")};
 }
 
-QFont windowFont() {
-    QFont font;
-    // A fixed-pitch Japanese font, so that the byte columns of the move lines line up.
-    font.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic")});
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(12);
-    return font;
-}
-
 } // namespace
 
 TMainForm::TMainForm(const std::string& programDir, QWidget* parent)
@@ -80,6 +74,7 @@ TMainForm::TMainForm(const std::string& programDir, QWidget* parent)
     m_run = new SearchRun(*this, SelBoxes, MoveBoxes, *m_moveListModel, *memResult);
     connectHandlers();
     FormCreate();
+    m_proForm = new ProForm(this);
 }
 
 TMainForm::~TMainForm() = default;
@@ -90,7 +85,7 @@ void TMainForm::setupWindow() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowIcon(GlyphIcon(QStringLiteral(":/glyphs/exec.svg")));
-    setFont(windowFont());
+    setFont(WindowFont());
     setFixedSize(449, 407);
     move(201, 107);
     m_moveListModel = new MoveLineModel(this);
@@ -110,6 +105,11 @@ void TMainForm::createToolBar() {
     btnExec->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     btnCancel = createToolButton("btnCancel", {138, 2, 23, 25}, QStringLiteral(":/glyphs/cancel.svg"));
     btnCancel->setToolTip(QStringLiteral("キャンセル"));
+    btnProperty = createToolButton("btnProperty", {194, 2, 23, 25}, QStringLiteral(":/glyphs/property.svg"));
+    btnProperty->setToolTip(QStringLiteral("プロパティ"));
+    btnProperty->setAccessibleName(QStringLiteral("プロパティ"));
+    btnProperty->setFocusPolicy(Qt::NoFocus);
+    btnProperty->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
 
     const QString blank = QStringLiteral("    ");
     lblInfo1 = createLabel(Panel1, "lblInfo1", blank, {232, 9});
@@ -248,6 +248,7 @@ void TMainForm::connectHandlers() {
     connect(btnExit, &QToolButton::clicked, this, guarded(&TMainForm::btnExitClick));
     connect(btnExec, &QToolButton::clicked, this, guarded(&TMainForm::btnExecClick));
     connect(btnCancel, &QToolButton::clicked, this, guarded(&TMainForm::btnCancelClick));
+    connect(btnProperty, &QToolButton::clicked, this, guarded(&TMainForm::btnPropertyClick));
     // Only the user's choice counts, never an index the code sets.
     connect(cmbChr, &QComboBox::activated, this, guarded(&TMainForm::cmbChrChange));
     for (QComboBox* box : cmbSel) {
@@ -361,6 +362,13 @@ void TMainForm::btnCancelClick() {
     m_run->stop(SearchRun::StopReason::User);
 }
 
+void TMainForm::btnPropertyClick() {
+    // The rates of a run are taken when it starts; the dialog never opens in the middle of one.
+    if (m_run->isRunning())
+        return;
+    m_proForm->exec();
+}
+
 void TMainForm::RunSearch() {
     ComboSearch& search = ProgramSearch();
     setRunning(true);
@@ -371,7 +379,9 @@ void TMainForm::RunSearch() {
     m_run->begin();
     QCoreApplication::processEvents(); // paints the new states; a cancel now ends the run at once
     memResult->appendLine(QStringLiteral("検索する技数:") + QString::number(search.WazaCount));
+    // The rates and the method of a run are taken now; the properties dialog cannot open before it ends.
     search.PositionRate = PositionRatesFor(cmbHit1->currentIndex(), CorrectionSettings);
+    search.Method = CalculationMethod;
     search.ProgressCount = 0;
     m_run->walk();
     writeClosingLines();
@@ -390,6 +400,7 @@ void TMainForm::setRunning(bool running) {
         lblInfo3->setText(QString());
     }
     btnExec->setEnabled(!running);
+    btnProperty->setEnabled(!running);
     btnCancel->setEnabled(running);
     if (running) {
         QApplication::setOverrideCursor(Qt::WaitCursor);

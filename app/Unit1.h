@@ -11,6 +11,7 @@
 
 class MoveCheckModel;
 class MoveLineModel;
+class ProForm;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -65,6 +66,7 @@ private:
     void btnExecClick();
     void btnExitClick();
     void btnCancelClick();
+    void btnPropertyClick();
     void RunSearch();
 
     void fillCharacterList();
@@ -79,6 +81,7 @@ private:
     QToolButton* btnExit = nullptr;
     QToolButton* btnExec = nullptr;
     QToolButton* btnCancel = nullptr;
+    QToolButton* btnProperty = nullptr;
     QLabel* lblInfo1 = nullptr;
     QLabel* lblInfo2 = nullptr;
     QLabel* lblInfo3 = nullptr;
@@ -101,4 +104,5 @@ private:
     MoveLineModel* m_moveListModel = nullptr;   // shared by cmbP1 .. cmbP9
     MoveCheckModel* m_candidateModel = nullptr; // clbWaza
     SearchRun* m_run = nullptr;
+    ProForm* m_proForm = nullptr; // hidden until btnProperty shows it
 };

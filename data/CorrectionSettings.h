@@ -5,10 +5,6 @@
 
 namespace zelkomo {
 
-/// How a hit's scaled damage is added: truncated toward zero on its own (32-bit, wrapping), or with
-/// its fraction kept, in exact hundredths.
-enum class CalcMethod { Truncate, KeepFractions };
-
 /// The damage correction rates, in hundredths (100 means x1.00).
 struct CorrectionSettingsRec {
     int32_t Normal = 0;
@@ -19,5 +15,9 @@ struct CorrectionSettingsRec {
     int32_t WallHit = 0;
     std::array<int32_t, 9> AirHit{}; // [1..8]; [0] unused
 };
+
+/// How a combo's hits add up: each hit truncated toward zero on its own ("端数切捨て"), or every hit
+/// with its fraction, the total shown with two decimals ("端数も保持").
+enum class CalcMethod { Truncate, KeepFractions };
 
 } // namespace zelkomo

@@ -11,10 +11,6 @@ namespace zelkomo {
 
 namespace {
 
-int32_t addWrapping(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
 constexpr int kLastPosition = kPositionCount - 1;
 constexpr std::string_view kTotalSeparator = "  = ";
 
@@ -31,11 +27,6 @@ ComboSearch::MovePiece ComboSearch::makePiece(std::string_view name) {
     if (piece.text.size() < kPieceBlock)
         piece.text.resize(kPieceBlock, ' ');
     return piece;
-}
-
-int32_t ScaleDamage(int32_t rate, int32_t damage) {
-    int32_t product = static_cast<int32_t>(static_cast<uint32_t>(rate) * static_cast<uint32_t>(damage));
-    return product / 100;
 }
 
 WazaTableRec MakeWazaTableRec(std::string_view moveLine) {
@@ -82,17 +73,17 @@ ComboSearch& ProgramSearch() {
 void ComboSearch::SearchStep(PositionSource& source, SearchSink& sink, int position, int candidate,
                              int32_t total, std::string_view prefix) {
     beginRun(source, sink, prefix);
-    const int64_t start = m_keepFractions ? int64_t{total} * 100 : int64_t{total};
     if (m_keepFractions) {
+        const ExactDamage start{total, 0};
         if (candidate == 0)
             stepAtMode<true>(position, start);
         else
             candidateChain<true>(position, candidate, start);
     } else {
         if (candidate == 0)
-            stepAtMode<false>(position, start);
+            stepAtMode<false>(position, total);
         else
-            candidateChain<false>(position, candidate, start);
+            candidateChain<false>(position, candidate, total);
     }
 }
 
@@ -118,11 +109,14 @@ void ComboSearch::beginRun(PositionSource& source, SearchSink& sink, std::string
     m_depth = 0;
 }
 
-template <bool KeepFractions> int64_t ComboSearch::addHit(int64_t total, int position, int32_t damage) const {
+template <bool KeepFractions>
+ComboSearch::Total<KeepFractions> ComboSearch::addHit(Total<KeepFractions> total, int position,
+                                                      int32_t damage) const {
     const int32_t rate = PositionRate[static_cast<std::size_t>(position)];
     if constexpr (KeepFractions)
-        return total + int64_t{rate} * damage;
-    return addWrapping(static_cast<int32_t>(total), ScaleDamage(rate, damage));
+        return AddHundredths(total, ExactHundredths(rate, damage));
+    else
+        return AddWrapping(total, ScaleDamage(rate, damage));
 }
 
 /// The fixed move of a position, split and converted once for as long as the same line comes back:
@@ -142,13 +136,13 @@ const ComboSearch::FixedMove& ComboSearch::fixedMoveAt(int position) {
     return fixed;
 }
 
-template <bool KeepFractions> void ComboSearch::stepAtMode(int position, int64_t total) {
+template <bool KeepFractions> void ComboSearch::stepAtMode(int position, Total<KeepFractions> total) {
     if (m_sink->IsCancelled())
         return;
     const int mode = m_source->Mode(position);
     if (mode == ModeFixed) {
         const FixedMove& fixed = fixedMoveAt(position);
-        const int64_t next = addHit<KeepFractions>(total, position, fixed.damage);
+        const Total<KeepFractions> next = addHit<KeepFractions>(total, position, fixed.damage);
         const std::size_t base = m_length;
         emitMove<KeepFractions>(fixed.piece, fixed.move, next);
         if (position < kLastPosition)
@@ -164,7 +158,7 @@ template <bool KeepFractions> void ComboSearch::stepAtMode(int position, int64_t
 // The recursive form tries candidate c, then calls itself for c + 1 and counts c only after that call
 // returns. So the tries run in table order and their counts follow in reverse, after the last try.
 template <bool KeepFractions>
-void ComboSearch::candidateChain(int position, int firstCandidate, int64_t total) {
+void ComboSearch::candidateChain(int position, int firstCandidate, Total<KeepFractions> total) {
     const int count = static_cast<int>(m_candidatePieces.size());
     int lastStarted = firstCandidate - 1;
     for (int candidate = firstCandidate;; ++candidate) {
@@ -175,7 +169,7 @@ void ComboSearch::candidateChain(int position, int firstCandidate, int64_t total
         if (m_source->Mode(position) != ModeCandidates || candidate > count)
             break;
         const std::size_t index = static_cast<std::size_t>(candidate - 1);
-        const int64_t next = addHit<KeepFractions>(total, position, WazaTable[index].Damage);
+        const Total<KeepFractions> next = addHit<KeepFractions>(total, position, WazaTable[index].Damage);
         const std::size_t base = m_length;
         emitMove<KeepFractions>(m_candidatePieces[index], m_candidateMoves[index], next);
         if (position < kLastPosition)
@@ -200,15 +194,20 @@ void ComboSearch::countStep(int position, int candidate) {
 /// Keeps the line in the store, writes the prefix, the piece " name  = " and the total as one line
 /// when lines are wanted, and keeps " name" in the prefix.
 template <bool KeepFractions>
-void ComboSearch::emitMove(const MovePiece& piece, uint16_t move, int64_t total) {
+void ComboSearch::emitMove(const MovePiece& piece, uint16_t move, Total<KeepFractions> total) {
     if (m_store) {
         const uint32_t parent = m_depth == 0 ? ComboStore::kNoParent : m_path[m_depth - 1];
         const std::size_t index = m_store->size();
-        if (m_store->append(parent, move, KeepFractions ? total : total * 100))
+        ExactDamage stored;
+        if constexpr (KeepFractions)
+            stored = total;
+        else
+            stored = {total, 0};
+        if (m_store->append(parent, move, stored))
             m_path[m_depth] = static_cast<uint32_t>(index);
     }
     ++m_depth;
-    constexpr std::size_t kDigitsRoom = 24;
+    constexpr std::size_t kDigitsRoom = kTotalTextRoom;
     const std::size_t needed = m_length + piece.text.size() + kDigitsRoom;
     if (m_line.size() < needed)
         m_line.resize(std::max(needed, 2 * m_line.size()));
@@ -223,12 +222,10 @@ void ComboSearch::emitMove(const MovePiece& piece, uint16_t move, int64_t total)
     if (!m_textWanted)
         return;
     out += piece.length;
-    if constexpr (KeepFractions) {
-        const std::string text = HundredthsText(total);
-        out = std::copy(text.begin(), text.end(), out);
-    } else {
-        out = std::to_chars(out, out + kDigitsRoom, static_cast<int32_t>(total)).ptr;
-    }
+    if constexpr (KeepFractions)
+        out = WriteExactText(out, total);
+    else
+        out = std::to_chars(out, out + kDigitsRoom, total).ptr;
     m_sink->AppendLine(std::string_view(m_line.data(), static_cast<std::size_t>(out - m_line.data())));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/CorrectionSettings.h"
+#include "search/Damage.h"
 #include "search/PositionSource.h"
 #include "search/SearchSink.h"
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace zelkomo {
@@ -30,9 +32,6 @@ WazaTableRec MakeWazaTableRec(std::string_view moveLine);
 /// Rates of positions 0..8: the starter by hit state (1 counter, 2 hardened counter, anything else
 /// normal), every later position by its air-combo rate.
 std::array<int32_t, kPositionCount> PositionRatesFor(int hitState, const CorrectionSettingsRec& settings);
-
-/// Signed 32-bit wrapping scale of a damage: rate * damage / 100, truncating toward zero.
-int32_t ScaleDamage(int32_t rate, int32_t damage);
 
 /// The lines a run makes when the modes stay as given: from the starter on, a fixed position adds
 /// one move to every combo so far, a candidate position wazaCount moves, and any other mode (or an
@@ -89,11 +88,16 @@ private:
     /// Binds the source and sink and makes the candidates' pieces and the line buffer for a run.
     void beginRun(PositionSource& source, SearchSink& sink, std::string_view prefix);
     const FixedMove& fixedMoveAt(int position);
-    // The walk is made once for each method, so the truncating walk does no work for the other.
-    template <bool KeepFractions> int64_t addHit(int64_t total, int position, int32_t damage) const;
-    template <bool KeepFractions> void stepAtMode(int position, int64_t total);
-    template <bool KeepFractions> void candidateChain(int position, int firstCandidate, int64_t total);
-    template <bool KeepFractions> void emitMove(const MovePiece& piece, uint16_t move, int64_t total);
+    // The walk is made once for each method, so the truncating walk does no work for the other: its
+    // totals are 32-bit and wrap, those that keep fractions are exact.
+    template <bool KeepFractions> using Total = std::conditional_t<KeepFractions, ExactDamage, int32_t>;
+    template <bool KeepFractions>
+    Total<KeepFractions> addHit(Total<KeepFractions> total, int position, int32_t damage) const;
+    template <bool KeepFractions> void stepAtMode(int position, Total<KeepFractions> total);
+    template <bool KeepFractions>
+    void candidateChain(int position, int firstCandidate, Total<KeepFractions> total);
+    template <bool KeepFractions>
+    void emitMove(const MovePiece& piece, uint16_t move, Total<KeepFractions> total);
     void countStep(int position, int candidate);
 
     PositionSource* m_source = nullptr;

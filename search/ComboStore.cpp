@@ -16,7 +16,7 @@ void ComboStore::clear() {
     m_moveIndex.clear();
 }
 
-bool ComboStore::append(uint32_t parent, uint16_t move, int64_t total) {
+bool ComboStore::append(uint32_t parent, uint16_t move, ExactDamage total) {
     if (full())
         return false;
     const std::size_t chunk = m_size >> kChunkShift;
@@ -25,11 +25,11 @@ bool ComboStore::append(uint32_t parent, uint16_t move, int64_t total) {
         m_chunks.push_back(std::make_unique_for_overwrite<StoredLine[]>(kChunkLines));
     }
     StoredLine& line = m_chunks[chunk][m_size & (kChunkLines - 1)];
-    line.total = total;
+    line.whole = total.whole;
     line.parent = parent;
     line.move = move;
     line.depth = parent == kNoParent ? 1 : static_cast<uint8_t>((*this)[parent].depth + 1);
-    line.spare = 0;
+    line.hundredths = static_cast<uint8_t>(total.hundredths);
     ++m_size;
     return true;
 }
@@ -71,11 +71,11 @@ std::string ComboStore::comboText(std::size_t index) const {
 }
 
 std::string ComboStore::totalText(std::size_t index) const {
-    const int64_t total = (*this)[index].total;
-    if (m_keepsFractions)
-        return HundredthsText(total);
-    char digits[24];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, total / 100).ptr);
+    const StoredLine& line = (*this)[index];
+    char text[kTotalTextRoom];
+    char* end = m_keepsFractions ? WriteExactText(text, line.total())
+                                 : std::to_chars(text, text + sizeof text, line.whole).ptr;
+    return std::string(text, static_cast<std::size_t>(end - text));
 }
 
 std::string ComboStore::lineText(std::size_t index) const {
@@ -87,20 +87,6 @@ std::size_t ComboStore::memoryBytes() const {
     for (const std::string& name : m_moveNames)
         bytes += name.capacity() + sizeof name;
     return bytes;
-}
-
-std::string HundredthsText(int64_t hundredths) {
-    const bool negative = hundredths < 0;
-    // The magnitude as unsigned, so that the most negative value needs no special case.
-    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(hundredths) : static_cast<uint64_t>(hundredths);
-    char digits[24];
-    std::string text = negative ? "-" : "";
-    text.append(digits, std::to_chars(digits, digits + sizeof digits, magnitude / 100).ptr);
-    const auto cents = static_cast<unsigned>(magnitude % 100);
-    text += '.';
-    text += static_cast<char>('0' + cents / 10);
-    text += static_cast<char>('0' + cents % 10);
-    return text;
 }
 
 } // namespace zelkomo

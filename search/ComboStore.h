@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/Damage.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,13 +15,15 @@ namespace zelkomo {
 
 /// One line of a run: the line it extends, the move it adds and the total after it.
 struct StoredLine {
-    /// Hundredths of damage: the line's total x 100 when each hit is truncated, the exact sum of
-    /// rate x damage when fractions are kept; so both methods sort by it.
-    int64_t total = 0;
-    uint32_t parent = 0; ///< index of the line this one extends; kNoParent for a first move
-    uint16_t move = 0;   ///< index into the run's move table
-    uint8_t depth = 0;   ///< moves in the combo, 1..9
-    uint8_t spare = 0;
+    /// The total in whole units and hundredths (0..99, whatever the sign): the line's total when each
+    /// hit is truncated, the exact sum when fractions are kept; so both methods sort by it.
+    int64_t whole = 0;
+    uint32_t parent = 0;    ///< index of the line this one extends; kNoParent for a first move
+    uint16_t move = 0;      ///< index into the run's move table
+    uint8_t depth = 0;      ///< moves in the combo, 1..9
+    uint8_t hundredths = 0;
+
+    ExactDamage total() const { return {whole, hundredths}; }
 };
 static_assert(sizeof(StoredLine) == 16, "a stored line takes 16 bytes");
 
@@ -54,7 +58,7 @@ public:
     }
 
     /// Adds a line after parent (kNoParent for a first move); false, and nothing added, when full.
-    bool append(uint32_t parent, uint16_t move, int64_t total);
+    bool append(uint32_t parent, uint16_t move, ExactDamage total);
 
     /// The index of a move name (Shift-JIS bytes, trimmed) in the run's table, added when new;
     /// kMaxMoves, and the store full, when the table has no room left.
@@ -86,8 +90,5 @@ private:
     std::vector<std::string> m_moveNames;
     std::unordered_map<std::string, uint16_t> m_moveIndex;
 };
-
-/// The text of hundredths with two decimals: "1234.56", "-12.34", "-0.05".
-std::string HundredthsText(int64_t hundredths);
 
 } // namespace zelkomo

@@ -14,7 +14,7 @@ packages=(
 if [ "${1:-}" = "--test" ]; then
     packages+=(
         libgtest-dev libgmock-dev libbenchmark-dev
-        xvfb xauth
+        xvfb xauth imagemagick xdotool
         clang-14 libclang-rt-14-dev
         dpkg-dev file desktop-file-utils appstream
         dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0

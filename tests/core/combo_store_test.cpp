@@ -129,12 +129,12 @@ TEST(ComboStore, StopsAtItsLimitAndKeepsTheMovesOnce) {
     const auto b = static_cast<uint16_t>(store.moveIndex("B"));
     EXPECT_EQ(store.moveIndex("A"), a);
     EXPECT_EQ(store.moveCount(), 2u);
-    EXPECT_TRUE(store.append(ComboStore::kNoParent, a, 2000));
-    EXPECT_TRUE(store.append(0, b, 2800));
+    EXPECT_TRUE(store.append(ComboStore::kNoParent, a, {20, 0}));
+    EXPECT_TRUE(store.append(0, b, {28, 0}));
     EXPECT_FALSE(store.full());
-    EXPECT_TRUE(store.append(1, b, 3600));
+    EXPECT_TRUE(store.append(1, b, {36, 0}));
     EXPECT_TRUE(store.full());
-    EXPECT_FALSE(store.append(2, a, 0));
+    EXPECT_FALSE(store.append(2, a, {}));
     EXPECT_EQ(store.size(), 3u);
     EXPECT_EQ(store[2].depth, 3);
     EXPECT_EQ(store.lineText(2), " A B B  = 36");
@@ -163,14 +163,6 @@ TEST(ComboStore, RunStopsWhenTheStoreIsFull) {
     EXPECT_EQ(rows.lines.back(), " A C  = 29");
 }
 
-TEST(HundredthsText, TwoDecimalsAndTheSign) {
-    const std::vector<std::pair<int64_t, std::string>> cases{
-        {0, "0.00"}, {5, "0.05"}, {-5, "-0.05"}, {123456, "1234.56"}, {-1234, "-12.34"},
-        {INT64_MIN, "-92233720368547758.08"}, {INT64_MAX, "92233720368547758.07"}};
-    for (const auto& [value, text] : cases)
-        EXPECT_EQ(HundredthsText(value), text) << value;
-}
-
 struct ExpectedCase {
     std::array<int, kPositionCount> modes;
     int wazaCount;
@@ -194,6 +186,35 @@ TEST(ExpectedLineCount, FollowsTheModesFromTheStarter) {
     };
     for (const ExpectedCase& c : cases)
         EXPECT_EQ(ExpectedLineCount(c.modes, c.wazaCount), c.lines);
+}
+
+} // namespace
+
+namespace {
+
+TEST(KeepFractions, EachHitAddsItsExactShare) {
+    ChangingRows rows;
+    rows.modes = {ModeFixed, ModeCandidates};
+    rows.fixed[0] = moveLine("A", "13");
+    ComboSearch search;
+    search.WazaTable[0] = {"X", -13};
+    search.WazaTable[1] = {"Y", 2147483647};
+    search.WazaCount = 2;
+    search.PositionRate = {64, 2147483647};
+    for (CalcMethod method : {CalcMethod::KeepFractions, CalcMethod::Truncate}) {
+        rows.lines.clear();
+        search.Method = method;
+        search.SearchStep(rows, rows, 0, 0, 0, {});
+        if (method == CalcMethod::KeepFractions) {
+            // 13 x 0.64 = 8.32; -13 x 21474836.47 = -279172874.11; the last product needs 62 bits.
+            EXPECT_EQ(rows.lines, (std::vector<std::string>{" A  = 8.32", " A X  = -279172865.79",
+                                                            " A Y  = 46116860141324214.41"}));
+        } else {
+            // Each hit truncated on its own, in 32 bits with wrap-around.
+            EXPECT_EQ(rows.lines[0], " A  = 8");
+            EXPECT_EQ(rows.lines[1], " A X  = " + std::to_string(8 + ScaleDamage(2147483647, -13)));
+        }
+    }
 }
 
 } // namespace
