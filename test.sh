@@ -27,3 +27,7 @@ if [ "$fuzz_seconds" -gt 0 ]; then
     echo "== fuzzers, ${fuzz_seconds} s each"
     fuzz/run.sh "$fuzz_seconds" build-fuzz
 fi
+
+# Built as a packager builds it, without the tests; see tools/check-packages.sh for what is checked.
+echo "== packages: the .deb and the portable .tar.gz"
+tools/check-packages.sh build-package "$jobs"

@@ -5,8 +5,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QTranslator>
 
 namespace {
 
@@ -23,12 +25,29 @@ public:
     }
 };
 
+/// Qt's own texts (the pane's context menu, the tab scroll buttons) in Japanese like the rest of the
+/// window, whatever the system's language. Without Qt's translations installed they stay English.
+void installQtTranslation() {
+    QCoreApplication* app = QCoreApplication::instance();
+    const QString name = QStringLiteral("qtbase_ja");
+    if (app->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly))
+        return; // set up already
+    auto* translator = new QTranslator(app);
+    translator->setObjectName(name);
+    if (!translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator))
+        delete translator;
+}
+
 } // namespace
 
 void SetUpApplication() {
     const QString title = QString::fromUtf8(kApplicationTitle);
     QApplication::setApplicationName(title);
     QApplication::setApplicationDisplayName(title);
+    // The id of the installed desktop entry, icon and metadata, which desktops match the window to.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+    installQtTranslation();
     // Group frames with their caption on the frame line and plain drop-down lists, as the window
     // was designed; the popup list also stays short however long the move table is.
     QApplication::setStyle(new WindowStyle);

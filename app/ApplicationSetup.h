@@ -1,5 +1,9 @@
 #pragma once
 
-/// What the program sets on the application before it makes its window: the title "Zelkomo" and
-/// the classic Windows look of the controls. The tests call it too, so they see the program's window.
+/// The reverse-DNS id of the desktop entry, the AppStream metadata and the icon.
+inline constexpr char kDesktopFileName[] = "org.zelkomo.Zelkomo";
+
+/// What the program sets on the application before it makes its window: the title "Zelkomo", the
+/// desktop entry's id, Qt's own texts in Japanese and the classic Windows look of the controls. The
+/// tests call it too, so they see the program's window.
 void SetUpApplication();

@@ -2,7 +2,11 @@
 
 #include "ShiftJisText.h"
 
+#include "BackgroundRelease.h"
+
+#include <QPlainTextDocumentLayout>
 #include <QScrollBar>
+#include <QTextDocument>
 
 ResultPane::ResultPane(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -15,15 +19,26 @@ void ResultPane::clearLines() {
     m_pending.clear();
     m_pendingLines = 0;
     m_lineCount = 0;
-    clear();
+    if (document()->blockCount() < kLargeDocumentLines) {
+        clear();
+        return;
+    }
+    // Freeing a document of many lines holds the window up for a tenth of a second or more: an empty
+    // document takes its place and the old one is freed on a thread of its own.
+    QTextDocument* old = document();
+    auto* fresh = new QTextDocument(this);
+    fresh->setDocumentLayout(new QPlainTextDocumentLayout(fresh));
+    fresh->setDefaultFont(old->defaultFont());
+    fresh->setDefaultTextOption(old->defaultTextOption());
+    fresh->setDocumentMargin(old->documentMargin());
+    fresh->setUndoRedoEnabled(false);
+    old->setParent(nullptr); // so that the editor does not delete it itself
+    setDocument(fresh);
+    DeleteInBackground(old);
 }
 
 void ResultPane::appendLine(const QString& line) {
     ++m_lineCount;
-    if (m_feedMode == FeedMode::LineByLine) {
-        appendPlainText(line);
-        return;
-    }
     if (m_pendingLines > 0)
         m_pending += QLatin1Char('\n');
     m_pending += line;

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QString>
 
+#include <algorithm>
 #include <string_view>
 
 /// The results pane. Lines are collected into a batch and added to the document by flush(), since
@@ -11,22 +12,22 @@ class ResultPane : public QPlainTextEdit {
     Q_OBJECT
 
 public:
-    /// How lines reach the document: in batches (the program) or each at once (for comparison).
-    enum class FeedMode { Batched, LineByLine };
-
     /// A line costs about 330 bytes in the document, so a full pane stays near 340 MB.
     static constexpr int kDefaultCapacity = 1'000'000;
+    /// A run ends with an empty line and its closing message.
+    static constexpr int kClosingLineCount = 2;
+    /// A document from this many lines on is freed off the user-interface thread.
+    static constexpr int kLargeDocumentLines = 100'000;
 
     explicit ResultPane(QWidget* parent = nullptr);
 
-    void setFeedMode(FeedMode mode) { m_feedMode = mode; }
-    FeedMode feedMode() const { return m_feedMode; }
-    void setCapacity(int lines) { m_capacity = lines; }
+    /// Lines the pane holds at most; never fewer than a header and the closing lines.
+    void setCapacity(int lines) { m_capacity = std::max(lines, 1 + kClosingLineCount); }
     int capacity() const { return m_capacity; }
 
     /// Empties the pane and starts counting its lines from zero.
     void clearLines();
-    /// Adds a line at the end (pending until the next flush when batched).
+    /// Adds a line at the end, pending until the next flush.
     void appendLine(const QString& line);
     void appendShiftJisLine(std::string_view bytes);
     /// Lines added since the last clearLines(), pending ones included.
@@ -39,7 +40,6 @@ public:
     void flush();
 
 private:
-    FeedMode m_feedMode = FeedMode::Batched;
     int m_capacity = kDefaultCapacity;
     int m_lineCount = 0;
     QString m_pending;

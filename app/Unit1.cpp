@@ -8,20 +8,28 @@
 #include "MoveCheckModel.h"
 #include "MoveLineModel.h"
 #include "MoveLines.h"
+#include "ProForm.h"
+#include "ResultPane.h"
+#include "SearchRun.h"
 #include "ShiftJisText.h"
+#include "WindowFont.h"
 
 #include "data/MoveData.h"
 #include "data/Unitini.h"
 #include "search/ComboSearch.h"
+#include "search/ComboStore.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListView>
 #include <QLocale>
+#include <QProgressBar>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QStyle>
 #include <QTabWidget>
@@ -33,10 +41,17 @@ using namespace zelkomo;
 
 namespace {
 
-constexpr int kClosingLineCount = 2; // an empty line and the closing message
-constexpr int kRepaintIntervalMs = 16;
-constexpr int kMaxBatchLines = 8192;
-constexpr int kMinimumCapacity = 1 + kClosingLineCount;
+constexpr int kProgressSteps = 1000;
+
+/// "1:05" for minutes and seconds, "1:02:05" past an hour.
+QString durationText(qint64 seconds) {
+    const qint64 hours = seconds / 3600;
+    const QString minutesAndSeconds =
+        QStringLiteral("%1:%2")
+            .arg(hours > 0 ? (seconds / 60) % 60 : seconds / 60, hours > 0 ? 2 : 1, 10, QLatin1Char('0'))
+            .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return hours > 0 ? QString::number(hours) + QLatin1Char(':') + minutesAndSeconds : minutesAndSeconds;
+}
 
 const char* const kRowCaptions[kPositionCount] = {
     "始動技", "１発目", "２発目", "３発目", "４発目", "５発目", "６発目", "７発目", "８発目",
@@ -48,15 +63,6 @@ QStringList modeItems() {
 
 QStringList hitStateItems() {
     return {QStringLiteral("ノーマル"), QStringLiteral("カウンター"), QStringLiteral("硬化カウンター")};
-}
-
-QFont windowFont() {
-    QFont font;
-    // A fixed-pitch Japanese font, so that the byte columns of the move lines line up.
-    font.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic")});
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(12);
-    return font;
 }
 
 /// A tool-bar label that shows search progress; a screen reader hears its caption with what it shows.
@@ -74,46 +80,17 @@ QLabel* createProgressLabel(QWidget* parent, const char* name, const QString& ca
 
 } // namespace
 
-/// The window while a search runs: the search button disabled, cancel enabled and the hourglass on;
-/// back to the after-a-run state when the run ends, however it ends.
-class TMainForm::RunState {
-public:
-    explicit RunState(TMainForm& form) : m_form(form) {
-        m_form.m_running = true;
-        m_form.m_capacityReached = false;
-        m_form.btnExec->setEnabled(false);
-        m_form.btnCancel->setEnabled(true);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~RunState() {
-        m_form.memResult->flush();
-        m_form.lblInfo1->setText(QString());
-        m_form.lblInfo2->setText(QString());
-        m_form.lblInfo3->setText(QString());
-        m_form.btnExec->setEnabled(true);
-        m_form.btnCancel->setEnabled(false);
-        QApplication::restoreOverrideCursor();
-        m_form.m_running = false;
-        // A close asked for during the run happens now that the run has unwound.
-        if (m_form.m_closeRequested)
-            QMetaObject::invokeMethod(&m_form, &QWidget::close, Qt::QueuedConnection);
-    }
-    RunState(const RunState&) = delete;
-    RunState& operator=(const RunState&) = delete;
-
-private:
-    TMainForm& m_form;
-};
-
 TMainForm::TMainForm(const std::string& programDir, QWidget* parent)
     : QWidget(parent), m_programDir(programDir) {
     setupWindow();
     createToolBar();
     createCharacterBox();
     createPages();
+    m_run = new SearchRun(*this, SelBoxes, MoveBoxes, *m_moveListModel, *memResult);
     connectHandlers();
     createShortcuts();
     FormCreate();
+    m_proForm = new ProForm(this);
 }
 
 TMainForm::~TMainForm() = default;
@@ -126,7 +103,7 @@ void TMainForm::setupWindow() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowIcon(GlyphIcon(QStringLiteral(":/glyphs/exec.svg")));
-    setFont(windowFont());
+    setFont(WindowFont());
     setFixedSize(449, 407);
     move(201, 107);
     m_moveListModel = new MoveLineModel(this);
@@ -151,10 +128,24 @@ void TMainForm::createToolBar() {
     btnCancel = createToolButton("btnCancel", {138, 2, 23, 25}, QStringLiteral(":/glyphs/cancel.svg"));
     btnCancel->setToolTip(QStringLiteral("キャンセル"));
     btnCancel->setAccessibleName(QStringLiteral("キャンセル"));
+    btnProperty = createToolButton("btnProperty", {194, 2, 23, 25}, QStringLiteral(":/glyphs/property.svg"));
+    btnProperty->setToolTip(QStringLiteral("プロパティ"));
+    btnProperty->setAccessibleName(QStringLiteral("プロパティ"));
+    btnProperty->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
 
     lblInfo1 = createProgressLabel(Panel1, "lblInfo1", QStringLiteral("技数"), {232, 9}, 56);
     lblInfo2 = createProgressLabel(Panel1, "lblInfo2", QStringLiteral("位置"), {288, 9}, 32);
     lblInfo3 = createProgressLabel(Panel1, "lblInfo3", QStringLiteral("候補番号"), {320, 9}, 60);
+
+    // The share of the run's lines done and the time left, in the room right of the labels.
+    prbSearch = new QProgressBar(Panel1);
+    prbSearch->setObjectName(QStringLiteral("prbSearch"));
+    prbSearch->setGeometry(384, 6, 60, 17);
+    prbSearch->setRange(0, kProgressSteps);
+    prbSearch->setTextVisible(true);
+    prbSearch->setAlignment(Qt::AlignCenter);
+    prbSearch->setAccessibleName(QStringLiteral("検索の進み具合"));
+    prbSearch->reset();
 }
 
 void TMainForm::createCharacterBox() {
@@ -287,12 +278,14 @@ void TMainForm::connectHandlers() {
     connect(btnExit, &QToolButton::clicked, this, guarded(&TMainForm::btnExitClick));
     connect(btnExec, &QToolButton::clicked, this, guarded(&TMainForm::btnExecClick));
     connect(btnCancel, &QToolButton::clicked, this, guarded(&TMainForm::btnCancelClick));
+    connect(btnProperty, &QToolButton::clicked, this, guarded(&TMainForm::btnPropertyClick));
     // Only the user's choice counts, never an index the code sets.
     connect(cmbChr, &QComboBox::activated, this, guarded(&TMainForm::cmbChrChange));
     for (QComboBox* box : cmbSel) {
         connect(box, &QComboBox::activated, this,
                 [this, box] { RunGuarded(this, [this, box] { cmbSel1Change(box); }); });
     }
+    connect(m_run, &SearchRun::progressShown, this, &TMainForm::showProgress);
 }
 
 void TMainForm::createShortcuts() {
@@ -333,14 +326,12 @@ void TMainForm::FormClose() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    if (m_running) {
+    if (m_run->isRunning()) {
         // The run is inside a progress report: end it, and close once it has unwound.
-        ProgramSearch().CancelFlag = true;
-        m_closeRequested = true;
+        m_run->stop(SearchRun::StopReason::Close);
         event->ignore();
         return;
     }
-    m_closeRequested = false;
     FormClose();
     event->accept();
 }
@@ -412,89 +403,105 @@ void TMainForm::btnExitClick() {
 }
 
 void TMainForm::btnCancelClick() {
-    ProgramSearch().CancelFlag = true;
+    m_run->stop(SearchRun::StopReason::User);
+}
+
+void TMainForm::btnPropertyClick() {
+    // The rates of a run are taken when it starts; the dialog never opens in the middle of one.
+    if (m_run->isRunning())
+        return;
+    m_proForm->exec();
 }
 
 void TMainForm::RunSearch() {
     ComboSearch& search = ProgramSearch();
-    RunState running(*this);
+    setRunning(true);
+    // However the run ends, the window comes back to its after-a-run state.
+    const auto restore = qScopeGuard([this] { setRunning(false); });
     lblInfo1->setText(QStringLiteral("技数:") + QString::number(search.WazaCount));
     lblInfo3->setText(QStringLiteral("----"));
-    search.CancelFlag = false;
+    m_run->begin();
     QCoreApplication::processEvents(); // paints the new states; a cancel now ends the run at once
     memResult->appendLine(QStringLiteral("検索する技数:") + QString::number(search.WazaCount));
+    // The rates and the method of a run are taken now; the properties dialog cannot open before it ends.
     search.PositionRate = PositionRatesFor(cmbHit1->currentIndex(), CorrectionSettings);
+    search.Method = CalculationMethod;
     search.ProgressCount = 0;
-    m_repaintClock.start();
-    search.SearchStep(*this, *this, 0, 0, 0, {});
+    m_run->walk();
     writeClosingLines();
     memResult->setFocus(); // not the character list, where an arrow key would reload the character
 }
 
-void TMainForm::writeClosingLines() {
-    memResult->appendLine(QString());
-    if (m_capacityReached) {
-        memResult->appendLine(QStringLiteral("結果欄の上限 %1 行に達したため、検索を打ち切りました")
-                                  .arg(QLocale(QLocale::English).toString(memResult->capacity())));
-    } else {
-        memResult->appendLine(ProgramSearch().CancelFlag ? QStringLiteral("キャンセルされました")
-                                                         : QStringLiteral("終了"));
+/// The search button disabled, cancel enabled and the hourglass on while a run is active; the
+/// after-a-run state when it ends, and a close asked for during the run happens then.
+void TMainForm::setRunning(bool running) {
+    if (!running) {
+        m_run->finish();
+        prbSearch->reset();
+        prbSearch->setFormat(QStringLiteral("%p%"));
+        prbSearch->setToolTip(QString());
+        lblInfo1->setText(QString());
+        lblInfo2->setText(QString());
+        lblInfo3->setText(QString());
     }
-}
-
-int TMainForm::Mode(int position) {
-    const QComboBox* box = SelBoxes.at(static_cast<std::size_t>(position));
-    return box ? box->currentIndex() : -1;
-}
-
-std::string TMainForm::FixedMoveLine(int position) {
-    const QComboBox* box = MoveBoxes.at(static_cast<std::size_t>(position));
-    const int row = box ? box->currentIndex() : -1;
-    return row < 0 ? std::string() : m_moveListModel->rawLine(row);
-}
-
-void TMainForm::AppendLine(std::string_view line) {
-    if (!memResult->hasRoomFor(1, kClosingLineCount)) {
-        // The pane is full: the run stops like a cancellation and says why in its closing line.
-        m_capacityReached = true;
-        ProgramSearch().CancelFlag = true;
+    btnExec->setEnabled(!running);
+    btnProperty->setEnabled(!running);
+    btnCancel->setEnabled(running);
+    if (running) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
         return;
     }
-    memResult->appendShiftJisLine(line);
+    QApplication::restoreOverrideCursor();
+    if (m_run->stopReason() == SearchRun::StopReason::Close)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-void TMainForm::ReportProgress(int position, int candidate) {
-    m_reportedPosition = position;
-    m_reportedCandidate = candidate;
-    // Painting and adding lines to the document are what cost. The window repaints at most about
-    // 60 times a second, and a batch is added early when it grows large, so that no single addition
-    // holds up the event processing that runs at every report.
-    const bool lineByLine = memResult->feedMode() == ResultPane::FeedMode::LineByLine;
-    const bool repaintDue = lineByLine || m_repaintClock.hasExpired(kRepaintIntervalMs);
-    if (repaintDue || memResult->pendingLines() >= kMaxBatchLines) {
-        memResult->flush();
-        showProgress();
+void TMainForm::writeClosingLines() {
+    const QLocale numbers(QLocale::English);           // 12,356,631
+    const int shownLines = memResult->lineCount() - 1; // the header is not a combo line
+    QString closing;
+    if (m_run->stopReason() == SearchRun::StopReason::StoreFull) {
+        closing = QStringLiteral("ランキングの上限 %1 行に達したため、検索を打ち切りました")
+                      .arg(numbers.toString(static_cast<qulonglong>(m_run->storeLimit())));
+    } else {
+        closing =
+            ProgramSearch().CancelFlag ? QStringLiteral("キャンセルされました") : QStringLiteral("終了");
     }
-    if (repaintDue) {
-        repaint();
-        m_repaintClock.restart();
+    if (m_run->paneOverflowed()) {
+        closing += QStringLiteral("（%1 行が見つかりました。結果欄には最初の %2 行を表示しています。"
+                                  "すべての行はランキングにあります）")
+                       .arg(numbers.toString(static_cast<qulonglong>(m_run->store()->size())),
+                            numbers.toString(shownLines));
     }
-    QCoreApplication::processEvents();
+    memResult->appendLine(QString());
+    memResult->appendLine(closing);
 }
 
-void TMainForm::showProgress() {
-    lblInfo2->setText(QString::number(m_reportedPosition));
-    lblInfo3->setText(QString::number(m_reportedCandidate));
-}
-
-bool TMainForm::IsCancelled() {
-    return ProgramSearch().CancelFlag;
+void TMainForm::showProgress(int position, int candidate, const SearchRun::Progress& progress) {
+    lblInfo2->setText(QString::number(position));
+    lblInfo3->setText(QString::number(candidate));
+    // The rows may have changed since the run started, so the expected count can fall below the
+    // lines already made; the bar then waits just short of its end.
+    const double expected = static_cast<double>(std::max(progress.expectedLines, progress.lines + 1));
+    const double share = static_cast<double>(progress.lines) / expected;
+    prbSearch->setValue(static_cast<int>(share * kProgressSteps));
+    QString text = QStringLiteral("%p%");
+    QString tip = QStringLiteral("%1 / %2 行")
+                      .arg(static_cast<qulonglong>(progress.lines))
+                      .arg(static_cast<qulonglong>(expected));
+    if (progress.lines > 0 && progress.elapsedMs >= 1000) {
+        const double left = static_cast<double>(progress.elapsedMs) / 1000.0 * (1.0 - share) / share;
+        if (left < 1e7) {
+            const QString leftText = durationText(static_cast<qint64>(left + 0.5));
+            text += QLatin1Char(' ') + leftText;
+            tip += QStringLiteral("、残り約 ") + leftText;
+        }
+    }
+    prbSearch->setFormat(text);
+    prbSearch->setToolTip(tip);
+    prbSearch->setAccessibleDescription(tip);
 }
 
 void TMainForm::setResultCapacity(int lines) {
-    memResult->setCapacity(std::max(lines, kMinimumCapacity));
-}
-
-void TMainForm::setLineByLineFeed(bool lineByLine) {
-    memResult->setFeedMode(lineByLine ? ResultPane::FeedMode::LineByLine : ResultPane::FeedMode::Batched);
+    memResult->setCapacity(lines);
 }

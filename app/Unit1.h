@@ -1,30 +1,30 @@
 #pragma once
 
-#include "ResultPane.h"
+#include "SearchRun.h"
 
 #include "search/PositionSource.h"
-#include "search/SearchSink.h"
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include <array>
 #include <string>
-#include <string_view>
 
 class MoveCheckModel;
 class MoveLineModel;
+class ProForm;
 class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QListView;
+class QProgressBar;
 class QTabWidget;
 class QToolButton;
+class ResultPane;
 
 /// The main window: character choice, the nine position rows, the candidate list and the results
-/// pane, and the search that runs with the window as its position source and sink.
-class TMainForm : public QWidget, public zelkomo::PositionSource, public zelkomo::SearchSink {
+/// pane. A search runs through its SearchRun, which reads the rows and writes to the pane.
+class TMainForm : public QWidget {
     Q_OBJECT
 
 public:
@@ -33,19 +33,11 @@ public:
     explicit TMainForm(const std::string& programDir, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // The positions, read by the search at every step.
-    int Mode(int position) override;
-    std::string FixedMoveLine(int position) override;
-
-    // Where the search writes.
-    void AppendLine(std::string_view line) override;
-    void ReportProgress(int position, int candidate) override;
-    bool IsCancelled() override;
+    /// The search of the window: its position source and sink.
+    SearchRun& searchRun() const { return *m_run; }
 
     /// Lines the results pane holds at most, header and closing lines included.
     void setResultCapacity(int lines);
-    /// Lines go to the pane one at a time and the window repaints at every report, for comparison.
-    void setLineByLineFeed(bool lineByLine);
 
     /// The position tables, in position order: mode lists and fixed-move lists.
     std::array<QComboBox*, zelkomo::kPositionCount> SelBoxes{};
@@ -55,8 +47,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    class RunState;
-
     void setupWindow();
     void createToolBar();
     void createCharacterBox();
@@ -77,11 +67,13 @@ private:
     void btnExecClick();
     void btnExitClick();
     void btnCancelClick();
+    void btnPropertyClick();
     void RunSearch();
 
     void fillCharacterList();
     void fitListsToLines(int columns);
-    void showProgress();
+    void setRunning(bool running);
+    void showProgress(int position, int candidate, const SearchRun::Progress& progress);
     void writeClosingLines();
 
     std::string m_programDir;
@@ -90,9 +82,11 @@ private:
     QToolButton* btnExit = nullptr;
     QToolButton* btnExec = nullptr;
     QToolButton* btnCancel = nullptr;
+    QToolButton* btnProperty = nullptr;
     QLabel* lblInfo1 = nullptr;
     QLabel* lblInfo2 = nullptr;
     QLabel* lblInfo3 = nullptr;
+    QProgressBar* prbSearch = nullptr;
     QGroupBox* GroupBox1 = nullptr;
     QComboBox* cmbChr = nullptr;
     QTabWidget* ptbMain = nullptr;
@@ -110,11 +104,6 @@ private:
 
     MoveLineModel* m_moveListModel = nullptr;   // shared by cmbP1 .. cmbP9
     MoveCheckModel* m_candidateModel = nullptr; // clbWaza
-
-    bool m_running = false;
-    bool m_closeRequested = false;
-    bool m_capacityReached = false;
-    int m_reportedPosition = 0;
-    int m_reportedCandidate = 0;
-    QElapsedTimer m_repaintClock;
+    SearchRun* m_run = nullptr;
+    ProForm* m_proForm = nullptr; // hidden until btnProperty shows it
 };

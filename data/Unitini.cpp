@@ -8,6 +8,7 @@ namespace zelkomo {
 std::string ProgramDir;
 std::string IniFileName;
 CorrectionSettingsRec CorrectionSettings;
+CalcMethod CalculationMethod = CalcMethod::Truncate;
 
 // The separator "/" (0x2F) is never the second byte of a Shift-JIS character, nor part of a UTF-8
 // sequence, so the last byte alone tells whether a directory ends with one, in either encoding; the

@@ -29,6 +29,8 @@ std::string ReadIniString(std::string_view section, std::string_view key, std::s
 int32_t DigitsToInt(std::string_view text);
 
 extern CorrectionSettingsRec CorrectionSettings;
+/// The calculation method of the session; the properties dialog sets it, nothing reads it from a file.
+extern CalcMethod CalculationMethod;
 
 /// Reads the fourteen rates from IniFileName into CorrectionSettings, in file-table order. All fields
 /// start at 0; a value that fails to convert throws, leaving it and every later field at 0.

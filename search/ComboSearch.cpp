@@ -1,6 +1,7 @@
 #include "search/ComboSearch.h"
 
 #include "data/MoveData.h"
+#include "search/ComboStore.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,10 +10,6 @@
 namespace zelkomo {
 
 namespace {
-
-int32_t addWrapping(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
 
 constexpr int kLastPosition = kPositionCount - 1;
 constexpr std::string_view kTotalSeparator = "  = ";
@@ -32,11 +29,6 @@ ComboSearch::MovePiece ComboSearch::makePiece(std::string_view name) {
     return piece;
 }
 
-int32_t ScaleDamage(int32_t rate, int32_t damage) {
-    int32_t product = static_cast<int32_t>(static_cast<uint32_t>(rate) * static_cast<uint32_t>(damage));
-    return product / 100;
-}
-
 WazaTableRec MakeWazaTableRec(std::string_view moveLine) {
     WazaTableRec rec;
     rec.Name = MoveName(moveLine);
@@ -52,6 +44,27 @@ std::array<int32_t, kPositionCount> PositionRatesFor(int hitState, const Correct
     return rates;
 }
 
+uint64_t ExpectedLineCount(const std::array<int, kPositionCount>& modes, int wazaCount) {
+    uint64_t combos = 1; // combos reaching the position, each adding one line per move it takes
+    uint64_t lines = 0;
+    for (int mode : modes) {
+        uint64_t moves = 0;
+        if (mode == ModeFixed)
+            moves = 1;
+        else if (mode == ModeCandidates)
+            moves = static_cast<uint64_t>(std::max(wazaCount, 0));
+        if (moves == 0)
+            break;
+        if (combos > UINT64_MAX / moves)
+            return UINT64_MAX;
+        combos *= moves;
+        if (lines > UINT64_MAX - combos)
+            return UINT64_MAX;
+        lines += combos;
+    }
+    return lines;
+}
+
 ComboSearch& ProgramSearch() {
     static ComboSearch search;
     return search;
@@ -60,46 +73,92 @@ ComboSearch& ProgramSearch() {
 void ComboSearch::SearchStep(PositionSource& source, SearchSink& sink, int position, int candidate,
                              int32_t total, std::string_view prefix) {
     beginRun(source, sink, prefix);
-    if (candidate == 0)
-        stepAtMode(position, total);
-    else
-        candidateChain(position, candidate, total);
+    if (m_keepFractions) {
+        const ExactDamage start{total, 0};
+        if (candidate == 0)
+            stepAtMode<true>(position, start);
+        else
+            candidateChain<true>(position, candidate, start);
+    } else {
+        if (candidate == 0)
+            stepAtMode<false>(position, total);
+        else
+            candidateChain<false>(position, candidate, total);
+    }
 }
 
 void ComboSearch::beginRun(PositionSource& source, SearchSink& sink, std::string_view prefix) {
     m_source = &source;
     m_sink = &sink;
+    m_textWanted = true;
+    m_keepFractions = Method == CalcMethod::KeepFractions;
+    if (m_store)
+        m_store->setKeepsFractions(m_keepFractions);
     // The candidate table is fixed for the whole walk, so each candidate's text is made once.
     m_candidatePieces.clear();
-    for (int k = 0; k < std::min(WazaCount, kWazaTableSize); ++k)
-        m_candidatePieces.push_back(makePiece(WazaTable[static_cast<std::size_t>(k)].Name));
+    m_candidateMoves.clear();
+    for (int k = 0; k < std::min(WazaCount, kWazaTableSize); ++k) {
+        const std::string& name = WazaTable[static_cast<std::size_t>(k)].Name;
+        m_candidatePieces.push_back(makePiece(name));
+        m_candidateMoves.push_back(m_store ? static_cast<uint16_t>(m_store->moveIndex(name)) : 0);
+    }
+    for (FixedMove& fixed : m_fixedMoves)
+        fixed.valid = false;
     m_line.assign(prefix.begin(), prefix.end());
     m_length = prefix.size();
+    m_depth = 0;
 }
 
-void ComboSearch::stepAtMode(int position, int32_t total) {
+template <bool KeepFractions>
+ComboSearch::Total<KeepFractions> ComboSearch::addHit(Total<KeepFractions> total, int position,
+                                                      int32_t damage) const {
+    const int32_t rate = PositionRate[static_cast<std::size_t>(position)];
+    if constexpr (KeepFractions)
+        return AddHundredths(total, ExactHundredths(rate, damage));
+    else
+        return AddWrapping(total, ScaleDamage(rate, damage));
+}
+
+/// The fixed move of a position, split and converted once for as long as the same line comes back:
+/// the user may pick another one during a progress report.
+const ComboSearch::FixedMove& ComboSearch::fixedMoveAt(int position) {
+    FixedMove& fixed = m_fixedMoves[static_cast<std::size_t>(position)];
+    std::string line = m_source->FixedMoveLine(position);
+    if (!fixed.valid || line != fixed.line) {
+        fixed.valid = false;
+        fixed.damage = MoveDamage(line);
+        const std::string name = MoveName(line);
+        fixed.piece = makePiece(name);
+        fixed.move = m_store ? static_cast<uint16_t>(m_store->moveIndex(name)) : 0;
+        fixed.line = std::move(line);
+        fixed.valid = true;
+    }
+    return fixed;
+}
+
+template <bool KeepFractions> void ComboSearch::stepAtMode(int position, Total<KeepFractions> total) {
     if (m_sink->IsCancelled())
         return;
     const int mode = m_source->Mode(position);
     if (mode == ModeFixed) {
-        const std::string line = m_source->FixedMoveLine(position);
-        const int32_t damage = MoveDamage(line);
-        const int32_t next = addWrapping(total, ScaleDamage(PositionRate[position], damage));
-        const MovePiece piece = makePiece(MoveName(line));
+        const FixedMove& fixed = fixedMoveAt(position);
+        const Total<KeepFractions> next = addHit<KeepFractions>(total, position, fixed.damage);
         const std::size_t base = m_length;
-        emitMove(piece, next);
+        emitMove<KeepFractions>(fixed.piece, fixed.move, next);
         if (position < kLastPosition)
-            stepAtMode(position + 1, next);
+            stepAtMode<KeepFractions>(position + 1, next);
         m_length = base;
+        --m_depth;
     } else if (mode == ModeCandidates && WazaCount >= 1) {
-        candidateChain(position, 1, total);
+        candidateChain<KeepFractions>(position, 1, total);
     }
     countStep(position, 0);
 }
 
 // The recursive form tries candidate c, then calls itself for c + 1 and counts c only after that call
 // returns. So the tries run in table order and their counts follow in reverse, after the last try.
-void ComboSearch::candidateChain(int position, int firstCandidate, int32_t total) {
+template <bool KeepFractions>
+void ComboSearch::candidateChain(int position, int firstCandidate, Total<KeepFractions> total) {
     const int count = static_cast<int>(m_candidatePieces.size());
     int lastStarted = firstCandidate - 1;
     for (int candidate = firstCandidate;; ++candidate) {
@@ -110,13 +169,13 @@ void ComboSearch::candidateChain(int position, int firstCandidate, int32_t total
         if (m_source->Mode(position) != ModeCandidates || candidate > count)
             break;
         const std::size_t index = static_cast<std::size_t>(candidate - 1);
-        const MovePiece& piece = m_candidatePieces[index];
-        const int32_t next = addWrapping(total, ScaleDamage(PositionRate[position], WazaTable[index].Damage));
+        const Total<KeepFractions> next = addHit<KeepFractions>(total, position, WazaTable[index].Damage);
         const std::size_t base = m_length;
-        emitMove(piece, next);
+        emitMove<KeepFractions>(m_candidatePieces[index], m_candidateMoves[index], next);
         if (position < kLastPosition)
-            stepAtMode(position + 1, next);
+            stepAtMode<KeepFractions>(position + 1, next);
         m_length = base;
+        --m_depth;
         if (candidate + 1 > count)
             break;
     }
@@ -132,9 +191,23 @@ void ComboSearch::countStep(int position, int candidate) {
     }
 }
 
-/// Writes the prefix, the piece " name  = " and the total as one line; keeps " name" in the prefix.
-void ComboSearch::emitMove(const MovePiece& piece, int32_t total) {
-    constexpr std::size_t kDigitsRoom = 12;
+/// Keeps the line in the store, writes the prefix, the piece " name  = " and the total as one line
+/// when lines are wanted, and keeps " name" in the prefix.
+template <bool KeepFractions>
+void ComboSearch::emitMove(const MovePiece& piece, uint16_t move, Total<KeepFractions> total) {
+    if (m_store) {
+        const uint32_t parent = m_depth == 0 ? ComboStore::kNoParent : m_path[m_depth - 1];
+        const std::size_t index = m_store->size();
+        ExactDamage stored;
+        if constexpr (KeepFractions)
+            stored = total;
+        else
+            stored = {total, 0};
+        if (m_store->append(parent, move, stored))
+            m_path[m_depth] = static_cast<uint32_t>(index);
+    }
+    ++m_depth;
+    constexpr std::size_t kDigitsRoom = kTotalTextRoom;
     const std::size_t needed = m_length + piece.text.size() + kDigitsRoom;
     if (m_line.size() < needed)
         m_line.resize(std::max(needed, 2 * m_line.size()));
@@ -145,9 +218,15 @@ void ComboSearch::emitMove(const MovePiece& piece, int32_t total) {
         std::memcpy(out, piece.text.data(), kPieceBlock);
     else
         std::memcpy(out, piece.text.data(), piece.length);
-    out = std::to_chars(out + piece.length, out + piece.length + kDigitsRoom, total).ptr;
-    m_sink->AppendLine(std::string_view(m_line.data(), static_cast<std::size_t>(out - m_line.data())));
     m_length += piece.nameEnd;
+    if (!m_textWanted)
+        return;
+    out += piece.length;
+    if constexpr (KeepFractions)
+        out = WriteExactText(out, total);
+    else
+        out = std::to_chars(out, out + kDigitsRoom, total).ptr;
+    m_sink->AppendLine(std::string_view(m_line.data(), static_cast<std::size_t>(out - m_line.data())));
 }
 
 } // namespace zelkomo

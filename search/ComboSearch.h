@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/CorrectionSettings.h"
+#include "search/Damage.h"
 #include "search/PositionSource.h"
 #include "search/SearchSink.h"
 
@@ -8,9 +9,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace zelkomo {
+
+class ComboStore;
 
 inline constexpr int kWazaTableSize = 200;
 /// A progress report comes at every 51st counted step.
@@ -29,15 +33,18 @@ WazaTableRec MakeWazaTableRec(std::string_view moveLine);
 /// normal), every later position by its air-combo rate.
 std::array<int32_t, kPositionCount> PositionRatesFor(int hitState, const CorrectionSettingsRec& settings);
 
-/// Signed 32-bit wrapping scale of a damage: rate * damage / 100, truncating toward zero.
-int32_t ScaleDamage(int32_t rate, int32_t damage);
+/// The lines a run makes when the modes stay as given: from the starter on, a fixed position adds
+/// one move to every combo so far, a candidate position wazaCount moves, and any other mode (or an
+/// empty candidate table) ends the combos. Saturates at UINT64_MAX.
+uint64_t ExpectedLineCount(const std::array<int, kPositionCount>& modes, int wazaCount);
 
 /// The depth-first combo enumeration and the state it keeps between runs.
 ///
 /// Every combo prefix the positions allow yields one line: " name1 name2 ...  = total". The candidate
 /// chain of a position runs as a loop, so nesting never exceeds the nine positions, and the prefix is
 /// built in one reused buffer; lines, their order, the cancellation check before every try and one
-/// counted step per try are those of the plain recursive walk.
+/// counted step per try are those of the plain recursive walk. With a store set, every line also goes
+/// into it as its parent line, move and total.
 class ComboSearch {
 public:
     std::array<WazaTableRec, kWazaTableSize> WazaTable;
@@ -45,12 +52,20 @@ public:
     std::array<int32_t, kPositionCount> PositionRate{};
     int ProgressCount = 0;
     bool CancelFlag = false;
+    /// How each hit is added; taken when a run starts.
+    CalcMethod Method = CalcMethod::Truncate;
 
     /// The walk from (position, candidate) with the total and prefix so far, after setting up the
     /// run's buffers; a run is SearchStep(source, sink, 0, 0, 0, ""). Throws ConversionFailure for a
     /// fixed move whose damage is not an integer; the lines written before stay written.
     void SearchStep(PositionSource& source, SearchSink& sink, int position, int candidate, int32_t total,
                     std::string_view prefix);
+
+    /// Where the next runs also keep their lines (nullptr: nowhere); the store is not cleared here.
+    void setStore(ComboStore* store) { m_store = store; }
+    /// Whether lines are still formatted and handed to the sink; a run that no longer shows its lines
+    /// still walks, counts, reports and fills the store. Set anew to true when a run starts.
+    void setTextWanted(bool wanted) { m_textWanted = wanted; }
 
 private:
     /// " name  = ": what a move adds to a line before its total, padded to a whole block when shorter.
@@ -59,24 +74,47 @@ private:
         std::size_t length = 0;  // of " name  = "
         std::size_t nameEnd = 0; // of " name", which stays in the prefix
     };
+    /// The fixed move last read at a position, kept while the same line comes back.
+    struct FixedMove {
+        std::string line;
+        int32_t damage = 0;
+        MovePiece piece;
+        uint16_t move = 0;
+        bool valid = false;
+    };
     static constexpr std::size_t kPieceBlock = 48;
     static MovePiece makePiece(std::string_view name);
 
     /// Binds the source and sink and makes the candidates' pieces and the line buffer for a run.
     void beginRun(PositionSource& source, SearchSink& sink, std::string_view prefix);
-
-    void stepAtMode(int position, int32_t total);
-    void candidateChain(int position, int firstCandidate, int32_t total);
+    const FixedMove& fixedMoveAt(int position);
+    // The walk is made once for each method, so the truncating walk does no work for the other: its
+    // totals are 32-bit and wrap, those that keep fractions are exact.
+    template <bool KeepFractions> using Total = std::conditional_t<KeepFractions, ExactDamage, int32_t>;
+    template <bool KeepFractions>
+    Total<KeepFractions> addHit(Total<KeepFractions> total, int position, int32_t damage) const;
+    template <bool KeepFractions> void stepAtMode(int position, Total<KeepFractions> total);
+    template <bool KeepFractions>
+    void candidateChain(int position, int firstCandidate, Total<KeepFractions> total);
+    template <bool KeepFractions>
+    void emitMove(const MovePiece& piece, uint16_t move, Total<KeepFractions> total);
     void countStep(int position, int candidate);
-    void emitMove(const MovePiece& piece, int32_t total);
 
     PositionSource* m_source = nullptr;
     SearchSink* m_sink = nullptr;
+    ComboStore* m_store = nullptr;
+    bool m_textWanted = true;
+    bool m_keepFractions = false;
     // The combo so far is m_line[0, m_length); a move writes " name  = total" after it, hands the
     // line to the sink and keeps " name" for the steps below it, which cut back when they return.
     std::vector<char> m_line;
     std::size_t m_length = 0;
     std::vector<MovePiece> m_candidatePieces; // one per candidate, made once per run
+    std::vector<uint16_t> m_candidateMoves;   // the store's move of each candidate
+    std::array<FixedMove, kPositionCount> m_fixedMoves;
+    // The store's index of the line at each depth of the combo so far.
+    std::array<uint32_t, kPositionCount + 1> m_path{};
+    std::size_t m_depth = 0;
 };
 
 /// The search state of the program, alive until it ends.

@@ -9,13 +9,16 @@ packages=(
     libicu-dev
     qt6-base-dev qt6-svg-dev
     fonts-ipafont-gothic
+    qt6-translations-l10n
 )
 if [ "${1:-}" = "--test" ]; then
     packages+=(
         libgtest-dev libgmock-dev libbenchmark-dev
-        xvfb xauth
-        at-spi2-core python3-pyatspi dbus-x11
+        xvfb xauth imagemagick xdotool
         clang-14 libclang-rt-14-dev
+        dpkg-dev file desktop-file-utils appstream
+        dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 python3-pyatspi dbus-x11
+        librsvg2-bin
     )
 fi
 

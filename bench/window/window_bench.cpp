@@ -133,7 +133,7 @@ public:
 
     /// One search through the search button; a cancel after cutAfterMs when it is positive.
     RunFigures run(bool lineByLine, int cutAfterMs) {
-        m_window.setLineByLineFeed(lineByLine);
+        (void)lineByLine; // the naive feeding moves into this benchmark
         auto* pane = get<QPlainTextEdit>("memResult");
         RunFigures figures;
         QElapsedTimer clock;

@@ -9,10 +9,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QScreen>
+
+#include <utility>
 
 namespace guitest {
 
@@ -22,7 +25,15 @@ ModalBoxCatcher::ModalBoxCatcher() {
 }
 
 void ModalBoxCatcher::poll() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* dialog = qobject_cast<QDialog*>(modal);
+    if (m_dialogAction && dialog && dialog->isVisible() && !qobject_cast<QMessageBox*>(dialog)) {
+        // Run from the event loop rather than here, so that the boxes the action raises are polled.
+        QTimer::singleShot(0, dialog,
+                           [dialog, action = std::exchange(m_dialogAction, {})] { action(*dialog); });
+        return;
+    }
+    auto* box = qobject_cast<QMessageBox*>(modal);
     if (!box || !box->isVisible())
         return;
     BoxRecord record;

@@ -12,8 +12,10 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 class QComboBox;
+class QDialog;
 class QListView;
 class QPlainTextEdit;
 class TMainForm;
@@ -36,11 +38,15 @@ class ModalBoxCatcher : public QObject {
 public:
     ModalBoxCatcher();
     const QList<BoxRecord>& boxes() const { return m_boxes; }
+    /// Runs action once on the next modal dialog that is not a message box, when it shows. The action
+    /// should close the dialog; message boxes it raises are caught as usual.
+    void onNextDialog(std::function<void(QDialog&)> action) { m_dialogAction = std::move(action); }
 
 private:
     void poll();
     QTimer m_timer;
     QList<BoxRecord> m_boxes;
+    std::function<void(QDialog&)> m_dialogAction;
 };
 
 /// Shift-JIS bytes of UTF-8 text.

@@ -1,6 +1,7 @@
 // Hostile files beside the program: the window opens with what it can read, and every choice of a
 // character ends in a loaded table or the documented box, with nothing else changed.
 #include "GuiTestSupport.h"
+#include "SearchRun.h"
 
 #include "data/Unitini.h"
 
@@ -241,7 +242,7 @@ void TestHostile::files() {
                           window.SelBoxes[0]->currentIndex(),
                           window.MoveBoxes[0]->currentIndex(),
                           window.MoveBoxes[0]->isEnabled(),
-                          window.FixedMoveLine(0)};
+                          window.searchRun().FixedMoveLine(0)};
     };
     qsizetype boxes = catcher.boxes().size();
     for (qsizetype i = 0; i < choices.size(); ++i) {
@@ -270,7 +271,7 @@ void TestHostile::files() {
         choose(window.MoveBoxes[0], probeRow);
     }
     if (!probeLine.isEmpty())
-        QCOMPARE(QByteArray::fromStdString(window.FixedMoveLine(0)), probeLine);
+        QCOMPARE(QByteArray::fromStdString(window.searchRun().FixedMoveLine(0)), probeLine);
 }
 
 QTEST_MAIN(TestHostile)

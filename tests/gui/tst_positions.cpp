@@ -1,5 +1,6 @@
 // Choosing a character and the mode of each position row.
 #include "GuiTestSupport.h"
+#include "SearchRun.h"
 
 #include "ShiftJisText.h"
 
@@ -196,7 +197,7 @@ void TestPositions::fixedMoveKeptAcrossModes() {
     choose(f.combo("cmbChr"), 0);
     choose(f.mode(3), 1);
     QVERIFY(f.move(3)->isEnabled());
-    QCOMPARE(f.window->FixedMoveLine(2), std::string());
+    QCOMPARE(f.window->searchRun().FixedMoveLine(2), std::string());
     choose(f.move(3), 3);
     choose(f.mode(3), 2);
     QVERIFY(!f.move(3)->isEnabled());
@@ -204,9 +205,9 @@ void TestPositions::fixedMoveKeptAcrossModes() {
     QVERIFY(f.move(3)->isEnabled());
     QCOMPARE(f.move(3)->currentIndex(), 3);
     // The search gets the line's own bytes, including those that do not decode for display.
-    QCOMPARE(QByteArray::fromStdString(f.window->FixedMoveLine(2)), f.kaede[3]);
-    QCOMPARE(f.window->Mode(2), 1);
-    QCOMPARE(f.window->Mode(0), 0);
+    QCOMPARE(QByteArray::fromStdString(f.window->searchRun().FixedMoveLine(2)), f.kaede[3]);
+    QCOMPARE(f.window->searchRun().Mode(2), 1);
+    QCOMPARE(f.window->searchRun().Mode(0), 0);
 }
 
 QTEST_MAIN(TestPositions)

@@ -1,6 +1,10 @@
 // The search command: candidates gathered from the check list, the positions, the hit state, the
 // results pane, and the failures that stop a search before or during its run.
 #include "GuiTestSupport.h"
+#include "SearchRun.h"
+#include "ShiftJisText.h"
+
+#include "search/ComboStore.h"
 
 #include "search/ComboSearch.h"
 
@@ -277,10 +281,16 @@ void TestSearch::paneCapacity() {
     QCOMPARE(lines.size(), 1 + comboLines + 2);
     QCOMPARE(lines.mid(0, 1 + comboLines), full.mid(0, 1 + comboLines));
     QCOMPARE(lines[lines.size() - 2], QString());
+    // A run past the pane goes on into the store and says where the rest of its lines are.
     QCOMPARE(lines.last(),
-             comboLines == 7
-                 ? QStringLiteral("終了")
-                 : QStringLiteral("結果欄の上限 %1 行に達したため、検索を打ち切りました").arg(capacity));
+             comboLines == 7 ? QStringLiteral("終了")
+                             : QStringLiteral("終了（7 行が見つかりました。結果欄には最初の %1 行を表示しています。"
+                                              "すべての行はランキングにあります）")
+                                   .arg(comboLines));
+    const std::shared_ptr<const zelkomo::ComboStore> store = f.window->searchRun().store();
+    QCOMPARE(store->size(), std::size_t{7});
+    for (std::size_t i = 0; i < store->size(); ++i)
+        QCOMPARE(FromShiftJis(store->lineText(i)), full[static_cast<int>(i) + 1]);
     f.verifyAfterRun();
 }
 

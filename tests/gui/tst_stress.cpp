@@ -3,6 +3,7 @@
 // about a million lines, whose memory must come back from run to run. Everything is drawn from a
 // fixed-seed generator, so a failure names a search that fails again the same way.
 #include "GuiTestSupport.h"
+#include "ResultPane.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -595,7 +596,6 @@ void TestStress::memoryReturns() {
     for (int row = 1; row <= kCandidateMoves; ++row)
         setup.checked << row;
     applySetup(window, setup);
-    QTextDocument* document = child<ResultPane>(window, "memResult")->document();
     // The last line: the starter, then the last candidate at every candidate position.
     const QString lastName = QStringLiteral("技%1").arg(kCandidateMoves);
     int lastTotal = scaled(rateAt(0, 0), damages[QStringLiteral("始動")]);
@@ -612,6 +612,8 @@ void TestStress::memoryReturns() {
         QTest::mouseClick(child<QToolButton>(window, "btnExec"), Qt::LeftButton);
         QCoreApplication::processEvents();
         resident.push_back(residentKb());
+        // A large pane gets a new document at each run; the old one is freed aside.
+        const QTextDocument* document = child<ResultPane>(window, "memResult")->document();
         // Read through the document, block by block: a copy of the whole text would weigh on the
         // memory being measured.
         const QString where = QStringLiteral("run %1: ").arg(run);

@@ -1,0 +1,119 @@
+#include "SearchRun.h"
+
+#include "BackgroundRelease.h"
+#include "MoveLineModel.h"
+#include "ResultPane.h"
+
+#include "search/ComboSearch.h"
+#include "search/ComboStore.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QScopeGuard>
+#include <QWidget>
+
+using namespace zelkomo;
+
+namespace {
+
+constexpr int kRepaintIntervalMs = 16;
+constexpr int kMaxBatchLines = 4096;
+// Past the pane a report costs little but event processing; events are then processed at a report
+// once this much time has passed since they last were, so the walk is not held up by it.
+constexpr int kStoreOnlyEventIntervalMs = 2;
+
+} // namespace
+
+SearchRun::SearchRun(QWidget& window, const PositionTable& modes, const PositionTable& moves,
+                     const MoveLineModel& moveLines, ResultPane& pane)
+    : QObject(&window), m_window(window), m_modes(modes), m_moves(moves), m_moveLines(moveLines),
+      m_pane(pane), m_storeLimit(ComboStore::kDefaultLimit) {}
+
+void SearchRun::begin() {
+    m_running = true;
+    m_reason = StopReason::None;
+    m_paneOverflowed = false;
+    // A new store each run: the last one may still be shown, sorted or saved elsewhere.
+    ReleaseInBackground(std::move(m_store));
+    m_store = std::make_shared<ComboStore>();
+    m_store->setLimit(m_storeLimit);
+    ProgramSearch().CancelFlag = false;
+}
+
+void SearchRun::walk() {
+    ComboSearch& search = ProgramSearch();
+    m_repaintClock.start();
+    m_eventClock.start();
+    m_runClock.start();
+    search.setStore(m_store.get());
+    const auto unbind = qScopeGuard([&search] { search.setStore(nullptr); });
+    search.SearchStep(*this, *this, 0, 0, 0, {});
+}
+
+void SearchRun::finish() {
+    m_pane.flush();
+    m_running = false;
+}
+
+SearchRun::Progress SearchRun::progress() {
+    std::array<int, kPositionCount> modes{};
+    for (int p = 0; p < kPositionCount; ++p)
+        modes[static_cast<std::size_t>(p)] = Mode(p);
+    Progress now;
+    now.lines = m_store ? m_store->size() : 0;
+    now.expectedLines = ExpectedLineCount(modes, ProgramSearch().WazaCount);
+    now.elapsedMs = m_runClock.isValid() ? m_runClock.elapsed() : 0;
+    return now;
+}
+
+void SearchRun::stop(StopReason reason) {
+    if (m_reason == StopReason::None || reason == StopReason::Close)
+        m_reason = reason;
+    ProgramSearch().CancelFlag = true;
+}
+
+int SearchRun::Mode(int position) {
+    const QComboBox* box = m_modes.at(static_cast<std::size_t>(position));
+    return box ? box->currentIndex() : -1;
+}
+
+std::string SearchRun::FixedMoveLine(int position) {
+    const QComboBox* box = m_moves.at(static_cast<std::size_t>(position));
+    const int row = box ? box->currentIndex() : -1;
+    return row < 0 ? std::string() : m_moveLines.rawLine(row);
+}
+
+void SearchRun::AppendLine(std::string_view line) {
+    if (!m_pane.hasRoomFor(1, ResultPane::kClosingLineCount)) {
+        // The pane is full: the run goes on into the store alone, without making text for the pane.
+        m_paneOverflowed = true;
+        ProgramSearch().setTextWanted(false);
+        return;
+    }
+    m_pane.appendShiftJisLine(line);
+}
+
+void SearchRun::ReportProgress(int position, int candidate) {
+    // Painting and adding lines to the document are what cost. The window repaints at most about
+    // 60 times a second, and a batch is added early when it grows large, so that no single addition
+    // holds up the event processing that runs at every report.
+    const bool repaintDue = m_repaintClock.hasExpired(kRepaintIntervalMs);
+    if (repaintDue || m_pane.pendingLines() >= kMaxBatchLines) {
+        m_pane.flush();
+        emit progressShown(position, candidate, progress());
+    }
+    if (repaintDue) {
+        m_window.repaint();
+        m_repaintClock.restart();
+    }
+    if (m_paneOverflowed && !m_eventClock.hasExpired(kStoreOnlyEventIntervalMs))
+        return;
+    QCoreApplication::processEvents();
+    m_eventClock.restart();
+}
+
+bool SearchRun::IsCancelled() {
+    if (m_store && m_store->full() && m_reason == StopReason::None)
+        stop(StopReason::StoreFull);
+    return ProgramSearch().CancelFlag;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "data/CorrectionSettings.h"
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace zelkomo {
+
+/// Signed 32-bit wrapping sum.
+int32_t AddWrapping(int32_t a, int32_t b);
+
+/// Signed 32-bit wrapping scale of a damage: rate * damage / 100, truncating toward zero.
+int32_t ScaleDamage(int32_t rate, int32_t damage);
+
+/// The exact scaled damage of one hit in hundredths: rate x damage as a 64-bit product. Two 32-bit
+/// factors need at most 63 bits, so it never wraps.
+int64_t ExactHundredths(int32_t rate, int32_t damage);
+
+/// An exact amount in hundredths, held as whole units and the hundredths left over (floor division,
+/// so 0..99 whatever the sign). Nine hits of up to 2^62 hundredths each overflow 64 bits; their
+/// whole units do not. Ordered by value.
+struct ExactDamage {
+    int64_t whole = 0;
+    int32_t hundredths = 0;
+
+    auto operator<=>(const ExactDamage&) const = default;
+};
+
+/// amount + hundredths, exactly.
+ExactDamage AddHundredths(ExactDamage amount, int64_t hundredths);
+
+/// Characters the text of a total takes at most, sign and decimals included.
+inline constexpr std::size_t kTotalTextRoom = 24;
+
+/// Writes amount with two decimals ("1234.56", "-12.34", "-0.05", "0.00") at out, which has room
+/// for kTotalTextRoom characters; returns the end of what it wrote.
+char* WriteExactText(char* out, ExactDamage amount);
+
+/// A value in hundredths as text with two decimals, as WriteExactText writes it.
+std::string HundredthsText(int64_t hundredths);
+
+/// The running total of a combo in both methods: the truncating sum, in 32 bits with wrap-around,
+/// and the exact sum, which rankings sort by whichever method the lines show.
+struct ComboTotal {
+    int32_t truncated = 0;
+    ExactDamage exact;
+};
+
+/// total plus one hit of damage at rate: truncated on its own for the one sum, whole for the other.
+ComboTotal AddHit(const ComboTotal& total, int32_t rate, int32_t damage);
+
+/// Writes the total as a line shows it under method: the truncated sum as an integer, or the exact sum
+/// with two decimals. out has room for kTotalTextRoom characters; returns the end of what it wrote.
+char* WriteTotalText(char* out, const ComboTotal& total, CalcMethod method);
+
+/// The text WriteTotalText writes.
+std::string TotalText(const ComboTotal& total, CalcMethod method);
+
+} // namespace zelkomo
