@@ -124,6 +124,8 @@ void TestAccessibility::names_data() {
     row("btnExit", QStringLiteral("終了"), QAccessible::Button);
     row("btnExec", QStringLiteral("検索実行"), QAccessible::Button);
     row("btnCancel", QStringLiteral("キャンセル"), QAccessible::Button);
+    row("btnProperty", QStringLiteral("プロパティ"), QAccessible::Button);
+    row("prbSearch", QStringLiteral("検索の進み具合"), QAccessible::ProgressBar);
     row("lblInfo1", QStringLiteral("技数"), QAccessible::StaticText);
     row("lblInfo2", QStringLiteral("位置"), QAccessible::StaticText);
     row("lblInfo3", QStringLiteral("候補番号"), QAccessible::StaticText);
