@@ -12,9 +12,9 @@ cd "$(dirname "$0")/.."
 build=${1:-build-package}
 jobs=${2:-$(nproc)}
 app_id=org.zelkomo.Zelkomo
-# Started from the install tree, the program finds its data under share/zelkomo only once it looks
-# in the XDG data folders; until then that start is reported, not required.
-installed_start_required=0
+# Started from the install tree, the program finds its data under share/zelkomo through the XDG data
+# folders; 0 would only report that start instead of requiring it.
+installed_start_required=1
 
 failures=0
 fail() {
