@@ -211,7 +211,8 @@ struct ExpectedFailure {
     std::string field;
 };
 
-/// A fixed move line read by the rules of its columns, without the core's readers.
+/// A fixed move line read column by column (the name in bytes 1..32, the damage in 33..40), without
+/// the core's readers.
 reference::Move readFixedMove(const std::string& line) {
     const std::string field = fuzz::trimmed(fuzz::column(line, 32, 8));
     const std::optional<int32_t> damage = fuzz::expectedInteger(field);

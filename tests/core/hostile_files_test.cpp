@@ -70,8 +70,8 @@ std::string RandomBytes(std::size_t size, unsigned seed, int lowest) {
     return bytes;
 }
 
-/// The lines of text by the rule of the data files, worked out byte by byte: the expected result for
-/// generated files.
+/// The lines of text worked out byte by byte (a line ends at CR LF, CR or LF, the text at its first
+/// NUL): the expected result for generated files.
 Lines ReferenceLines(std::string_view text) {
     Lines lines;
     std::string line;
