@@ -20,11 +20,9 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QListView>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTimer>
-#include <QToolButton>
 
 #include <algorithm>
 #include <cstdio>

@@ -9,9 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QListView>
 #include <QMap>
-#include <QPlainTextEdit>
 #include <QToolButton>
 
 #include <fcntl.h>

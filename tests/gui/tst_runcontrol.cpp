@@ -4,10 +4,7 @@
 #include "search/ComboSearch.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QLabel>
-#include <QListView>
-#include <QPlainTextEdit>
 #include <QToolButton>
 
 using namespace guitest;

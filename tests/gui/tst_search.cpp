@@ -6,8 +6,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
-#include <QListView>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolButton>

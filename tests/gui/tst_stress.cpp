@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QLabel>
 #include <QListView>
 #include <QPointer>
 #include <QTextBlock>
