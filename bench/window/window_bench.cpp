@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -100,6 +101,9 @@ public:
         search.PositionRate = zelkomo::PositionRatesFor(hitState, zelkomo::CorrectionSettings);
         search.ProgressCount = 0;
         search.CancelFlag = false;
+        // The pane shows while the lines come, as after the search button.
+        m_window.findChild<QTabWidget*>(QStringLiteral("ptbMain"))
+            ->setCurrentWidget(m_window.findChild<QWidget*>(QStringLiteral("TabSheet3")));
         m_pane->clear();
         m_pane->appendPlainText(QStringLiteral("検索する技数:") + QString::number(search.WazaCount));
         search.SearchStep(*this, *this, 0, 0, 0, {});
