@@ -239,6 +239,9 @@ public:
         };
     }
 
+    RecordedWalk(const RecordedWalk&) = delete;
+    RecordedWalk& operator=(const RecordedWalk&) = delete;
+
     void run() { m_walk.run(); }
     int progressCount() const { return m_walk.progressCount; }
 

@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cstdio>
@@ -166,7 +167,7 @@ public:
 
     /// One search through the search button.
     RunFigures runBatched() {
-        return measure([this] { m_fixture.search(); }, 0, nullptr);
+        return measure([this] { m_fixture.button("btnExec")->click(); }, 0, nullptr);
     }
 
     /// One search fed naively over candidates, cancelled after cutAfterMs.
