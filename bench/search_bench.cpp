@@ -1,9 +1,10 @@
-// Lines per second of the combo enumeration, against a plain recursive form and against the floor:
-// copying the same lines, already made, into the same buffer.
+// Lines per second of the combo enumeration, against the plain recursive reference walk and against
+// the floor: copying the same lines, already made, into the same buffer.
 
-#include "data/ByteString.h"
 #include "data/MoveData.h"
 #include "search/ComboSearch.h"
+
+#include "tests/support/ReferenceWalk.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,60 +99,10 @@ void RunComboSearch(ComboSearch& search, PositionSource& source, SearchSink& sin
     search.SearchStep(source, sink, 0, 0, 0, "");
 }
 
-/// The enumeration written plainly: one call per step and per candidate, the prefix copied into each.
-class PlainRecursiveSearch {
-public:
-    PlainRecursiveSearch(PositionSource& source, SearchSink& sink)
-        : m_source(source), m_sink(sink), m_table(Candidates()) {}
-
-    void run() {
-        m_progressCount = 0;
-        step(0, 0, 0, std::string());
-    }
-
-private:
-    void step(int p, int c, int32_t total, std::string prefix) {
-        if (m_sink.IsCancelled()) {
-            return;
-        }
-        const int count = int(m_table.size());
-        if (c == 0) {
-            const int mode = m_source.Mode(p);
-            if (mode == ModeFixed) {
-                const std::string line = m_source.FixedMoveLine(p);
-                const int32_t t = add(total, ScaleDamage(kRates[p], MoveDamage(line)));
-                const std::string q = prefix + " " + MoveName(line);
-                m_sink.AppendLine(q + "  = " + IntToStr(t));
-                if (p < 8) {
-                    step(p + 1, 0, t, q);
-                }
-            } else if (mode == ModeCandidates && count >= 1) {
-                step(p, 1, total, prefix);
-            }
-        } else if (m_source.Mode(p) == ModeCandidates) {
-            const WazaTableRec& e = m_table[c - 1];
-            const int32_t t = add(total, ScaleDamage(kRates[p], e.Damage));
-            const std::string q = prefix + " " + Trim(e.Name);
-            m_sink.AppendLine(q + "  = " + IntToStr(t));
-            if (p < 8) {
-                step(p + 1, 0, t, q);
-            }
-            if (c + 1 <= count) {
-                step(p, c + 1, total, prefix);
-            }
-        }
-        if (++m_progressCount > 50) {
-            m_sink.ReportProgress(p, c);
-            m_progressCount = 0;
-        }
-    }
-    static int32_t add(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
-
-    PositionSource& m_source;
-    SearchSink& m_sink;
-    std::vector<WazaTableRec> m_table;
-    int m_progressCount = 0;
-};
+/// One run of the plain recursive form.
+void RunPlainRecursion(PositionSource& source, SearchSink& sink) {
+    reference::ReferenceWalk(Candidates(), kRates, source, sink).run();
+}
 
 /// The lines of one run, made once.
 const KeepSink& MadeLines() {
@@ -183,9 +134,8 @@ void BM_ComboSearch(benchmark::State& state) {
 void BM_PlainRecursion(benchmark::State& state) {
     BenchPositions positions;
     CopySink sink;
-    PlainRecursiveSearch search(positions, sink);
     for (auto _ : state) {
-        search.run();
+        RunPlainRecursion(positions, sink);
     }
     SetLineRate(state, sink.lines() / long(state.iterations()));
 }
@@ -230,7 +180,7 @@ BENCHMARK(BM_CopyFloor)->Apply(Rounds);
 bool SameLines() {
     KeepSink plain;
     BenchPositions positions;
-    PlainRecursiveSearch(positions, plain).run();
+    RunPlainRecursion(positions, plain);
     const KeepSink& ours = MadeLines();
     if (plain.text != ours.text || plain.ends != ours.ends) {
         std::fprintf(stderr, "the enumeration and the plain recursive form write different lines\n");

@@ -187,16 +187,6 @@ inline std::optional<int32_t> expectedInteger(std::string_view text) {
     return static_cast<int32_t>(negative ? -magnitude : magnitude);
 }
 
-/// Signed 32-bit wrapping product of rate and damage, divided by 100 toward zero.
-inline int32_t expectedScale(int32_t rate, int32_t damage) {
-    const auto product = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(rate) * damage));
-    return product / 100;
-}
-
-inline int32_t wrappingSum(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(a) + b));
-}
-
 /// Well-formed UTF-8: no stray or missing continuation byte, no overlong form, no surrogate.
 inline bool isValidUtf8(std::string_view text) {
     std::size_t i = 0;

@@ -1,4 +1,4 @@
-// The combo enumeration on small random set-ups, against a plain recursive walk written here: the same
+// The combo enumeration on small random set-ups, against the plain recursive reference walk: the same
 // lines and progress reports in the same order, the same failure, and the counts, totals and prefix
 // order that follow from the set-up.
 //
@@ -11,6 +11,8 @@
 #include "data/Failure.h"
 #include "data/MoveData.h"
 #include "search/ComboSearch.h"
+
+#include "tests/support/ReferenceWalk.h"
 
 #include <algorithm>
 #include <array>
@@ -198,9 +200,8 @@ private:
     bool m_rowsChanged = false;
 };
 
-/// One hit of a combo line: where it sits, its base damage and the length of its name.
+/// One hit of a combo line: its base damage and the length of its name.
 struct Hit {
-    int position = 0;
     int32_t damage = 0;
     std::size_t nameBytes = 0;
 };
@@ -210,69 +211,46 @@ struct ExpectedFailure {
     std::string field;
 };
 
-/// The enumeration as plain recursion, one call per step, prefix and hits passed by value.
-class RecursiveWalk {
-public:
-    RecursiveWalk(const SetUp& setUp, PositionSource& source, SearchSink& sink)
-        : progressCount(setUp.progressStart), m_setUp(setUp), m_source(source), m_sink(sink) {}
+/// A fixed move line read column by column (the name in bytes 1..32, the damage in 33..40), without
+/// the core's readers.
+reference::Move readFixedMove(const std::string& line) {
+    const std::string field = fuzz::trimmed(fuzz::column(line, 32, 8));
+    const std::optional<int32_t> damage = fuzz::expectedInteger(field);
+    if (!damage)
+        throw ExpectedFailure{field};
+    return {fuzz::trimmed(fuzz::column(line, 0, 32)), *damage};
+}
 
-    int progressCount;
+/// The reference walk of a set-up, keeping the hits of every line it writes.
+class RecordedWalk {
+public:
+    RecordedWalk(const SetUp& setUp, PositionSource& source, SearchSink& sink)
+        : m_walk(setUp.candidates, setUp.rates, source, sink) {
+        m_walk.progressCount = setUp.progressStart;
+        m_walk.readFixedMove = readFixedMove;
+        // The walk is depth-first from the starter, so a line at position p extends the latest line
+        // at p - 1: its hits are those of the path so far, cut to p, and its own.
+        m_walk.onMove = [this](int position, const reference::Move& move) {
+            const auto depth = static_cast<std::size_t>(position);
+            FUZZ_CHECK(m_path.size() >= depth);
+            m_path.resize(depth);
+            m_path.push_back({move.damage, move.name.size()});
+            lineHits.push_back(m_path);
+        };
+    }
+
+    RecordedWalk(const RecordedWalk&) = delete;
+    RecordedWalk& operator=(const RecordedWalk&) = delete;
+
+    void run() { m_walk.run(); }
+    int progressCount() const { return m_walk.progressCount; }
+
     /// The hits of every line written, in order.
     std::vector<std::vector<Hit>> lineHits;
 
-    void step(int position, int candidate, int32_t total, std::string prefix, std::vector<Hit> hits) {
-        if (m_sink.IsCancelled())
-            return;
-        const int count = static_cast<int>(m_setUp.candidates.size());
-        const int32_t rate = m_setUp.rates[static_cast<std::size_t>(position)];
-        if (candidate == 0) {
-            const int mode = m_source.Mode(position);
-            if (mode == ModeFixed) {
-                const std::string line = m_source.FixedMoveLine(position);
-                const std::string field = fuzz::trimmed(fuzz::column(line, 32, 8));
-                const std::optional<int32_t> damage = fuzz::expectedInteger(field);
-                if (!damage)
-                    throw ExpectedFailure{field};
-                const std::string name = fuzz::trimmed(fuzz::column(line, 0, 32));
-                const int32_t next = fuzz::wrappingSum(total, fuzz::expectedScale(rate, *damage));
-                const std::string extended = prefix + " " + name;
-                hits.push_back({position, *damage, name.size()});
-                emit(extended, next, hits);
-                if (position < kPositionCount - 1)
-                    step(position + 1, 0, next, extended, hits);
-            } else if (mode == ModeCandidates) {
-                if (count >= 1)
-                    step(position, 1, total, prefix, hits);
-            }
-        } else if (m_source.Mode(position) == ModeCandidates) {
-            const WazaTableRec& entry = m_setUp.candidates[static_cast<std::size_t>(candidate - 1)];
-            const std::string name = fuzz::trimmed(entry.Name);
-            const int32_t next = fuzz::wrappingSum(total, fuzz::expectedScale(rate, entry.Damage));
-            const std::string extended = prefix + " " + name;
-            std::vector<Hit> extendedHits = hits;
-            extendedHits.push_back({position, entry.Damage, name.size()});
-            emit(extended, next, extendedHits);
-            if (position < kPositionCount - 1)
-                step(position + 1, 0, next, extended, extendedHits);
-            if (candidate + 1 <= count)
-                step(position, candidate + 1, total, prefix, hits);
-        }
-        progressCount += 1;
-        if (progressCount >= kStepsPerReport) {
-            m_sink.ReportProgress(position, candidate);
-            progressCount = 0;
-        }
-    }
-
 private:
-    void emit(const std::string& prefix, int32_t total, const std::vector<Hit>& hits) {
-        m_sink.AppendLine(prefix + "  = " + std::to_string(total));
-        lineHits.push_back(hits);
-    }
-
-    const SetUp& m_setUp;
-    PositionSource& m_source;
-    SearchSink& m_sink;
+    reference::ReferenceWalk m_walk;
+    std::vector<Hit> m_path;
 };
 
 /// How a run ended.
@@ -357,11 +335,10 @@ void checkLines(const SetUp& setUp, const RunResult& run, const std::vector<std:
 
         int32_t sum = 0;
         for (std::size_t k = 0; k < depth; ++k) {
-            FUZZ_CHECK(hits[k].position == static_cast<int>(k));
             const int32_t rate = setUp.rates[k];
             const int32_t scaled = ScaleDamage(rate, hits[k].damage);
-            FUZZ_CHECK(scaled == fuzz::expectedScale(rate, hits[k].damage));
-            sum = fuzz::wrappingSum(sum, scaled);
+            FUZZ_CHECK(scaled == reference::wrappingScale(rate, hits[k].damage));
+            sum = reference::wrappingAdd(sum, scaled);
         }
         FUZZ_CHECK(fuzz::expectedInteger(totalText) == sum);
         FUZZ_CHECK(totalText == std::to_string(sum));
@@ -371,7 +348,7 @@ void checkLines(const SetUp& setUp, const RunResult& run, const std::vector<std:
         FUZZ_CHECK(seenAtDepth[depth - 1]);
         FUZZ_CHECK(prefix.substr(0, prefix.size() - lastName) == prefixAtDepth[depth - 1]);
         const int32_t lastScaled = ScaleDamage(setUp.rates[depth - 1], hits.back().damage);
-        FUZZ_CHECK(sum == fuzz::wrappingSum(totalAtDepth[depth - 1], lastScaled));
+        FUZZ_CHECK(sum == reference::wrappingAdd(totalAtDepth[depth - 1], lastScaled));
         prefixAtDepth[depth] = prefix;
         totalAtDepth[depth] = sum;
         seenAtDepth[depth] = true;
@@ -390,9 +367,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     {
         ScriptedSource source(setUp);
         RecordingSink sink(setUp, source, kEventLimit);
-        RecursiveWalk walk(setUp, source, sink);
+        RecordedWalk walk(setUp, source, sink);
         try {
-            walk.step(0, 0, 0, "", {});
+            walk.run();
         } catch (const ExpectedFailure& failure) {
             expected.failedField = failure.field;
             expected.failureMessage = ConversionFailure(failure.field).what();
@@ -400,7 +377,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             return -1; // too big a set-up: not added to the corpus
         }
         expected.events = sink.events();
-        expected.progressCount = walk.progressCount;
+        expected.progressCount = walk.progressCount();
         expected.cancelled = sink.cancelled();
         expected.rowsChanged = sink.rowsChanged();
         lineHits = std::move(walk.lineHits);

@@ -9,22 +9,18 @@
 #include "ApplicationSetup.h"
 #include "SearchRun.h"
 #include "Unit1.h"
+#include "WindowFixture.h"
 
-#include "data/ShiftJis.h"
 #include "search/ComboSearch.h"
 #include "search/ComboStore.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QListView>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
-#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -45,28 +41,6 @@ long residentKb() {
             return std::stol(line.substr(6));
     }
     return -1;
-}
-
-std::string moveLine(const std::string& utf8Name, int damage) {
-    std::string line = zelkomo::Utf8ToShiftJis(utf8Name);
-    line.resize(32, ' ');
-    const std::string field = std::to_string(damage);
-    return line + std::string(8 - field.size(), ' ') + field;
-}
-
-void writeLines(const QString& path, const std::vector<std::string>& lines) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    for (const std::string& line : lines) {
-        file.write(line.data(), static_cast<qint64>(line.size()));
-        file.write("\r\n");
-    }
-}
-
-void choose(QComboBox* box, int index) {
-    box->setCurrentIndex(index);
-    emit box->activated(index);
 }
 
 struct Figures {
@@ -146,25 +120,20 @@ int main(int argc, char* argv[]) {
     SetUpApplication();
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
 
-    QTemporaryDir dir;
-    std::vector<std::string> table{moveLine("始動・踏み込み斬り", 24)};
+    QList<QByteArray> table{guitest::moveLine("始動・踏み込み斬り", "24")};
     for (int i = 1; i <= kCandidates; ++i)
-        table.push_back(moveLine("空中追撃技" + std::to_string(i), 5 + i));
-    writeLines(dir.filePath(QStringLiteral("chr.txt")), {zelkomo::Utf8ToShiftJis("kaede   楓")});
-    writeLines(dir.filePath(QStringLiteral("kaede.txt")), table);
-
-    TMainForm window(dir.path().toStdString());
-    window.show();
-    while (!window.windowHandle() || !window.windowHandle()->isExposed())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    choose(window.findChild<QComboBox*>(QStringLiteral("cmbChr")), 0);
-    choose(window.SelBoxes[0], zelkomo::ModeFixed);
-    choose(window.MoveBoxes[0], 0);
-    for (std::size_t p = 1; p <= kCandidatePositions; ++p)
-        choose(window.SelBoxes[p], zelkomo::ModeCandidates);
-    QAbstractItemModel* model = window.findChild<QListView*>(QStringLiteral("clbWaza"))->model();
+        table << guitest::moveLine(qPrintable(QStringLiteral("空中追撃技%1").arg(i)),
+                                   qPrintable(QString::number(5 + i)));
+    guitest::WindowFixture fixture({{"kaede", "楓", table}});
+    TMainForm& window = fixture.openWithCharacter(0);
+    QList<int> modes{zelkomo::ModeFixed};
+    QList<int> rows;
+    for (int p = 1; p <= kCandidatePositions; ++p)
+        modes << zelkomo::ModeCandidates;
     for (int row = 1; row <= kCandidates; ++row)
-        model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+        rows << row;
+    fixture.setPositions(modes, {0});
+    fixture.checkRows(rows);
 
     std::printf("platform %s; %d candidates at %d positions after a fixed starter\n",
                 qPrintable(QGuiApplication::platformName()), kCandidates, kCandidatePositions);
@@ -174,11 +143,12 @@ int main(int argc, char* argv[]) {
     for (int round = 0; round < rounds; ++round) {
         const Figures f = run(window);
         std::printf("run %d: %zu lines; pane full after %.2f s, then %zu lines in %.3f s: %.1f M lines/s "
-                    "into the store; longest timer gap %lld ms (ending %.2f s in); store %ld MB, resident %.1f bytes a "
+                    "into the store; longest timer gap %lld ms (ending %.2f s in); store %ld MB, resident "
+                    "%.1f bytes a "
                     "line past the pane; pane and first lines %ld MB\n",
                     round + 1, f.storeLines, f.paneSeconds, f.linesAfterPane, f.storeSeconds,
-                    f.storeLinesPerSecond() / 1e6, static_cast<long long>(f.longestGapMs), f.longestGapAt, f.storeKb / 1024,
-                    f.residentBytesPerLine, f.paneMb);
+                    f.storeLinesPerSecond() / 1e6, static_cast<long long>(f.longestGapMs), f.longestGapAt,
+                    f.storeKb / 1024, f.residentBytesPerLine, f.paneMb);
         speeds.push_back(f.storeLinesPerSecond());
         longestGap = std::max(longestGap, f.longestGapMs);
         bytesPerLine = std::max(bytesPerLine, f.residentBytesPerLine);

@@ -1,37 +1,44 @@
 // The window's search end to end: a starter and four candidate positions with 31 candidates write
 // 954,305 combo lines. Prints lines per second, the longest gap between ticks of a 10 ms timer and
-// the peak resident memory, for the batched feeding of the program and for the naive feeding (each
-// line appended as it comes, the whole window repainted at every report), and what choosing a
-// character with a 200,000-line move table costs.
+// the peak resident memory, for the batched feeding of the program and for a naive feeding written
+// here (each line appended to the pane as it comes, the whole window repainted at every report), and
+// what choosing a character with a 200,000-line move table costs.
 //
 //   QT_QPA_PLATFORM=offscreen window_bench [rounds]
 //   xvfb-run -a -s "-screen 0 1024x768x24" window_bench [rounds]
 #include "ApplicationSetup.h"
+#include "MoveLineModel.h"
+#include "ShiftJisText.h"
 #include "Unit1.h"
+#include "WindowFixture.h"
 
-#include "data/ShiftJis.h"
+#include "data/Unitini.h"
+#include "search/ComboSearch.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
-#include <QListView>
+#include <QLabel>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
+#include <QTabWidget>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
-#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
 
 namespace {
+
+using guitest::choose;
+using guitest::moveLine;
+using guitest::sjis;
 
 constexpr int kCandidates = 31;
 constexpr int kCandidatePositions = 4;
@@ -57,23 +64,61 @@ bool resetPeakMemory() {
     return static_cast<bool>(clear.flush());
 }
 
-std::string moveLine(const std::string& utf8Name, int damage) {
-    std::string line = zelkomo::Utf8ToShiftJis(utf8Name);
-    line.resize(32, ' ');
-    std::string field = std::to_string(damage);
-    line += std::string(8 - field.size(), ' ') + field + "  " + zelkomo::Utf8ToShiftJis("追撃");
-    return line;
-}
+/// The search run the straightforward way: the positions read from the window's boxes at every step,
+/// every line appended to the pane as it comes, the whole window repainted and its events processed
+/// at every report.
+class NaiveFeed : public zelkomo::PositionSource, public zelkomo::SearchSink {
+public:
+    explicit NaiveFeed(TMainForm& window)
+        : m_window(window), m_pane(window.findChild<QPlainTextEdit*>(QStringLiteral("memResult"))),
+          m_position(window.findChild<QLabel*>(QStringLiteral("lblInfo2"))),
+          m_candidate(window.findChild<QLabel*>(QStringLiteral("lblInfo3"))) {}
 
-void writeLines(const QString& path, const std::vector<std::string>& lines) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    for (const std::string& line : lines) {
-        file.write(line.data(), static_cast<qint64>(line.size()));
-        file.write("\r\n");
+    int Mode(int position) override {
+        return m_window.SelBoxes.at(static_cast<std::size_t>(position))->currentIndex();
     }
-}
+    std::string FixedMoveLine(int position) override {
+        const QComboBox* box = m_window.MoveBoxes.at(static_cast<std::size_t>(position));
+        const int row = box->currentIndex();
+        return row < 0 ? std::string() : qobject_cast<const MoveLineModel*>(box->model())->rawLine(row);
+    }
+
+    void AppendLine(std::string_view line) override { m_pane->appendPlainText(FromShiftJis(line)); }
+    void ReportProgress(int position, int candidate) override {
+        m_position->setText(QString::number(position));
+        m_candidate->setText(QString::number(candidate));
+        m_window.repaint();
+        QCoreApplication::processEvents();
+    }
+    bool IsCancelled() override { return zelkomo::ProgramSearch().CancelFlag; }
+
+    /// One search over the candidates with the window's positions and hit state, from the header line
+    /// to the closing lines.
+    void run(const std::vector<zelkomo::WazaTableRec>& candidates) {
+        zelkomo::ComboSearch& search = zelkomo::ProgramSearch();
+        std::copy(candidates.begin(), candidates.end(), search.WazaTable.begin());
+        search.WazaCount = static_cast<int>(candidates.size());
+        const int hitState = m_window.findChild<QComboBox*>(QStringLiteral("cmbHit1"))->currentIndex();
+        search.PositionRate = zelkomo::PositionRatesFor(hitState, zelkomo::CorrectionSettings);
+        search.ProgressCount = 0;
+        search.CancelFlag = false;
+        // The pane shows while the lines come, as after the search button.
+        m_window.findChild<QTabWidget*>(QStringLiteral("ptbMain"))
+            ->setCurrentWidget(m_window.findChild<QWidget*>(QStringLiteral("TabSheet3")));
+        m_pane->clear();
+        m_pane->appendPlainText(QStringLiteral("検索する技数:") + QString::number(search.WazaCount));
+        search.SearchStep(*this, *this, 0, 0, 0, {});
+        m_pane->appendPlainText(QString());
+        m_pane->appendPlainText(search.CancelFlag ? QStringLiteral("キャンセルされました")
+                                                  : QStringLiteral("終了"));
+    }
+
+private:
+    TMainForm& m_window;
+    QPlainTextEdit* m_pane;
+    QLabel* m_position;
+    QLabel* m_candidate;
+};
 
 struct RunFigures {
     double seconds = 0;
@@ -86,24 +131,11 @@ struct RunFigures {
 
 class Bench {
 public:
-    explicit Bench(const QTemporaryDir& dir) : m_window(dir.path().toStdString()) {
-        m_window.show();
-        while (!m_window.windowHandle() || !m_window.windowHandle()->isExposed())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-
-    template <typename T> T* get(const char* name) {
-        return m_window.findChild<T*>(QString::fromLatin1(name));
-    }
-
-    void choose(QComboBox* box, int index) {
-        box->setCurrentIndex(index);
-        emit box->activated(index);
-    }
+    explicit Bench(guitest::WindowFixture& fixture) : m_fixture(fixture), m_window(fixture.open()) {}
 
     /// Opens and closes the drop-down of the starter's fixed-move list.
     double openFixedMoveListMs() {
-        choose(m_window.SelBoxes[0], 1);
+        choose(m_window.SelBoxes[0], zelkomo::ModeFixed);
         QElapsedTimer clock;
         clock.start();
         m_window.MoveBoxes[0]->showPopup();
@@ -115,26 +147,41 @@ public:
     double chooseCharacterMs(int index) {
         QElapsedTimer clock;
         clock.start();
-        choose(get<QComboBox>("cmbChr"), index);
+        m_fixture.chooseCharacter(index);
         QCoreApplication::processEvents();
         return static_cast<double>(clock.nsecsElapsed()) / 1e6;
     }
 
+    /// The starter fixed to row 0, the candidate positions after it, rows 1.. checked.
     void setUpSearch() {
-        choose(m_window.SelBoxes[0], 1);
-        choose(m_window.MoveBoxes[0], 0);
-        for (std::size_t p = 1; p <= kCandidatePositions; ++p)
-            choose(m_window.SelBoxes[p], 2);
-        choose(m_window.SelBoxes[kCandidatePositions + 1], 0);
-        QAbstractItemModel* model = get<QListView>("clbWaza")->model();
+        QList<int> modes{zelkomo::ModeFixed};
+        for (int p = 1; p <= kCandidatePositions; ++p)
+            modes << zelkomo::ModeCandidates;
+        modes << zelkomo::ModeNone;
+        m_fixture.setPositions(modes, {0});
+        QList<int> rows;
         for (int row = 1; row <= kCandidates; ++row)
-            model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+            rows << row;
+        m_fixture.checkRows(rows);
     }
 
-    /// One search through the search button; a cancel after cutAfterMs when it is positive.
-    RunFigures run(bool lineByLine, int cutAfterMs) {
-        (void)lineByLine; // the naive feeding moves into this benchmark
-        auto* pane = get<QPlainTextEdit>("memResult");
+    /// One search through the search button.
+    RunFigures runBatched() {
+        return measure([this] { m_fixture.button("btnExec")->click(); }, 0, nullptr);
+    }
+
+    /// One search fed naively over candidates, cancelled after cutAfterMs.
+    RunFigures runNaive(const std::vector<zelkomo::WazaTableRec>& candidates, int cutAfterMs) {
+        NaiveFeed naive(m_window);
+        return measure([&] { naive.run(candidates); }, cutAfterMs,
+                       [] { zelkomo::ProgramSearch().CancelFlag = true; });
+    }
+
+private:
+    /// The figures of the search that search runs; cut is called after cutAfterMs when it is positive.
+    RunFigures measure(const std::function<void()>& search, int cutAfterMs,
+                       const std::function<void()>& cut) {
+        auto* pane = m_fixture.get<QPlainTextEdit>("memResult");
         RunFigures figures;
         QElapsedTimer clock;
         QElapsedTimer tickClock;
@@ -142,17 +189,18 @@ public:
         ticker.setTimerType(Qt::PreciseTimer);
         QObject::connect(&ticker, &QTimer::timeout,
                          [&] { figures.longestGapMs = std::max(figures.longestGapMs, tickClock.restart()); });
-        QTimer cut;
-        cut.setSingleShot(true);
-        QObject::connect(&cut, &QTimer::timeout, [this] { get<QToolButton>("btnCancel")->click(); });
+        QTimer cutTimer;
+        cutTimer.setSingleShot(true);
+        if (cut)
+            QObject::connect(&cutTimer, &QTimer::timeout, cut);
 
         resetPeakMemory();
         clock.start();
         tickClock.start();
         ticker.start(10);
         if (cutAfterMs > 0)
-            cut.start(cutAfterMs);
-        get<QToolButton>("btnExec")->click();
+            cutTimer.start(cutAfterMs);
+        search();
         figures.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         ticker.stop();
         figures.peakKb = statusKb("VmHWM");
@@ -161,8 +209,8 @@ public:
         return figures;
     }
 
-private:
-    TMainForm m_window;
+    guitest::WindowFixture& m_fixture;
+    TMainForm& m_window;
 };
 
 void printRun(const char* name, const RunFigures& r) {
@@ -179,19 +227,22 @@ int main(int argc, char* argv[]) {
     SetUpApplication();
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
 
-    QTemporaryDir dir;
-    std::vector<std::string> table{moveLine("始動・踏み込み斬り", 24)};
-    for (int i = 1; i <= kCandidates; ++i)
-        table.push_back(moveLine("空中追撃技" + std::to_string(i), 5 + i));
-    writeLines(dir.filePath(QStringLiteral("chr.txt")),
-               {zelkomo::Utf8ToShiftJis("kaede   楓"), zelkomo::Utf8ToShiftJis("large   大きな技表")});
-    writeLines(dir.filePath(QStringLiteral("kaede.txt")), table);
-    std::vector<std::string> large;
+    const QByteArray freeText = sjis("  追撃");
+    QList<QByteArray> table{moveLine("始動・踏み込み斬り", "24", freeText)};
+    std::vector<zelkomo::WazaTableRec> candidates;
+    for (int i = 1; i <= kCandidates; ++i) {
+        table << moveLine(qPrintable(QStringLiteral("空中追撃技%1").arg(i)),
+                          qPrintable(QString::number(5 + i)), freeText);
+        candidates.push_back(zelkomo::MakeWazaTableRec(table.last().toStdString()));
+    }
+    QList<QByteArray> large;
+    large.reserve(kLargeTableLines);
     for (int i = 0; i < kLargeTableLines; ++i)
-        large.push_back(moveLine("大技表の技" + std::to_string(i), i % 100));
-    writeLines(dir.filePath(QStringLiteral("large.txt")), large);
+        large << moveLine(qPrintable(QStringLiteral("大技表の技%1").arg(i)),
+                          qPrintable(QString::number(i % 100)), freeText);
+    guitest::WindowFixture fixture({{"kaede", "楓", table}, {"large", "大きな技表", large}});
 
-    Bench bench(dir);
+    Bench bench(fixture);
     std::printf("platform %s; %d candidates at %d positions after a fixed starter\n",
                 qPrintable(QGuiApplication::platformName()), kCandidates, kCandidatePositions);
 
@@ -203,12 +254,12 @@ int main(int argc, char* argv[]) {
     bench.chooseCharacterMs(0);
     bench.setUpSearch();
 
-    const RunFigures naive = bench.run(true, kNaiveSeconds * 1000);
+    const RunFigures naive = bench.runNaive(candidates, kNaiveSeconds * 1000);
     printRun("naive", naive);
 
     std::vector<RunFigures> batched;
     for (int round = 0; round < rounds; ++round) {
-        batched.push_back(bench.run(false, 0));
+        batched.push_back(bench.runBatched());
         printRun("batched", batched.back());
         if (batched.back().lastLine != QStringLiteral("終了")) {
             std::fprintf(stderr, "the batched run did not complete\n");

@@ -3,6 +3,8 @@
 #include "data/MoveData.h"
 #include "search/ComboSearch.h"
 
+#include "tests/support/ReferenceWalk.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -127,74 +129,19 @@ SearchOutcome RunComboSearch(const SearchSetup& setup) {
     return RunComboSearch(setup, *search);
 }
 
-/// The enumeration in its plain recursive form: one call per step, the prefix copied into each.
-class ReferenceWalk {
-public:
-    ReferenceWalk(const SearchSetup& setup, PositionSource& source, SearchSink& sink)
-        : m_setup(setup), m_source(source), m_sink(sink), m_progressCount(setup.progressCount) {}
-
-    void step(int p, int c, int32_t total, std::string prefix) {
-        if (m_sink.IsCancelled()) {
-            return;
-        }
-        const int mode = m_source.Mode(p);
-        const int count = int(m_setup.candidates.size());
-        if (c == 0) {
-            if (mode == ModeFixed) {
-                const std::string line = m_source.FixedMoveLine(p);
-                const int32_t t = add(total, scale(m_setup.rates[p], MoveDamage(line)));
-                const std::string q = prefix + " " + MoveName(line);
-                m_sink.AppendLine(q + "  = " + std::to_string(t));
-                if (p < 8) {
-                    step(p + 1, 0, t, q);
-                }
-            } else if (mode == ModeCandidates && count >= 1) {
-                step(p, 1, total, prefix);
-            }
-        } else if (mode == ModeCandidates) {
-            const WazaTableRec& e = m_setup.candidates[c - 1];
-            const int32_t t = add(total, scale(m_setup.rates[p], e.Damage));
-            const std::string q = prefix + " " + Trim(e.Name);
-            m_sink.AppendLine(q + "  = " + std::to_string(t));
-            if (p < 8) {
-                step(p + 1, 0, t, q);
-            }
-            if (c + 1 <= count) {
-                step(p, c + 1, total, prefix);
-            }
-        }
-        m_progressCount += 1;
-        if (m_progressCount > 50) {
-            m_sink.ReportProgress(p, c);
-            m_progressCount = 0;
-        }
-    }
-    int progressCount() const { return m_progressCount; }
-
-private:
-    static int32_t scale(int32_t rate, int32_t damage) {
-        return int32_t(uint32_t(rate) * uint32_t(damage)) / 100;
-    }
-    static int32_t add(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
-
-    const SearchSetup& m_setup;
-    PositionSource& m_source;
-    SearchSink& m_sink;
-    int m_progressCount;
-};
-
 SearchOutcome RunReference(const SearchSetup& setup) {
     FakePositions positions = setup.positions;
     RecordingSink sink(positions, setup.hook);
     sink.cancelled = setup.cancelledFromStart;
-    ReferenceWalk walk(setup, positions, sink);
+    reference::ReferenceWalk walk(setup.candidates, setup.rates, positions, sink);
+    walk.progressCount = setup.progressCount;
     std::optional<std::string> failure;
     try {
         walk.step(setup.start.position, setup.start.candidate, setup.start.total, setup.start.prefix);
     } catch (const ConversionFailure& f) {
         failure = f.what();
     }
-    return Outcome(sink, walk.progressCount(), failure);
+    return Outcome(sink, walk.progressCount, failure);
 }
 
 std::vector<WazaTableRec> Candidates(int count, std::string_view stem) {
@@ -206,19 +153,19 @@ std::vector<WazaTableRec> Candidates(int count, std::string_view stem) {
 }
 
 /// Rates 100 for the starter, 80 for positions 1 and 2, then the default air-combo rates.
-constexpr Rates kExampleRates = {100, 80, 80, 64, 51, 40, 32, 26, 20};
+constexpr Rates kNormalStarterRates = {100, 80, 80, 64, 51, 40, 32, 26, 20};
 
 /// Position 0 fixed to A (20), positions 1 and 2 in candidate mode, candidates B (10) and C (12).
-SearchSetup WorkedExample() {
+SearchSetup StarterAThenBOrC() {
     SearchSetup setup;
     setup.positions.modes = {ModeFixed, ModeCandidates, ModeCandidates, ModeNone};
     setup.positions.fixedLines[0] = FixedLine("A", 20);
     setup.candidates = {{"B", 10}, {"C", 12}};
-    setup.rates = kExampleRates;
+    setup.rates = kNormalStarterRates;
     return setup;
 }
 
-const Lines kWorkedExampleLines = {
+const Lines kStarterAThenBOrCLines = {
     " A  = 20", " A B  = 28", " A B B  = 36", " A B C  = 37", " A C  = 29", " A C B  = 37", " A C C  = 38",
 };
 
@@ -233,9 +180,9 @@ SearchSetup SixtyStarters() {
     return setup;
 }
 
-TEST(ComboSearch, WorkedExampleLineForLine) {
-    const SearchOutcome outcome = RunComboSearch(WorkedExample());
-    EXPECT_EQ(outcome.lines, kWorkedExampleLines);
+TEST(ComboSearch, WritesEveryComboPrefixDepthFirst) {
+    const SearchOutcome outcome = RunComboSearch(StarterAThenBOrC());
+    EXPECT_EQ(outcome.lines, kStarterAThenBOrCLines);
     EXPECT_FALSE(outcome.failure);
 }
 
@@ -256,7 +203,7 @@ TEST(ComboSearch, ANonePositionEndsEveryCombo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        SearchSetup setup = WorkedExample();
+        SearchSetup setup = StarterAThenBOrC();
         setup.positions.modes = c.modes;
         for (int p = 0; p < kPositionCount; ++p) {
             setup.positions.fixedLines[p] = FixedLine("A", 20);
@@ -327,7 +274,7 @@ TEST(ComboSearch, ScalesFixedAndCandidateHitsAlike) {
 }
 
 TEST(ComboSearch, EmptyCandidateTableEndsTheCombo) {
-    SearchSetup setup = WorkedExample();
+    SearchSetup setup = StarterAThenBOrC();
     setup.candidates.clear();
     setup.positions.modes[2] = ModeFixed;
     setup.positions.fixedLines[2] = FixedLine("D", 5);
@@ -349,7 +296,7 @@ TEST(ComboSearch, FixedMoveThatIsNoIntegerStopsTheRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        SearchSetup setup = WorkedExample();
+        SearchSetup setup = StarterAThenBOrC();
         setup.positions.modes[2] = ModeFixed;
         setup.positions.fixedLines[2] = c.fixedLine;
         setup.positions.modes[3] = ModeFixed;
@@ -412,16 +359,16 @@ TEST(ComboSearch, ModeChangedDuringAReportTakesEffectAtOnce) {
 
 TEST(ComboSearch, ASecondRunStartsClean) {
     auto search = std::make_unique<ComboSearch>();
-    SearchSetup failing = WorkedExample();
+    SearchSetup failing = StarterAThenBOrC();
     failing.positions.modes[2] = ModeFixed; // no move: fails with " A B" in the prefix
     ASSERT_TRUE(RunComboSearch(failing, *search).failure);
-    EXPECT_EQ(RunComboSearch(WorkedExample(), *search).lines, kWorkedExampleLines);
+    EXPECT_EQ(RunComboSearch(StarterAThenBOrC(), *search).lines, kStarterAThenBOrCLines);
 
     SearchSetup cancelled = SixtyStarters();
     cancelled.positions.modes[1] = ModeCandidates;
     cancelled.hook = [](std::size_t, FakePositions&, RecordingSink& sink) { sink.cancelled = true; };
     ASSERT_FALSE(RunComboSearch(cancelled, *search).reports.empty());
-    EXPECT_EQ(RunComboSearch(WorkedExample(), *search).lines, kWorkedExampleLines);
+    EXPECT_EQ(RunComboSearch(StarterAThenBOrC(), *search).lines, kStarterAThenBOrCLines);
 }
 
 TEST(ComboSearch, MatchesThePlainRecursiveWalk) {
@@ -432,7 +379,7 @@ TEST(ComboSearch, MatchesThePlainRecursiveWalk) {
     };
     std::vector<Case> cases;
     {
-        SearchSetup s = WorkedExample();
+        SearchSetup s = StarterAThenBOrC();
         s.candidates = Candidates(5, "B");
         s.positions.modes[3] = ModeCandidates;
         cases.push_back({"three candidate positions", s});
@@ -457,7 +404,7 @@ TEST(ComboSearch, MatchesThePlainRecursiveWalk) {
     }
     {
         SearchSetup s;
-        s.rates = kExampleRates;
+        s.rates = kNormalStarterRates;
         s.candidates = Candidates(3, "C");
         s.positions.modes = {ModeCandidates, ModeFixed,      ModeCandidates, ModeFixed,     ModeCandidates,
                              ModeCandidates, ModeCandidates, ModeCandidates, ModeCandidates};
@@ -475,7 +422,7 @@ TEST(ComboSearch, MatchesThePlainRecursiveWalk) {
     }
     {
         SearchSetup s;
-        s.rates = kExampleRates;
+        s.rates = kNormalStarterRates;
         s.candidates = Candidates(2, "N");
         s.positions.modes.fill(ModeCandidates);
         cases.push_back({"nine candidate positions", s});

@@ -1,13 +1,14 @@
-// Files no user meant to write, fed to the readers of the data files: each must end in the
-// documented lines, value, rates or failure, never in a crash or a hang.
+// Files no user meant to write, fed to the readers of the data files: each must give the lines,
+// value, rates or failure its bytes make, never a crash or a hang.
 #include "data/ByteString.h"
 #include "data/Failure.h"
-#include "data/IniFile.h"
 #include "data/FileRead.h"
+#include "data/IniFile.h"
 #include "data/MoveData.h"
 #include "data/Unitini.h"
 
 #include "FileOpenCheck.h"
+#include "SavedGlobals.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -40,24 +41,6 @@ namespace {
 /// What a byte that does not decode becomes in a message or a file name (U+FFFD).
 const std::string kUndecodable = "\xEF\xBF\xBD";
 
-/// Keeps the program-wide values a test sets and puts them back when it ends.
-class SavedGlobals {
-public:
-    SavedGlobals() : m_programDir(ProgramDir), m_iniFileName(IniFileName), m_settings(CorrectionSettings) {}
-    ~SavedGlobals() {
-        ProgramDir = m_programDir;
-        IniFileName = m_iniFileName;
-        CorrectionSettings = m_settings;
-    }
-    SavedGlobals(const SavedGlobals&) = delete;
-    SavedGlobals& operator=(const SavedGlobals&) = delete;
-
-private:
-    std::string m_programDir;
-    std::string m_iniFileName;
-    CorrectionSettingsRec m_settings;
-};
-
 /// A case is shown by its label, not its bytes.
 template <typename Case>
 requires requires(const Case& c) {
@@ -87,8 +70,8 @@ std::string RandomBytes(std::size_t size, unsigned seed, int lowest) {
     return bytes;
 }
 
-/// The lines of text by the rule of the data files, worked out byte by byte: the expected result for
-/// generated files.
+/// The lines of text worked out byte by byte (a line ends at CR LF, CR or LF, the text at its first
+/// NUL): the expected result for generated files.
 Lines ReferenceLines(std::string_view text) {
     Lines lines;
     std::string line;
@@ -293,7 +276,7 @@ std::vector<FieldCase> FieldCases() {
 
 class HostileFields : public ::testing::TestWithParam<FieldCase> {};
 
-TEST_P(HostileFields, GiveTheDocumentedFieldsAndMessages) {
+TEST_P(HostileFields, GiveTheirFieldsAndTablePath) {
     const FieldCase& c = GetParam();
     EXPECT_EQ(MoveName(c.line), c.name);
     if (c.damageFailure.empty()) {
@@ -411,7 +394,7 @@ std::vector<SettingsCase> SettingsCases() {
 
 class HostileSettings : public ::testing::TestWithParam<SettingsCase> {};
 
-TEST_P(HostileSettings, GiveTheDocumentedValueAndRates) {
+TEST_P(HostileSettings, GiveTheCounterValueAndTheRates) {
     const SettingsCase& c = GetParam();
     const SavedGlobals saved;
     const TempDir dir;

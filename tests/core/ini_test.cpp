@@ -2,6 +2,7 @@
 #include "data/IniFile.h"
 #include "data/Unitini.h"
 
+#include "SavedGlobals.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +112,7 @@ std::vector<IniCase> ProfileStringCases() {
     };
 }
 
-TEST(ReadProfileString, FollowsTheProfileStringRules) {
+TEST(ReadProfileString, LooksUpTheKeyInItsSection) {
     const TempDir dir;
     for (const IniCase& c : ProfileStringCases()) {
         SCOPED_TRACE(c.label);
@@ -139,22 +140,15 @@ const Rates kDefaultRates = {100, 150, 125, 50, 50, 80, 80, 80, 64, 51, 40, 32, 
 class CorrectionSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedIniFileName = IniFileName;
-        m_savedSettings = CorrectionSettings;
         IniFileName = m_dir.path("zelkomo.ini");
         // Stale values must not survive a read.
         CorrectionSettings.Normal = CorrectionSettings.Bound = CorrectionSettings.AirHit[8] = 7;
     }
-    void TearDown() override {
-        IniFileName = m_savedIniFileName;
-        CorrectionSettings = m_savedSettings;
-    }
     void writeIni(std::string_view bytes) { m_dir.write("zelkomo.ini", bytes); }
 
 private:
+    const SavedGlobals m_saved;
     TempDir m_dir;
-    std::string m_savedIniFileName;
-    CorrectionSettingsRec m_savedSettings;
 };
 
 TEST_F(CorrectionSettingsTest, NoFileGivesTheDefaults) {

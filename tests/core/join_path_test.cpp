@@ -1,6 +1,8 @@
 #include "data/MoveData.h"
 #include "data/Unitini.h"
 
+#include "SavedGlobals.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,14 +45,10 @@ TEST(DirectoryOf, CutsAfterTheLastSeparatorOfAPathOfThisMachine) {
 
 class MoveTablePathTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_savedDir = ProgramDir;
-        ProgramDir = "/opt/zelkomo/";
-    }
-    void TearDown() override { ProgramDir = m_savedDir; }
+    void SetUp() override { ProgramDir = "/opt/zelkomo/"; }
 
 private:
-    std::string m_savedDir;
+    const SavedGlobals m_saved;
 };
 
 TEST_F(MoveTablePathTest, NamesTheKeyFileInProgramDir) {

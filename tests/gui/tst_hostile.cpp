@@ -1,7 +1,7 @@
 // Hostile files beside the program: the window opens with what it can read, and every choice of a
-// character ends in a loaded table or the documented box, with nothing else changed.
-#include "GuiTestSupport.h"
-#include "SearchRun.h"
+// character ends in a loaded table or in the box saying that no table was found, with nothing else
+// changed.
+#include "WindowFixture.h"
 
 #include "data/Unitini.h"
 
@@ -19,14 +19,14 @@ namespace {
 enum class Kind { Regular, Directory, DanglingLink };
 
 /// An entry the test makes in the program folder, in list order.
-struct FileSpec {
+struct FolderEntry {
     QString name;
     Kind kind = Kind::Regular;
     QByteArray bytes;
 };
-using Files = QList<FileSpec>;
+using Files = QList<FolderEntry>;
 
-void make(const ProgramFolder& folder, const FileSpec& entry) {
+void make(const ProgramFolder& folder, const FolderEntry& entry) {
     const QString path = folder.path() + QLatin1Char('/') + entry.name;
     switch (entry.kind) {
     case Kind::Regular:
@@ -90,7 +90,7 @@ struct Selections {
 
 } // namespace
 
-Q_DECLARE_METATYPE(FileSpec)
+Q_DECLARE_METATYPE(FolderEntry)
 
 class TestHostile : public QObject {
     Q_OBJECT
@@ -131,11 +131,11 @@ void TestHostile::files_data() {
     const Files badFolder{{QStringLiteral("chr.txt"), Kind::Regular, withKaede(bad)},
                           {QStringLiteral("kaede.txt"), Kind::Regular, kaedeTable}};
     QTest::newRow("move table a directory")
-        << (Files(badFolder) << FileSpec{QStringLiteral("bad.txt"), Kind::Directory, {}}) << QString()
+        << (Files(badFolder) << FolderEntry{QStringLiteral("bad.txt"), Kind::Directory, {}}) << QString()
         << QList<QByteArray>{kaede, bad} << QStringList() << QList<int>{0, 1, 0} << QList<int>{3, -1, 3} << 1
         << QByteArray();
     QTest::newRow("move table a dangling link")
-        << (Files(badFolder) << FileSpec{QStringLiteral("bad.txt"), Kind::DanglingLink, {}}) << QString()
+        << (Files(badFolder) << FolderEntry{QStringLiteral("bad.txt"), Kind::DanglingLink, {}}) << QString()
         << QList<QByteArray>{kaede, bad} << QStringList() << QList<int>{0, 1} << QList<int>{3, -1} << 1
         << QByteArray();
 
@@ -208,20 +208,18 @@ void TestHostile::files() {
     QFETCH(int, probeRow);
     QFETCH(QByteArray, probeLine);
 
-    ProgramFolder folder;
-    for (const FileSpec& entry : files)
-        make(folder, entry);
+    WindowFixture f;
+    for (const FolderEntry& entry : files)
+        make(f.folder(), entry);
     ModalBoxCatcher catcher;
-    TMainForm window(folder.programDir());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TMainForm& window = f.open();
 
     if (startupBox.isEmpty()) {
         QCOMPARE(catcher.boxes().size(), 0);
     } else {
         QCOMPARE(catcher.boxes().size(), 1);
         QCOMPARE(catcher.boxes().first().caption, QStringLiteral("Zelkomo"));
-        QCOMPARE(catcher.boxes().first().text, startupBox.arg(folder.path()));
+        QCOMPARE(catcher.boxes().first().text, startupBox.arg(f.folder().path()));
         QCOMPARE(catcher.boxes().first().icon, QMessageBox::Critical);
     }
     QCOMPARE(currentRates(), kDefaultRates);
@@ -237,12 +235,11 @@ void TestHostile::files() {
     const auto selections = [&] {
         const QAbstractItemModel* model = clbWaza->model();
         return Selections{model->rowCount(),
-                          model->rowCount() > 0 &&
-                              model->index(0, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked,
+                          model->rowCount() > 0 && f.isChecked(0),
                           window.SelBoxes[0]->currentIndex(),
                           window.MoveBoxes[0]->currentIndex(),
                           window.MoveBoxes[0]->isEnabled(),
-                          window.searchRun().FixedMoveLine(0)};
+                          f.searchedFixedLine(0)};
     };
     qsizetype boxes = catcher.boxes().size();
     for (qsizetype i = 0; i < choices.size(); ++i) {
@@ -263,15 +260,14 @@ void TestHostile::files() {
         for (std::size_t p = 0; p < zelkomo::kPositionCount; ++p) {
             QCOMPARE(window.MoveBoxes[p]->count(), loadedRows[i]);
             QCOMPARE(window.MoveBoxes[p]->currentIndex(), -1);
-            QCOMPARE(window.SelBoxes[p]->currentIndex(), 0);
+            QCOMPARE(window.SelBoxes[p]->currentIndex(), int(zelkomo::ModeNone));
         }
         // Selections that a later choice finding no table must leave alone.
         check(clbWaza, 0);
-        choose(window.SelBoxes[0], 1);
-        choose(window.MoveBoxes[0], probeRow);
+        f.setPositions({zelkomo::ModeFixed}, {probeRow});
     }
     if (!probeLine.isEmpty())
-        QCOMPARE(QByteArray::fromStdString(window.searchRun().FixedMoveLine(0)), probeLine);
+        QCOMPARE(QByteArray::fromStdString(f.searchedFixedLine(0)), probeLine);
 }
 
 QTEST_MAIN(TestHostile)

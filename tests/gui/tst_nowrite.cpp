@@ -1,7 +1,7 @@
 // A whole session writes nothing: not in the program folder, not in the home directory, not in the
 // current directory. The process starts with a fresh, empty home and current directory, so anything
 // written there shows.
-#include "GuiTestSupport.h"
+#include "WindowFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -9,17 +9,15 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QListView>
 #include <QMap>
-#include <QPlainTextEdit>
 #include <QToolButton>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <memory>
-
 using namespace guitest;
+using zelkomo::ModeCandidates;
+using zelkomo::ModeFixed;
 
 namespace {
 
@@ -123,15 +121,12 @@ void TestNoWrite::wholeSession() {
     QCOMPARE(QDir::homePath(), m_home);
     QCOMPARE(QDir::currentPath(), m_current);
 
-    ProgramFolder folder;
-    folder.write(QStringLiteral("zelkomo.ini"), "[hit]\r\ncounter=2.00\r\n");
-    folder.writeLines(QStringLiteral("chr.txt"), {sjis("suzu    鈴"), sjis("nobody  なし")});
     QList<QByteArray> table;
     for (int i = 1; i <= kCandidateCount; ++i)
         table << moveLine(qPrintable(QStringLiteral("技%1").arg(i)), qPrintable(QString::number(i * 10)));
-    folder.writeLines(QStringLiteral("suzu.txt"), table);
+    WindowFixture f({{"suzu", "鈴", table}, {"nobody", "なし", {}, false}}, "[hit]\r\ncounter=2.00\r\n");
 
-    const QStringList roots{folder.path(), m_home, m_current};
+    const QStringList roots{f.folder().path(), m_home, m_current};
     QList<Snapshot> before;
     for (const QString& root : roots) {
         backdate(root);
@@ -140,37 +135,27 @@ void TestNoWrite::wholeSession() {
     QVERIFY(before[0].size() == 4); // the folder and its three files
 
     ModalBoxCatcher catcher;
-    auto window = std::make_unique<TMainForm>(folder.programDir());
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    auto* cmbChr = child<QComboBox>(*window, "cmbChr");
-    auto* clbWaza = child<QListView>(*window, "clbWaza");
-    const auto button = [&](const char* name) { return child<QToolButton>(*window, name); };
+    f.open();
+    f.chooseCharacter(1); // no table: the box
+    f.chooseCharacter(0);
+    f.setPositions({ModeFixed, ModeCandidates, ModeCandidates, ModeCandidates}, {0});
+    choose(f.get<QComboBox>("cmbHit1"), 1);
+    f.checkRows({0, 1, 2, 3, 4});
 
-    choose(cmbChr, 1); // no table: the box
-    choose(cmbChr, 0);
-    choose(window->SelBoxes[0], 1);
-    choose(window->MoveBoxes[0], 0);
-    for (std::size_t p = 1; p <= 3; ++p)
-        choose(window->SelBoxes[p], 2);
-    choose(child<QComboBox>(*window, "cmbHit1"), 1);
-    for (int row = 0; row < kCandidateCount; ++row)
-        check(clbWaza, row);
-
-    QTest::mouseClick(button("btnExec"), Qt::LeftButton);
-    QStringList lines = paneLines(*window);
+    f.search();
+    QStringList lines = f.paneLines();
     QCOMPARE(lines.size(), 1 + 1 + kCandidateCount + 25 + 125 + 2);
     QCOMPARE(lines[1], QStringLiteral(" 技1  = 20"));
     QCOMPARE(lines.last(), QStringLiteral("終了"));
 
-    atFirstProgressReport([&] { QTest::mouseClick(button("btnCancel"), Qt::LeftButton); });
-    QTest::mouseClick(button("btnExec"), Qt::LeftButton);
-    lines = paneLines(*window);
+    atFirstProgressReport([&] { QTest::mouseClick(f.button("btnCancel"), Qt::LeftButton); });
+    f.search();
+    lines = f.paneLines();
     QCOMPARE(lines.last(), QStringLiteral("キャンセルされました"));
 
-    QTest::mouseClick(button("btnExit"), Qt::LeftButton);
-    QTRY_VERIFY(!window->isVisible());
-    window.reset();
+    QTest::mouseClick(f.button("btnExit"), Qt::LeftButton);
+    QTRY_VERIFY(!f.window().isVisible());
+    f.closeWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     QCOMPARE(catcher.boxes().size(), 1);

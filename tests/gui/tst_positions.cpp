@@ -1,6 +1,5 @@
 // Choosing a character and the mode of each position row.
-#include "GuiTestSupport.h"
-#include "SearchRun.h"
+#include "WindowFixture.h"
 
 #include "ShiftJisText.h"
 
@@ -10,38 +9,28 @@
 #include <QListView>
 #include <QPlainTextEdit>
 
-#include <memory>
-
 using namespace guitest;
+using zelkomo::kPositionCount;
+using zelkomo::ModeCandidates;
+using zelkomo::ModeFixed;
+using zelkomo::ModeNone;
 
 namespace {
 
-/// Two characters: kaede with a table of four lines (one empty, one with a byte that does not
-/// decode), gonta with two.
-struct Fixture {
-    ProgramFolder folder;
-    QList<QByteArray> kaede{moveLine("足払い", "20"), moveLine("掌底", "10", sjis("  上段")), QByteArray(),
-                            moveLine("回し蹴り", "12", QByteArray("  \xFD\xFE"))};
-    QList<QByteArray> gonta{moveLine("張り手", "10"), moveLine("四股踏み", "20")};
-    std::unique_ptr<TMainForm> window;
+/// Four lines, one empty and one with a byte that does not decode.
+QList<QByteArray> kaedeTable() {
+    return {moveLine("足払い", "20"), moveLine("掌底", "10", sjis("  上段")), QByteArray(),
+            moveLine("回し蹴り", "12", QByteArray("  \xFD\xFE"))};
+}
 
-    Fixture() {
-        folder.writeLines(QStringLiteral("chr.txt"),
-                          {sjis("kaede   楓"), sjis("gonta   権太"), sjis("nobody  なし")});
-        folder.writeLines(QStringLiteral("kaede.txt"), kaede);
-        folder.writeLines(QStringLiteral("gonta.txt"), gonta);
-        window = std::make_unique<TMainForm>(folder.programDir());
-        window->show();
-    }
-    QComboBox* combo(const char* name) const { return child<QComboBox>(*window, name); }
-    QComboBox* mode(int row) const { return combo(qPrintable(QStringLiteral("cmbSel%1").arg(row))); }
-    QComboBox* move(int row) const { return combo(qPrintable(QStringLiteral("cmbP%1").arg(row))); }
-    QListView* candidates() const { return child<QListView>(*window, "clbWaza"); }
-    bool checked(int row) const {
-        const QAbstractItemModel* model = candidates()->model();
-        return model->data(model->index(row, 0), Qt::CheckStateRole).toInt() == Qt::Checked;
-    }
-};
+QList<QByteArray> gontaTable() {
+    return {moveLine("張り手", "10"), moveLine("四股踏み", "20")};
+}
+
+/// kaede and gonta with their tables, and nobody without one.
+QList<Character> characters() {
+    return {{"kaede", "楓", kaedeTable()}, {"gonta", "権太", gontaTable()}, {"nobody", "なし", {}, false}};
+}
 
 QStringList itemTexts(const QAbstractItemModel* model) {
     QStringList texts;
@@ -74,38 +63,40 @@ private slots:
 };
 
 void TestPositions::chooseCharacter() {
-    Fixture f;
-    auto* memResult = child<QPlainTextEdit>(*f.window, "memResult");
+    WindowFixture f(characters());
+    f.open();
+    auto* memResult = f.get<QPlainTextEdit>("memResult");
     memResult->setPlainText(QStringLiteral("earlier results"));
-    f.combo("cmbHit1")->setCurrentIndex(2);
+    f.get<QComboBox>("cmbHit1")->setCurrentIndex(2);
 
-    choose(f.combo("cmbChr"), 0);
-    const QStringList kaede = decoded(f.kaede);
+    f.chooseCharacter(0);
+    const QStringList kaede = decoded(kaedeTable());
     QCOMPARE(kaede[2], QString()); // the empty line is an item of its own
-    QCOMPARE(itemTexts(f.candidates()->model()), kaede);
-    for (int row = 1; row <= 9; ++row) {
-        QCOMPARE(itemTexts(f.move(row)->model()), kaede);
-        QCOMPARE(f.move(row)->currentIndex(), -1);
-        QVERIFY(!f.move(row)->isEnabled());
-        QCOMPARE(f.mode(row)->currentIndex(), 0);
+    QCOMPARE(itemTexts(f.get<QListView>("clbWaza")->model()), kaede);
+    for (int p = 0; p < kPositionCount; ++p) {
+        QCOMPARE(itemTexts(f.moveBox(p)->model()), kaede);
+        QCOMPARE(f.moveBox(p)->currentIndex(), -1);
+        QVERIFY(!f.moveBox(p)->isEnabled());
+        QCOMPARE(f.modeBox(p)->currentIndex(), ModeNone);
     }
 
     // A second choice reloads and resets everything set since.
-    check(f.candidates(), 1);
-    choose(f.mode(4), 1);
-    choose(f.move(4), 3);
-    choose(f.mode(5), 2);
-    choose(f.combo("cmbChr"), 1);
-    QCOMPARE(itemTexts(f.candidates()->model()), decoded(f.gonta));
-    for (int row = 0; row < f.gonta.size(); ++row)
-        QVERIFY(!f.checked(row));
-    for (int row = 1; row <= 9; ++row) {
-        QCOMPARE(itemTexts(f.move(row)->model()), decoded(f.gonta));
-        QCOMPARE(f.move(row)->currentIndex(), -1);
-        QVERIFY(!f.move(row)->isEnabled());
-        QCOMPARE(f.mode(row)->currentIndex(), 0);
+    f.checkRows({1});
+    choose(f.modeBox(3), ModeFixed);
+    choose(f.moveBox(3), 3);
+    choose(f.modeBox(4), ModeCandidates);
+    f.chooseCharacter(1);
+    const QStringList gonta = decoded(gontaTable());
+    QCOMPARE(itemTexts(f.get<QListView>("clbWaza")->model()), gonta);
+    for (int row = 0; row < gonta.size(); ++row)
+        QVERIFY(!f.isChecked(row));
+    for (int p = 0; p < kPositionCount; ++p) {
+        QCOMPARE(itemTexts(f.moveBox(p)->model()), gonta);
+        QCOMPARE(f.moveBox(p)->currentIndex(), -1);
+        QVERIFY(!f.moveBox(p)->isEnabled());
+        QCOMPARE(f.modeBox(p)->currentIndex(), ModeNone);
     }
-    QCOMPARE(f.combo("cmbHit1")->currentIndex(), 2);
+    QCOMPARE(f.get<QComboBox>("cmbHit1")->currentIndex(), 2);
     QCOMPARE(memResult->toPlainText(), QStringLiteral("earlier results"));
 }
 
@@ -117,16 +108,16 @@ void TestPositions::tableNotFound_data() {
 
 void TestPositions::tableNotFound() {
     QFETCH(bool, directory);
-    Fixture f;
+    WindowFixture f(characters());
     if (directory)
-        QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("nobody.txt")));
-    choose(f.combo("cmbChr"), 0);
-    check(f.candidates(), 3);
-    choose(f.mode(2), 1);
-    choose(f.move(2), 1);
+        QVERIFY(QDir(f.folder().path()).mkdir(QStringLiteral("nobody.txt")));
+    f.openWithCharacter(0);
+    f.checkRows({3});
+    choose(f.modeBox(1), ModeFixed);
+    choose(f.moveBox(1), 1);
 
     ModalBoxCatcher catcher;
-    choose(f.combo("cmbChr"), 2);
+    f.chooseCharacter(2);
     QCOMPARE(catcher.boxes().size(), 1);
     const BoxRecord& box = catcher.boxes().first();
     QCOMPARE(box.caption, QStringLiteral("Zelkomo"));
@@ -141,73 +132,73 @@ void TestPositions::tableNotFound() {
                             .arg(box.screenCentre.y())));
 
     // The previous character's lists, checks and choices stay.
-    QCOMPARE(itemTexts(f.candidates()->model()), decoded(f.kaede));
-    QVERIFY(f.checked(3));
-    QCOMPARE(f.mode(2)->currentIndex(), 1);
-    QCOMPARE(f.move(2)->currentIndex(), 1);
-    QVERIFY(f.move(2)->isEnabled());
+    QCOMPARE(itemTexts(f.get<QListView>("clbWaza")->model()), decoded(kaedeTable()));
+    QVERIFY(f.isChecked(3));
+    QCOMPARE(f.modeBox(1)->currentIndex(), ModeFixed);
+    QCOMPARE(f.moveBox(1)->currentIndex(), 1);
+    QVERIFY(f.moveBox(1)->isEnabled());
 }
 
 void TestPositions::tableUnreadable() {
-    Fixture f;
-    choose(f.combo("cmbChr"), 0);
-    check(f.candidates(), 0);
+    WindowFixture f(characters());
+    f.openWithCharacter(0);
+    f.checkRows({0});
     // A regular file that no read succeeds on, even for root.
-    const QString table = f.folder.path() + QStringLiteral("/nobody.txt");
+    const QString table = f.folder().path() + QStringLiteral("/nobody.txt");
     QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), table));
 
     ModalBoxCatcher catcher;
-    choose(f.combo("cmbChr"), 2);
+    f.chooseCharacter(2);
     QCOMPARE(catcher.boxes().size(), 1);
     QCOMPARE(catcher.boxes().first().text, QStringLiteral("ﾌｧｲﾙ %1 は開けません.").arg(table));
     QCOMPARE(catcher.boxes().first().icon, QMessageBox::Critical);
     QCOMPARE(catcher.boxes().first().caption, QStringLiteral("Zelkomo"));
-    QCOMPARE(itemTexts(f.candidates()->model()), decoded(f.kaede));
-    QCOMPARE(itemTexts(f.move(9)->model()), decoded(f.kaede));
-    QVERIFY(f.checked(0));
+    QCOMPARE(itemTexts(f.get<QListView>("clbWaza")->model()), decoded(kaedeTable()));
+    QCOMPARE(itemTexts(f.moveBox(8)->model()), decoded(kaedeTable()));
+    QVERIFY(f.isChecked(0));
 }
 
 void TestPositions::modeEnablesFixedMove_data() {
-    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("position");
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("starter fixed") << 1 << 1 << true;
-    QTest::newRow("starter candidates") << 1 << 2 << false;
-    QTest::newRow("5th none") << 6 << 0 << false;
-    QTest::newRow("8th fixed") << 9 << 1 << true;
+    QTest::newRow("starter fixed") << 0 << int(ModeFixed) << true;
+    QTest::newRow("starter candidates") << 0 << int(ModeCandidates) << false;
+    QTest::newRow("5th none") << 5 << int(ModeNone) << false;
+    QTest::newRow("8th fixed") << 8 << int(ModeFixed) << true;
 }
 
 void TestPositions::modeEnablesFixedMove() {
-    QFETCH(int, row);
+    QFETCH(int, position);
     QFETCH(int, mode);
     QFETCH(bool, enabled);
-    Fixture f;
-    choose(f.combo("cmbChr"), 0);
-    choose(f.mode(row), 1 - mode % 2); // start from the other state
-    choose(f.mode(row), mode);
-    for (int other = 1; other <= 9; ++other)
-        QCOMPARE(f.move(other)->isEnabled(), other == row && enabled);
+    WindowFixture f(characters());
+    f.openWithCharacter(0);
+    choose(f.modeBox(position), enabled ? ModeNone : ModeFixed); // start from the other state
+    choose(f.modeBox(position), mode);
+    for (int other = 0; other < kPositionCount; ++other)
+        QCOMPARE(f.moveBox(other)->isEnabled(), other == position && enabled);
     // Only the user's choice counts: an index set by code changes nothing.
-    f.mode(row)->setCurrentIndex(enabled ? 0 : 1);
-    QCOMPARE(f.move(row)->isEnabled(), enabled);
+    f.modeBox(position)->setCurrentIndex(enabled ? ModeNone : ModeFixed);
+    QCOMPARE(f.moveBox(position)->isEnabled(), enabled);
 }
 
 void TestPositions::fixedMoveKeptAcrossModes() {
-    Fixture f;
-    choose(f.combo("cmbChr"), 0);
-    choose(f.mode(3), 1);
-    QVERIFY(f.move(3)->isEnabled());
-    QCOMPARE(f.window->searchRun().FixedMoveLine(2), std::string());
-    choose(f.move(3), 3);
-    choose(f.mode(3), 2);
-    QVERIFY(!f.move(3)->isEnabled());
-    choose(f.mode(3), 1);
-    QVERIFY(f.move(3)->isEnabled());
-    QCOMPARE(f.move(3)->currentIndex(), 3);
+    WindowFixture f(characters());
+    f.openWithCharacter(0);
+    choose(f.modeBox(2), ModeFixed);
+    QVERIFY(f.moveBox(2)->isEnabled());
+    QCOMPARE(f.searchedFixedLine(2), std::string());
+    choose(f.moveBox(2), 3);
+    choose(f.modeBox(2), ModeCandidates);
+    QVERIFY(!f.moveBox(2)->isEnabled());
+    choose(f.modeBox(2), ModeFixed);
+    QVERIFY(f.moveBox(2)->isEnabled());
+    QCOMPARE(f.moveBox(2)->currentIndex(), 3);
     // The search gets the line's own bytes, including those that do not decode for display.
-    QCOMPARE(QByteArray::fromStdString(f.window->searchRun().FixedMoveLine(2)), f.kaede[3]);
-    QCOMPARE(f.window->searchRun().Mode(2), 1);
-    QCOMPARE(f.window->searchRun().Mode(0), 0);
+    QCOMPARE(QByteArray::fromStdString(f.searchedFixedLine(2)), kaedeTable()[3]);
+    QCOMPARE(f.searchedMode(2), int(ModeFixed));
+    QCOMPARE(f.searchedMode(0), int(ModeNone));
 }
 
 QTEST_MAIN(TestPositions)

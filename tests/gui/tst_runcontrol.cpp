@@ -1,16 +1,11 @@
 // Cancelling a running search and closing the window while it runs.
-#include "GuiTestSupport.h"
+#include "WindowFixture.h"
 
 #include "search/ComboSearch.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QLabel>
-#include <QListView>
-#include <QPlainTextEdit>
 #include <QToolButton>
-
-#include <memory>
 
 using namespace guitest;
 
@@ -19,29 +14,21 @@ namespace {
 constexpr int kCandidateCount = 5;
 constexpr int kComboLines = 5 + 5 * 5 + 5 * 5 * 5; // three candidate positions
 
-/// Five candidates at the first three positions: enough steps for several progress reports.
-struct Fixture {
-    ProgramFolder folder;
-    std::unique_ptr<TMainForm> window;
+/// One character with five moves.
+QList<Character> suzu() {
+    QList<QByteArray> table;
+    for (int i = 1; i <= kCandidateCount; ++i)
+        table << moveLine(qPrintable(QStringLiteral("技%1").arg(i)), qPrintable(QString::number(i * 10)));
+    return {{"suzu", "鈴", table}};
+}
 
-    Fixture() {
-        QList<QByteArray> table;
-        for (int i = 1; i <= kCandidateCount; ++i)
-            table << moveLine(qPrintable(QStringLiteral("技%1").arg(i)), qPrintable(QString::number(i * 10)));
-        folder.writeLines(QStringLiteral("chr.txt"), {sjis("suzu    鈴")});
-        folder.writeLines(QStringLiteral("suzu.txt"), table);
-        window = std::make_unique<TMainForm>(folder.programDir());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        choose(child<QComboBox>(*window, "cmbChr"), 0);
-        for (std::size_t p = 0; p < 3; ++p)
-            choose(window->SelBoxes[p], 2);
-        for (int row = 0; row < kCandidateCount; ++row)
-            check(child<QListView>(*window, "clbWaza"), row);
-    }
-    QToolButton* button(const char* name) const { return child<QToolButton>(*window, name); }
-    void search() const { QTest::mouseClick(button("btnExec"), Qt::LeftButton); }
-};
+/// The five moves as candidates at the first three positions: enough steps for several progress
+/// reports.
+void openThreeCandidatePositions(WindowFixture& f) {
+    f.openWithCharacter(0);
+    f.setPositions({zelkomo::ModeCandidates, zelkomo::ModeCandidates, zelkomo::ModeCandidates});
+    f.checkRows({0, 1, 2, 3, 4});
+}
 
 } // namespace
 
@@ -64,15 +51,16 @@ void TestRunControl::cancel_data() {
 
 void TestRunControl::cancel() {
     QFETCH(bool, atFirstReport);
-    Fixture f;
+    WindowFixture f(suzu());
+    openThreeCandidatePositions(f);
     f.search();
-    const QStringList full = paneLines(*f.window);
+    const QStringList full = f.paneLines();
     QCOMPARE(full.size(), 1 + kComboLines + 2);
     QCOMPARE(full.last(), QStringLiteral("終了"));
 
     QString runningInfo;
     const auto pressCancel = [&] {
-        runningInfo = child<QLabel>(*f.window, "lblInfo1")->text();
+        runningInfo = f.get<QLabel>("lblInfo1")->text();
         QVERIFY(f.button("btnCancel")->isEnabled());
         QVERIFY(!f.button("btnExec")->isEnabled());
         QTest::mouseClick(f.button("btnCancel"), Qt::LeftButton);
@@ -84,7 +72,7 @@ void TestRunControl::cancel() {
     f.search();
 
     QCOMPARE(runningInfo, QStringLiteral("技数:5"));
-    const QStringList lines = paneLines(*f.window);
+    const QStringList lines = f.paneLines();
     QCOMPARE(lines.last(), QStringLiteral("キャンセルされました"));
     QCOMPARE(lines[lines.size() - 2], QString());
     // The lines before the cancellation are the run's own first lines, and none came after it.
@@ -107,26 +95,27 @@ void TestRunControl::closeDuringRun_data() {
 
 void TestRunControl::closeDuringRun() {
     QFETCH(bool, exitButton);
-    Fixture f;
+    WindowFixture f(suzu());
+    openThreeCandidatePositions(f);
     bool visibleAfterClose = false;
     atFirstProgressReport([&] {
         if (exitButton)
             QTest::mouseClick(f.button("btnExit"), Qt::LeftButton);
         else
-            f.window->close();
-        visibleAfterClose = f.window->isVisible();
+            f.window().close();
+        visibleAfterClose = f.window().isVisible();
     });
     f.search();
 
     // The run unwound with the window still there; it closes afterwards.
     QVERIFY(visibleAfterClose);
-    const QStringList lines = paneLines(*f.window);
+    const QStringList lines = f.paneLines();
     QCOMPARE(lines.last(), QStringLiteral("キャンセルされました"));
     QVERIFY(lines.size() - 3 < kComboLines);
-    QTRY_VERIFY(!f.window->isVisible());
+    QTRY_VERIFY(!f.window().isVisible());
     for (std::size_t p = 0; p < zelkomo::kPositionCount; ++p) {
-        QCOMPARE(f.window->SelBoxes[p], nullptr);
-        QCOMPARE(f.window->MoveBoxes[p], nullptr);
+        QCOMPARE(f.window().SelBoxes[p], nullptr);
+        QCOMPARE(f.window().MoveBoxes[p], nullptr);
     }
     QVERIFY(!QApplication::overrideCursor());
 }

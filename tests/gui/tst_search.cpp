@@ -1,6 +1,6 @@
 // The search command: candidates gathered from the check list, the positions, the hit state, the
 // results pane, and the failures that stop a search before or during its run.
-#include "GuiTestSupport.h"
+#include "WindowFixture.h"
 #include "SearchRun.h"
 #include "ShiftJisText.h"
 
@@ -10,13 +10,9 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
-#include <QListView>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolButton>
-
-#include <memory>
 
 using namespace guitest;
 
@@ -29,51 +25,29 @@ using FixedRows = QList<int>;
 /// Rows of the candidate list, in the order they are ticked.
 using Checks = QList<int>;
 
-constexpr int kNone = 0;
-constexpr int kFixed = 1;
-constexpr int kCandidates = 2;
+using zelkomo::ModeCandidates;
+using zelkomo::ModeFixed;
+using zelkomo::ModeNone;
 
-/// One character whose table holds A (20), B (10), C (12) and two lines that do not convert.
-struct Fixture {
-    ProgramFolder folder;
-    std::unique_ptr<TMainForm> window;
+/// A (20), B (10), C (12) and two lines that do not convert.
+QList<QByteArray> abcTable() {
+    return {moveLine("足払い", "20"), moveLine("掌底", "10"), moveLine("回し蹴り", "12"),
+            moveLine("空振り", "xyz"), QByteArray()};
+}
 
-    explicit Fixture(const QList<QByteArray>& table = {moveLine("足払い", "20"), moveLine("掌底", "10"),
-                                                       moveLine("回し蹴り", "12"), moveLine("空振り", "xyz"),
-                                                       QByteArray()}) {
-        folder.writeLines(QStringLiteral("chr.txt"), {sjis("kaede   楓")});
-        folder.writeLines(QStringLiteral("kaede.txt"), table);
-        window = std::make_unique<TMainForm>(folder.programDir());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        choose(child<QComboBox>(*window, "cmbChr"), 0);
-    }
-    template <typename T> T* get(const char* name) const { return child<T>(*window, name); }
-    void setPositions(const Modes& modes, const FixedRows& fixed) const {
-        for (int p = 0; p < modes.size(); ++p)
-            choose(window->SelBoxes[static_cast<std::size_t>(p)], modes[p]);
-        for (int p = 0; p < fixed.size(); ++p) {
-            if (fixed[p] >= 0)
-                choose(window->MoveBoxes[static_cast<std::size_t>(p)], fixed[p]);
-        }
-    }
-    void checkRows(const Checks& rows) const {
-        for (int row : rows)
-            check(get<QListView>("clbWaza"), row);
-    }
-    void search() const { QTest::mouseClick(get<QToolButton>("btnExec"), Qt::LeftButton); }
-    int page() const { return get<QTabWidget>("ptbMain")->currentIndex(); }
-    QString pane() const { return get<QPlainTextEdit>("memResult")->toPlainText(); }
+/// One character whose move table is table.
+QList<Character> kaede(const QList<QByteArray>& table = abcTable()) {
+    return {{"kaede", "楓", table}};
+}
 
-    /// The window as it is after a run: search enabled, cancel disabled, labels empty, no hourglass.
-    void verifyAfterRun() const {
-        QVERIFY(get<QToolButton>("btnExec")->isEnabled());
-        QVERIFY(!get<QToolButton>("btnCancel")->isEnabled());
-        QVERIFY(!QApplication::overrideCursor());
-        for (const char* name : {"lblInfo1", "lblInfo2", "lblInfo3"})
-            QCOMPARE(get<QLabel>(name)->text(), QString());
-    }
-};
+int page(const WindowFixture& f) {
+    return f.get<QTabWidget>("ptbMain")->currentIndex();
+}
+
+void verifyAfterRun(const WindowFixture& f) {
+    const QString problem = afterRunProblem(f.window());
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
 
 } // namespace
 
@@ -101,7 +75,7 @@ void TestSearch::search_data() {
     QTest::addColumn<int>("hitState");
     QTest::addColumn<QStringList>("lines");
 
-    const QStringList example{
+    const QStringList fixedStarterLines{
         QStringLiteral("検索する技数:2"),
         QStringLiteral(" 足払い  = 20"),
         QStringLiteral(" 足払い 掌底  = 28"),
@@ -113,16 +87,17 @@ void TestSearch::search_data() {
         QString(),
         QStringLiteral("終了"),
     };
-    QTest::newRow("worked example") << Modes{kFixed, kCandidates, kCandidates, kNone} << FixedRows{0}
-                                    << Checks{1, 2} << 0 << example;
+    QTest::newRow("fixed starter, two candidate positions")
+        << Modes{ModeFixed, ModeCandidates, ModeCandidates, ModeNone} << FixedRows{0} << Checks{1, 2} << 0
+        << fixedStarterLines;
     // Candidates come in the order of the list, whatever the order of ticking.
-    QTest::newRow("ticked in reverse")
-        << Modes{kFixed, kCandidates, kCandidates, kNone} << FixedRows{0} << Checks{2, 1} << 0 << example;
-    QTest::newRow("nothing checked") << Modes{kFixed, kCandidates} << FixedRows{0} << Checks{} << 0
+    QTest::newRow("ticked in reverse") << Modes{ModeFixed, ModeCandidates, ModeCandidates, ModeNone}
+                                       << FixedRows{0} << Checks{2, 1} << 0 << fixedStarterLines;
+    QTest::newRow("nothing checked") << Modes{ModeFixed, ModeCandidates} << FixedRows{0} << Checks{} << 0
                                      << QStringList{QStringLiteral("検索する技数:0"),
                                                     QStringLiteral(" 足払い  = 20"), QString(),
                                                     QStringLiteral("終了")};
-    QTest::newRow("starter none") << Modes{kNone, kFixed} << FixedRows{-1, 0} << Checks{1} << 0
+    QTest::newRow("starter none") << Modes{ModeNone, ModeFixed} << FixedRows{-1, 0} << Checks{1} << 0
                                   << QStringList{QStringLiteral("検索する技数:1"), QString(),
                                                  QStringLiteral("終了")};
 
@@ -132,7 +107,7 @@ void TestSearch::search_data() {
                            QStringLiteral(" 足払い 掌底  = %1").arg(starter + 8), QString(),
                            QStringLiteral("終了")};
     };
-    const Modes twoFixed{kFixed, kFixed, kNone};
+    const Modes twoFixed{ModeFixed, ModeFixed, ModeNone};
     QTest::newRow("no hit state") << twoFixed << FixedRows{0, 1} << Checks{} << -1 << hits(20);
     QTest::newRow("ノーマル") << twoFixed << FixedRows{0, 1} << Checks{} << 0 << hits(20);
     QTest::newRow("カウンター") << twoFixed << FixedRows{0, 1} << Checks{} << 1 << hits(30);
@@ -146,7 +121,8 @@ void TestSearch::search() {
     QFETCH(int, hitState);
     QFETCH(QStringList, lines);
 
-    Fixture f;
+    WindowFixture f(kaede());
+    f.openWithCharacter(0);
     f.setPositions(modes, fixed);
     f.checkRows(checks);
     if (hitState >= 0)
@@ -154,9 +130,9 @@ void TestSearch::search() {
     f.get<QPlainTextEdit>("memResult")->setPlainText(QStringLiteral("cleared by the search"));
 
     f.search();
-    QCOMPARE(f.pane(), lines.join(QLatin1Char('\n')));
+    QCOMPARE(f.paneLines(), lines);
     QCOMPARE(f.get<QTabWidget>("ptbMain")->currentWidget(), f.get<QWidget>("TabSheet3"));
-    f.verifyAfterRun();
+    verifyAfterRun(f);
 }
 
 void TestSearch::failingCandidate_data() {
@@ -169,11 +145,12 @@ void TestSearch::failingCandidate_data() {
 void TestSearch::failingCandidate() {
     QFETCH(int, row);
     QFETCH(QString, message);
-    Fixture f;
-    f.setPositions({kCandidates}, {});
+    WindowFixture f(kaede());
+    f.openWithCharacter(0);
+    f.setPositions({ModeCandidates}, {});
     f.checkRows({1});
     f.search();
-    const QString earlier = f.pane();
+    const QStringList earlier = f.paneLines();
     QCOMPARE(zelkomo::ProgramSearch().WazaCount, 1);
 
     f.get<QTabWidget>("ptbMain")->setCurrentIndex(1);
@@ -185,11 +162,11 @@ void TestSearch::failingCandidate() {
     QCOMPARE(catcher.boxes().first().text, message);
     QCOMPARE(catcher.boxes().first().icon, QMessageBox::Critical);
     // Nothing else changed: no run started.
-    QCOMPARE(f.page(), 1);
-    QCOMPARE(f.pane(), earlier);
+    QCOMPARE(page(f), 1);
+    QCOMPARE(f.paneLines(), earlier);
     QCOMPARE(zelkomo::ProgramSearch().WazaCount, 1);
     QCOMPARE(zelkomo::ProgramSearch().WazaTable[0].Damage, 10);
-    f.verifyAfterRun();
+    verifyAfterRun(f);
 }
 
 void TestSearch::failingFixedMove_data() {
@@ -202,8 +179,9 @@ void TestSearch::failingFixedMove_data() {
 void TestSearch::failingFixedMove() {
     QFETCH(int, fixedRow);
     QFETCH(QString, message);
-    Fixture f;
-    f.setPositions({kCandidates, kFixed}, {-1, fixedRow});
+    WindowFixture f(kaede());
+    f.openWithCharacter(0);
+    f.setPositions({ModeCandidates, ModeFixed}, {-1, fixedRow});
     f.checkRows({1, 2});
     ModalBoxCatcher catcher;
     f.search();
@@ -211,9 +189,9 @@ void TestSearch::failingFixedMove() {
     QCOMPARE(catcher.boxes().first().text, message);
     QCOMPARE(catcher.boxes().first().icon, QMessageBox::Critical);
     // The lines written before the failure stay; no closing lines follow.
-    QCOMPARE(f.pane(), QStringLiteral("検索する技数:2\n 掌底  = 10"));
-    QCOMPARE(f.page(), 2);
-    f.verifyAfterRun();
+    QCOMPARE(f.paneLines(), (QStringList{QStringLiteral("検索する技数:2"), QStringLiteral(" 掌底  = 10")}));
+    QCOMPARE(page(f), 2);
+    verifyAfterRun(f);
 }
 
 void TestSearch::candidateLimit_data() {
@@ -227,8 +205,9 @@ void TestSearch::candidateLimit() {
     QList<QByteArray> table;
     for (int i = 0; i < 201; ++i)
         table << moveLine(qPrintable(QStringLiteral("技%1").arg(i)), qPrintable(QString::number(i)));
-    Fixture f(table);
-    f.setPositions({kFixed, kCandidates, kNone}, {5});
+    WindowFixture f(kaede(table));
+    f.openWithCharacter(0);
+    f.setPositions({ModeFixed, ModeCandidates, ModeNone}, {5});
     Checks rows;
     for (int i = 0; i < checkedCount; ++i)
         rows << i;
@@ -240,7 +219,7 @@ void TestSearch::candidateLimit() {
     f.search();
     if (checkedCount <= 200) {
         QCOMPARE(catcher.boxes().size(), 0);
-        const QStringList lines = f.pane().split(QLatin1Char('\n'));
+        const QStringList lines = f.paneLines();
         QCOMPARE(lines.size(), 1 + 1 + 200 + 2);
         QCOMPARE(lines.first(), QStringLiteral("検索する技数:200"));
         QCOMPARE(lines[201], QStringLiteral(" 技5 技199  = 164"));
@@ -251,8 +230,8 @@ void TestSearch::candidateLimit() {
     QCOMPARE(catcher.boxes().first().caption, QStringLiteral("Zelkomo"));
     QCOMPARE(catcher.boxes().first().text,
              QStringLiteral("候補技は 200 個まで選べます（いま 201 個が選ばれています）"));
-    QCOMPARE(f.page(), 0);
-    QCOMPARE(f.pane(), QStringLiteral("kept"));
+    QCOMPARE(page(f), 0);
+    QCOMPARE(f.paneLines(), QStringList{QStringLiteral("kept")});
     QCOMPARE(zelkomo::ProgramSearch().WazaCount, wazaCount);
     QVERIFY(f.get<QToolButton>("btnExec")->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
@@ -260,7 +239,7 @@ void TestSearch::candidateLimit() {
 
 void TestSearch::paneCapacity_data() {
     QTest::addColumn<int>("capacity");
-    QTest::addColumn<int>("comboLines"); // of the seven the worked example writes
+    QTest::addColumn<int>("comboLines"); // of the seven a fixed starter and two candidate positions write
     QTest::newRow("exactly fits") << 10 << 7;
     QTest::newRow("one short") << 9 << 6;
     QTest::newRow("header only") << 3 << 0;
@@ -269,15 +248,16 @@ void TestSearch::paneCapacity_data() {
 void TestSearch::paneCapacity() {
     QFETCH(int, capacity);
     QFETCH(int, comboLines);
-    Fixture f;
-    f.setPositions({kFixed, kCandidates, kCandidates, kNone}, {0});
+    WindowFixture f(kaede());
+    f.openWithCharacter(0);
+    f.setPositions({ModeFixed, ModeCandidates, ModeCandidates, ModeNone}, {0});
     f.checkRows({1, 2});
     f.search();
-    const QStringList full = f.pane().split(QLatin1Char('\n'));
+    const QStringList full = f.paneLines();
 
-    f.window->setResultCapacity(capacity);
+    f.window().setResultCapacity(capacity);
     f.search();
-    const QStringList lines = f.pane().split(QLatin1Char('\n'));
+    const QStringList lines = f.paneLines();
     QCOMPARE(lines.size(), 1 + comboLines + 2);
     QCOMPARE(lines.mid(0, 1 + comboLines), full.mid(0, 1 + comboLines));
     QCOMPARE(lines[lines.size() - 2], QString());
@@ -287,11 +267,11 @@ void TestSearch::paneCapacity() {
                              : QStringLiteral("終了（7 行が見つかりました。結果欄には最初の %1 行を表示しています。"
                                               "すべての行はランキングにあります）")
                                    .arg(comboLines));
-    const std::shared_ptr<const zelkomo::ComboStore> store = f.window->searchRun().store();
+    const std::shared_ptr<const zelkomo::ComboStore> store = f.window().searchRun().store();
     QCOMPARE(store->size(), std::size_t{7});
     for (std::size_t i = 0; i < store->size(); ++i)
         QCOMPARE(FromShiftJis(store->lineText(i)), full[static_cast<int>(i) + 1]);
-    f.verifyAfterRun();
+    verifyAfterRun(f);
 }
 
 QTEST_MAIN(TestSearch)

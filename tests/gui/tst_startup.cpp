@@ -1,5 +1,5 @@
 // Start-up of the window: files beside the program, the error box, the initial state and the font.
-#include "GuiTestSupport.h"
+#include "WindowFixture.h"
 
 #include "ErrorGuard.h"
 
@@ -69,14 +69,15 @@ void TestStartup::startup() {
     QFETCH(QStringList, characters);
     QFETCH(Rates, rates);
 
-    ProgramFolder folder;
+    WindowFixture f;
+    const ProgramFolder& folder = f.folder();
     if (!ini.isNull())
         folder.write(QStringLiteral("zelkomo.ini"), ini);
     if (!chr.isNull())
         folder.write(QStringLiteral("chr.txt"), chr);
 
     ModalBoxCatcher catcher;
-    TMainForm window(folder.programDir() + (trailingSlash ? "/" : ""));
+    const TMainForm& window = f.open(folder.programDir() + (trailingSlash ? "/" : ""));
 
     if (boxText.isEmpty()) {
         QCOMPARE(catcher.boxes().size(), 0);
@@ -99,11 +100,8 @@ void TestStartup::startup() {
 }
 
 void TestStartup::initialState() {
-    ProgramFolder folder;
-    folder.write(QStringLiteral("chr.txt"), "");
-    TMainForm window(folder.programDir());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WindowFixture f(QList<Character>{});
+    const TMainForm& window = f.open();
 
     QCOMPARE(window.windowTitle(), QStringLiteral("Zelkomo"));
     QCOMPARE(window.size(), QSize(449, 407));
@@ -133,9 +131,8 @@ void TestStartup::initialState() {
 // The move lines are laid out in byte columns: they line up only if a half-width character is
 // exactly half as wide as a full-width one.
 void TestStartup::fontHalvesFullWidth() {
-    ProgramFolder folder;
-    folder.write(QStringLiteral("chr.txt"), "");
-    TMainForm window(folder.programDir());
+    WindowFixture f(QList<Character>{});
+    const TMainForm& window = f.open();
     for (const char* name : {"cmbChr", "cmbP1", "clbWaza", "memResult"}) {
         const QWidget* widget = child<QWidget>(window, name);
         const QFontInfo info(widget->font());

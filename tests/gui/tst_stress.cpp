@@ -2,15 +2,17 @@
 // and the hit state change under them; windows closed in the middle of a run; and repeated runs of
 // about a million lines, whose memory must come back from run to run. Everything is drawn from a
 // fixed-seed generator, so a failure names a search that fails again the same way.
-#include "GuiTestSupport.h"
 #include "ResultPane.h"
+#include "ShiftJisText.h"
+#include "WindowFixture.h"
+
+#include "tests/support/ReferenceWalk.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QLabel>
 #include <QListView>
 #include <QPointer>
 #include <QTextBlock>
@@ -43,9 +45,11 @@ constexpr bool kAddressSanitizer = false;
 constexpr bool kAddressSanitizer = false;
 #endif
 
-constexpr int kNone = 0;
-constexpr int kFixed = 1;
-constexpr int kCandidates = 2;
+using reference::wrappingScale;
+using zelkomo::ModeCandidates;
+using zelkomo::ModeFixed;
+using zelkomo::ModeNone;
+
 constexpr int kPositions = static_cast<int>(zelkomo::kPositionCount);
 
 /// Rates the settings file below sets: the starter by hit state, then the air hits 1..8.
@@ -63,10 +67,6 @@ int rateAt(int position, int hitState) {
     if (position > 0)
         return kAirRates[static_cast<std::size_t>(position)];
     return kStarterRates[static_cast<std::size_t>(std::max(hitState, 0))];
-}
-
-int scaled(int rate, int damage) {
-    return rate * damage / 100;
 }
 
 QString comboLine(const QString& names, int total) {
@@ -106,22 +106,6 @@ private:
     int m_passes = 0;
 };
 
-/// The window as it is after a run; empty when it is, otherwise what is wrong.
-QString afterRunProblem(const TMainForm& window) {
-    if (!child<QToolButton>(window, "btnExec")->isEnabled())
-        return QStringLiteral("search button left disabled");
-    if (child<QToolButton>(window, "btnCancel")->isEnabled())
-        return QStringLiteral("cancel button left enabled");
-    if (QApplication::overrideCursor())
-        return QStringLiteral("hourglass left on");
-    for (const char* name : {"lblInfo1", "lblInfo2", "lblInfo3"}) {
-        const QString text = child<QLabel>(window, name)->text();
-        if (!text.isEmpty())
-            return QStringLiteral("%1 shows \"%2\"").arg(QLatin1String(name), text);
-    }
-    return {};
-}
-
 /// The names and total of a combo line " name name ...  = total"; false when it has another form.
 bool parseCombo(const QString& line, QStringList& names, int& total) {
     const qsizetype equals = line.lastIndexOf(QStringLiteral("  = "));
@@ -154,7 +138,7 @@ QString comboProblem(const QStringList& combos, int hitState, const QHash<QStrin
             return QStringLiteral("combo %1 \"%2\" names an unknown move").arg(i).arg(combos[i]);
         const int before = depth == 0 ? 0 : totals[static_cast<std::size_t>(depth - 1)];
         const int expected =
-            before + scaled(rateAt(static_cast<int>(depth), hitState), damages[names.last()]);
+            before + wrappingScale(rateAt(static_cast<int>(depth), hitState), damages[names.last()]);
         if (total != expected)
             return QStringLiteral("combo %1 \"%2\": total should be %3").arg(i).arg(combos[i]).arg(expected);
         path = names;
@@ -163,12 +147,6 @@ QString comboProblem(const QStringList& combos, int hitState, const QHash<QStrin
     }
     return {};
 }
-
-/// A character's move table: name and damage of each row.
-struct MoveTable {
-    QStringList names;
-    QList<int> damages;
-};
 
 /// What a search starts from: the character, the hit state, the modes and fixed moves of the
 /// positions and the checked rows, first to last.
@@ -180,57 +158,82 @@ struct Setup {
     QList<int> checked;
 };
 
-/// Every combo line of a run from setup when nothing changes during it, in order.
-void expectedCombos(const Setup& setup, const MoveTable& table, int position, const QString& prefix,
-                    int total, QStringList& out) {
-    if (position >= kPositions)
-        return;
-    const int mode = setup.modes[static_cast<std::size_t>(position)];
-    QList<int> rows;
-    if (mode == kFixed)
-        rows = {setup.fixedRows[static_cast<std::size_t>(position)]};
-    else if (mode == kCandidates)
-        rows = setup.checked;
-    for (int row : rows) {
-        const QString names = prefix + QLatin1Char(' ') + table.names[row];
-        const int next = total + scaled(rateAt(position, setup.hitState), table.damages[row]);
-        out << comboLine(names, next);
-        expectedCombos(setup, table, position + 1, names, next, out);
+/// The positions of a set-up as the search reads them: the modes, and the table's line at each fixed
+/// row.
+class SetupPositions : public zelkomo::PositionSource {
+public:
+    SetupPositions(const Setup& setup, const QList<QByteArray>& table) : m_setup(setup), m_table(table) {}
+    int Mode(int position) override { return m_setup.modes.at(static_cast<std::size_t>(position)); }
+    std::string FixedMoveLine(int position) override {
+        return m_table.at(m_setup.fixedRows.at(static_cast<std::size_t>(position))).toStdString();
     }
+
+private:
+    const Setup& m_setup;
+    const QList<QByteArray>& m_table;
+};
+
+/// Keeps every line as the pane shows it, and never cancels.
+class LineCollector : public zelkomo::SearchSink {
+public:
+    void AppendLine(std::string_view line) override { lines << FromShiftJis(line); }
+    void ReportProgress(int, int) override {}
+    bool IsCancelled() override { return false; }
+    QStringList lines;
+};
+
+/// Every combo line of a run from setup over table when nothing changes during it, in order: the
+/// lines of the reference walk.
+QStringList expectedCombos(const Setup& setup, const QList<QByteArray>& table) {
+    std::vector<zelkomo::WazaTableRec> candidates;
+    for (int row : setup.checked)
+        candidates.push_back(zelkomo::MakeWazaTableRec(table.at(row).toStdString()));
+    reference::Rates rates{};
+    for (int p = 0; p < kPositions; ++p)
+        rates[static_cast<std::size_t>(p)] = rateAt(p, setup.hitState);
+    SetupPositions source(setup, table);
+    LineCollector sink;
+    reference::ReferenceWalk(std::move(candidates), rates, source, sink).run();
+    return sink.lines;
 }
 
-/// A program folder with the settings file and two characters of twelve moves each; names are unique
-/// across both tables, so a line's names tell its damages whichever table they came from.
-struct TwoCharacterFolder {
-    static constexpr int kMoves = 12;
-    ProgramFolder folder;
-    std::array<MoveTable, 2> tables;
-    QHash<QString, int> damages;
+constexpr int kMovesPerTable = 12;
+constexpr std::array<std::array<int, kMovesPerTable>, 2> kTableDamages{{
+    {20, 13, -13, 7, 55, 101, 3, 64, 250, 9, 17, 42},
+    {11, 30, -7, 99, 1, 48, 77, 5, 160, 26, -40, 8},
+}};
 
-    TwoCharacterFolder() {
-        const std::array<const char*, 2> stems{"突き", "蹴り"};
-        const std::array<std::array<int, kMoves>, 2> values{{
-            {20, 13, -13, 7, 55, 101, 3, 64, 250, 9, 17, 42},
-            {11, 30, -7, 99, 1, 48, 77, 5, 160, 26, -40, 8},
-        }};
-        folder.write(QStringLiteral("zelkomo.ini"), settingsFile());
-        folder.writeLines(QStringLiteral("chr.txt"), {sjis("kaede   楓"), sjis("gonta   権太")});
-        const std::array<QString, 2> files{QStringLiteral("kaede.txt"), QStringLiteral("gonta.txt")};
-        for (std::size_t c = 0; c < tables.size(); ++c) {
-            QList<QByteArray> lines;
-            for (int row = 0; row < kMoves; ++row) {
-                const QString name =
-                    QString::fromUtf8(stems[c]) + QString::number(row + 1).rightJustified(2, '0');
-                const int damage = values[c][static_cast<std::size_t>(row)];
-                tables[c].names << name;
-                tables[c].damages << damage;
-                damages.insert(name, damage);
-                lines << moveLine(name.toUtf8().constData(), QByteArray::number(damage).constData(),
-                                  sjis("  追撃"));
-            }
-            folder.writeLines(files[c], lines);
-        }
+/// The name of row of the table of character c; names are unique across both tables.
+QString moveName(std::size_t c, int row) {
+    const std::array<const char*, 2> stems{"突き", "蹴り"};
+    return QString::fromUtf8(stems[c]) + QString::number(row + 1).rightJustified(2, '0');
+}
+
+QList<QByteArray> tableOf(std::size_t c) {
+    QList<QByteArray> lines;
+    for (int row = 0; row < kMovesPerTable; ++row)
+        lines << moveLine(moveName(c, row).toUtf8().constData(),
+                          QByteArray::number(kTableDamages[c][static_cast<std::size_t>(row)]).constData(),
+                          sjis("  追撃"));
+    return lines;
+}
+
+/// The damage of every move of both tables, by name: a line's names tell its damages whichever table
+/// they came from.
+QHash<QString, int> damagesOfBothTables() {
+    QHash<QString, int> damages;
+    for (std::size_t c = 0; c < kTableDamages.size(); ++c) {
+        for (int row = 0; row < kMovesPerTable; ++row)
+            damages.insert(moveName(c, row), kTableDamages[c][static_cast<std::size_t>(row)]);
     }
+    return damages;
+}
+
+/// The settings file and two characters of twelve moves each.
+struct TwoCharacters {
+    const std::array<QList<QByteArray>, 2> tables{tableOf(0), tableOf(1)};
+    const QHash<QString, int> damages = damagesOfBothTables();
+    WindowFixture fixture{{{"kaede", "楓", tables[0]}, {"gonta", "権太", tables[1]}}, settingsFile()};
 };
 
 /// Draws from a fixed-seed generator.
@@ -251,7 +254,7 @@ void applySetup(TMainForm& window, const Setup& setup) {
     choose(child<QComboBox>(window, "cmbHit1"), setup.hitState);
     for (std::size_t p = 0; p < setup.modes.size(); ++p) {
         choose(window.SelBoxes[p], setup.modes[p]);
-        if (setup.modes[p] == kFixed)
+        if (setup.modes[p] == ModeFixed)
             choose(window.MoveBoxes[p], setup.fixedRows[p]);
     }
     for (int row : setup.checked)
@@ -264,12 +267,12 @@ Setup randomSetup(Dice& dice) {
     setup.character = dice.between(0, 1);
     setup.hitState = dice.between(0, 2);
     const bool fixedStarter = dice.chance(50);
-    setup.modes[0] = fixedStarter ? kFixed : kCandidates;
-    setup.fixedRows[0] = dice.between(0, TwoCharacterFolder::kMoves - 1);
+    setup.modes[0] = fixedStarter ? ModeFixed : ModeCandidates;
+    setup.fixedRows[0] = dice.between(0, kMovesPerTable - 1);
     const int candidatePositions = dice.chance(80) ? 3 : 2;
     for (int p = 1; p < (fixedStarter ? candidatePositions + 1 : candidatePositions); ++p)
-        setup.modes[static_cast<std::size_t>(p)] = kCandidates;
-    std::vector<int> rows(TwoCharacterFolder::kMoves);
+        setup.modes[static_cast<std::size_t>(p)] = ModeCandidates;
+    std::vector<int> rows(kMovesPerTable);
     std::iota(rows.begin(), rows.end(), 0);
     std::shuffle(rows.begin(), rows.end(), dice.engine());
     rows.resize(static_cast<std::size_t>(dice.between(6, 10)));
@@ -322,16 +325,16 @@ struct UserDuringRun {
                               : roll <= 95 ? SearchPress
                                            : CharacterChange;
         ++actions[action];
-        const int rows = TwoCharacterFolder::kMoves;
+        const int rows = kMovesPerTable;
         switch (action) {
         case ModeChange: {
             const std::size_t p = static_cast<std::size_t>(dice.between(0, 4));
-            const int mode = dice.between(kNone, kCandidates);
+            const int mode = dice.between(ModeNone, ModeCandidates);
             choose(window.SelBoxes[p], mode);
             // A fixed row the user returns to keeps its move; one without a move gets one.
-            if (mode == kFixed && (window.MoveBoxes[p]->currentIndex() < 0 || dice.chance(50)))
+            if (mode == ModeFixed && (window.MoveBoxes[p]->currentIndex() < 0 || dice.chance(50)))
                 choose(window.MoveBoxes[p], dice.between(0, rows - 1));
-            if (window.MoveBoxes[p]->isEnabled() != (mode == kFixed))
+            if (window.MoveBoxes[p]->isEnabled() != (mode == ModeFixed))
                 problems << QStringLiteral("row %1 in mode %2: move list enabled %3")
                                 .arg(p + 1)
                                 .arg(mode)
@@ -341,7 +344,7 @@ struct UserDuringRun {
         }
         case FixedMoveChange:
             for (std::size_t p = 0; p < window.SelBoxes.size(); ++p) {
-                if (window.SelBoxes[p]->currentIndex() == kFixed) {
+                if (window.SelBoxes[p]->currentIndex() == ModeFixed) {
                     choose(window.MoveBoxes[p], dice.between(0, rows - 1));
                     positionsChanged = positionsChanged || !cancelled;
                     break;
@@ -372,7 +375,7 @@ struct UserDuringRun {
         case CharacterChange:
             choose(child<QComboBox>(window, "cmbChr"), dice.between(0, 1));
             for (std::size_t p = 0; p < window.SelBoxes.size(); ++p) {
-                if (window.SelBoxes[p]->currentIndex() != kNone || window.MoveBoxes[p]->isEnabled())
+                if (window.SelBoxes[p]->currentIndex() != ModeNone || window.MoveBoxes[p]->isEnabled())
                     problems << QStringLiteral("row %1 not reset by the character choice").arg(p + 1);
             }
             positionsChanged = positionsChanged || !cancelled;
@@ -416,11 +419,9 @@ private slots:
 void TestStress::cancelledSearches() {
     constexpr int kSearches = 500;
     constexpr int kLastCancelPass = 12;
-    TwoCharacterFolder data;
+    TwoCharacters data;
     ModalBoxCatcher boxes;
-    TMainForm window(data.folder.programDir());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TMainForm& window = data.fixture.open();
     auto* pane = child<ResultPane>(window, "memResult");
 
     Dice dice(20240611);
@@ -460,9 +461,8 @@ void TestStress::cancelledSearches() {
             // it was not cancelled.
             Setup asRun = setup;
             asRun.hitState = user.hitState;
-            QStringList expected;
-            expectedCombos(asRun, data.tables[static_cast<std::size_t>(setup.character)], 0, QString(), 0,
-                           expected);
+            const QStringList expected =
+                expectedCombos(asRun, data.tables[static_cast<std::size_t>(setup.character)]);
             QVERIFY2(
                 combos == expected.mid(0, combos.size()) &&
                     (user.cancelled ? combos.size() <= expected.size() : combos.size() == expected.size()),
@@ -498,10 +498,10 @@ void TestStress::closeDuringRun() {
     constexpr int kCloses = 100;
     constexpr int kLastClosePass = 15; // a run of this set-up makes over 20 reports
     enum CloseWay { WidgetClose, CloseBox, ExitButton };
-    TwoCharacterFolder data;
+    TwoCharacters data;
     ModalBoxCatcher boxes;
     Setup setup;
-    setup.modes[0] = setup.modes[1] = setup.modes[2] = kCandidates;
+    setup.modes[0] = setup.modes[1] = setup.modes[2] = ModeCandidates;
     setup.checked = {0, 1, 2, 3, 4, 5, 6, 7};
 
     Dice dice(7);
@@ -515,11 +515,11 @@ void TestStress::closeDuringRun() {
                                   .arg(round)
                                   .arg(static_cast<int>(way))
                                   .arg(closePass);
-        auto* form = new TMainForm(data.folder.programDir());
+        // The window deletes itself once closed.
+        data.fixture.open();
+        TMainForm* form = data.fixture.takeWindow().release();
         form->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<TMainForm> window(form);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
         applySetup(*form, setup);
 
         bool closed = false;
@@ -572,9 +572,6 @@ void TestStress::memoryReturns() {
     for (int k = 1, power = kCandidateMoves; k <= kCandidatePositions; ++k, power *= kCandidateMoves)
         combosPerRun += power;
 
-    ProgramFolder folder;
-    folder.write(QStringLiteral("zelkomo.ini"), settingsFile());
-    folder.writeLines(QStringLiteral("chr.txt"), {sjis("suzu    鈴")});
     QHash<QString, int> damages{{QStringLiteral("始動"), 40}};
     QList<QByteArray> table{moveLine("始動", "40")};
     for (int row = 1; row <= kCandidateMoves; ++row) {
@@ -582,25 +579,23 @@ void TestStress::memoryReturns() {
         damages.insert(name, 5 + 3 * row);
         table << moveLine(name.toUtf8().constData(), QByteArray::number(5 + 3 * row).constData());
     }
-    folder.writeLines(QStringLiteral("suzu.txt"), table);
+    WindowFixture f({{"suzu", "鈴", table}}, settingsFile());
 
     ModalBoxCatcher boxes;
-    TMainForm window(folder.programDir());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TMainForm& window = f.open();
     Setup setup;
-    setup.modes[0] = kFixed;
+    setup.modes[0] = ModeFixed;
     for (std::size_t p = 1; p <= kCandidatePositions; ++p)
-        setup.modes[p] = kCandidates;
+        setup.modes[p] = ModeCandidates;
     setup.hitState = 0;
     for (int row = 1; row <= kCandidateMoves; ++row)
         setup.checked << row;
     applySetup(window, setup);
     // The last line: the starter, then the last candidate at every candidate position.
     const QString lastName = QStringLiteral("技%1").arg(kCandidateMoves);
-    int lastTotal = scaled(rateAt(0, 0), damages[QStringLiteral("始動")]);
+    int lastTotal = wrappingScale(rateAt(0, 0), damages[QStringLiteral("始動")]);
     for (int p = 1; p <= kCandidatePositions; ++p)
-        lastTotal += scaled(rateAt(p, 0), damages[lastName]);
+        lastTotal += wrappingScale(rateAt(p, 0), damages[lastName]);
     const QString lastCombo = comboLine(
         QStringLiteral(" 始動") + (QLatin1Char(' ') + lastName).repeated(kCandidatePositions), lastTotal);
 
@@ -633,7 +628,7 @@ void TestStress::memoryReturns() {
             QVERIFY2(parseCombo(line, names, total), qPrintable(where + line));
             int expected = 0;
             for (qsizetype p = 0; p < names.size(); ++p)
-                expected += scaled(rateAt(static_cast<int>(p), 0), damages.value(names[p]));
+                expected += wrappingScale(rateAt(static_cast<int>(p), 0), damages.value(names[p]));
             QVERIFY2(total == expected && names.first() == QStringLiteral("始動"), qPrintable(where + line));
         }
         const QString problem = afterRunProblem(window);

@@ -11,9 +11,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QToolButton>
 
 #include <utility>
 
@@ -94,6 +96,21 @@ void check(QListView* list, int row) {
 
 QStringList paneLines(const TMainForm& window) {
     return child<QPlainTextEdit>(window, "memResult")->toPlainText().split(QLatin1Char('\n'));
+}
+
+QString afterRunProblem(const TMainForm& window) {
+    if (!child<QToolButton>(window, "btnExec")->isEnabled())
+        return QStringLiteral("search button left disabled");
+    if (child<QToolButton>(window, "btnCancel")->isEnabled())
+        return QStringLiteral("cancel button left enabled");
+    if (QApplication::overrideCursor())
+        return QStringLiteral("hourglass left on");
+    for (const char* name : {"lblInfo1", "lblInfo2", "lblInfo3"}) {
+        const QString text = child<QLabel>(window, name)->text();
+        if (!text.isEmpty())
+            return QStringLiteral("%1 shows \"%2\"").arg(QLatin1String(name), text);
+    }
+    return {};
 }
 
 void atFirstProgressReport(std::function<void()> action) {

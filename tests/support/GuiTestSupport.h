@@ -75,6 +75,9 @@ void choose(QComboBox* box, int index);
 void check(QListView* list, int row);
 /// The lines of the results pane.
 QStringList paneLines(const TMainForm& window);
+/// Empty when the window is as a run leaves it (search enabled, cancel disabled, no hourglass, the
+/// progress labels empty), otherwise what is wrong.
+QString afterRunProblem(const TMainForm& window);
 /// A named child of the window, failing the test when it is missing.
 template <typename T> T* child(const TMainForm& window, const char* name);
 
