@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -33,15 +32,6 @@ namespace {
 constexpr int kCandidates = 26;
 constexpr int kCandidatePositions = 5;
 constexpr std::size_t kTextLines = 2'000'000;
-
-long residentKb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
-}
 
 struct Figures {
     double paneSeconds = 0;  // until the pane was full
@@ -59,13 +49,13 @@ struct Figures {
 
 /// The straightforward store: every line kept as its text. Bytes a line, as resident memory.
 double textStoreBytesPerLine() {
-    const long before = residentKb();
+    const long before = guitest::statusKb("VmRSS");
     std::vector<std::string> lines;
     lines.reserve(kTextLines);
     std::string line = " 始動・踏み込み斬り 空中追撃技12 空中追撃技3  = ";
     for (std::size_t i = 0; i < kTextLines; ++i)
         lines.push_back(line + std::to_string(i % 1000));
-    const long after = residentKb();
+    const long after = guitest::statusKb("VmRSS");
     return static_cast<double>(after - before) * 1024.0 / static_cast<double>(kTextLines);
 }
 
@@ -88,10 +78,10 @@ Figures run(TMainForm& window) {
         if (paneFullAt < 0 && window.searchRun().paneOverflowed()) {
             paneFullAt = static_cast<double>(clock.nsecsElapsed()) / 1e9;
             linesAtPaneFull = window.searchRun().store()->size();
-            residentAtPaneFull = residentKb();
+            residentAtPaneFull = guitest::statusKb("VmRSS");
         }
     });
-    const long residentBefore = residentKb();
+    const long residentBefore = guitest::statusKb("VmRSS");
     clock.start();
     tickClock.start();
     ticker.start(10);
@@ -106,7 +96,7 @@ Figures run(TMainForm& window) {
     // Once the pane is full only the store grows, so its share of resident memory is what the
     // process grew by from then on.
     figures.storeKb = static_cast<long>(store->memoryBytes() / 1024);
-    figures.residentBytesPerLine = static_cast<double>(residentKb() - residentAtPaneFull) * 1024.0 /
+    figures.residentBytesPerLine = static_cast<double>(guitest::statusKb("VmRSS") - residentAtPaneFull) * 1024.0 /
                                    static_cast<double>(figures.linesAfterPane);
     figures.paneMb = (residentAtPaneFull - residentBefore) / 1024;
     figures.lastLine = pane->document()->lastBlock().text();

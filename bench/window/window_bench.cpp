@@ -45,18 +45,6 @@ constexpr int kCandidatePositions = 4;
 constexpr int kNaiveSeconds = 5;
 constexpr int kLargeTableLines = 200'000;
 
-/// A field of /proc/self/status in kB ("VmHWM", "VmRSS").
-long statusKb(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(key.size()));
-    }
-    return -1;
-}
-
 /// Starts the peak-memory count again from the present size.
 bool resetPeakMemory() {
     std::ofstream clear("/proc/self/clear_refs");
@@ -203,7 +191,7 @@ private:
         search();
         figures.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         ticker.stop();
-        figures.peakKb = statusKb("VmHWM");
+        figures.peakKb = guitest::statusKb("VmHWM");
         figures.comboLines = pane->blockCount() - 3; // the header and the two closing lines
         figures.lastLine = pane->document()->lastBlock().text();
         return figures;
@@ -246,10 +234,10 @@ int main(int argc, char* argv[]) {
     std::printf("platform %s; %d candidates at %d positions after a fixed starter\n",
                 qPrintable(QGuiApplication::platformName()), kCandidates, kCandidatePositions);
 
-    const long before = statusKb("VmRSS");
+    const long before = guitest::statusKb("VmRSS");
     const double largeMs = bench.chooseCharacterMs(1);
     std::printf("choosing a character with a %d-line move table: %.0f ms, resident memory +%ld MB\n",
-                kLargeTableLines, largeMs, (statusKb("VmRSS") - before) / 1024);
+                kLargeTableLines, largeMs, (guitest::statusKb("VmRSS") - before) / 1024);
     std::printf("opening its fixed-move list: %.0f ms\n", bench.openFixedMoveListMs());
     bench.chooseCharacterMs(0);
     bench.setUpSearch();

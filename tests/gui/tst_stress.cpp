@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <functional>
 #include <numeric>
 #include <random>
@@ -71,15 +70,6 @@ int rateAt(int position, int hitState) {
 
 QString comboLine(const QString& names, int total) {
     return names + QStringLiteral("  = ") + QString::number(total);
-}
-
-int residentKb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stoi(line.substr(6));
-    }
-    return -1;
 }
 
 /// Calls a handler at every event-processing pass of the run started while it lives: pass 0 is the
@@ -606,7 +596,7 @@ void TestStress::memoryReturns() {
     for (int run = 1; run <= kRuns; ++run) {
         QTest::mouseClick(child<QToolButton>(window, "btnExec"), Qt::LeftButton);
         QCoreApplication::processEvents();
-        resident.push_back(residentKb());
+        resident.push_back(static_cast<int>(statusKb("VmRSS")));
         // A large pane gets a new document at each run; the old one is freed aside.
         const QTextDocument* document = child<ResultPane>(window, "memResult")->document();
         // Read through the document, block by block: a copy of the whole text would weigh on the

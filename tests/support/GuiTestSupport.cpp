@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include <fstream>
 #include <utility>
 
 namespace guitest {
@@ -57,6 +58,16 @@ void ModalBoxCatcher::poll() {
 QByteArray sjis(const char* utf8) {
     const std::string bytes = zelkomo::Utf8ToShiftJis(utf8);
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+long statusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    const std::string key = std::string(field) + ":";
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(key.size()));
+    }
+    return -1;
 }
 
 QByteArray moveLine(const char* name, const char* damage, const QByteArray& freeText) {

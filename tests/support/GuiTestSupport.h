@@ -52,6 +52,9 @@ private:
 /// Shift-JIS bytes of UTF-8 text.
 QByteArray sjis(const char* utf8);
 
+/// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when it is missing.
+long statusKb(const char* field);
+
 /// A move line: name padded to 32 bytes, the damage field right-aligned in bytes 33..40, free text after.
 QByteArray moveLine(const char* name, const char* damage, const QByteArray& freeText = QByteArray());
 
