@@ -11,6 +11,7 @@
 #include "data/Failure.h"
 #include "data/MoveData.h"
 #include "search/ComboSearch.h"
+#include "search/ComboStore.h"
 
 #include "tests/support/ReferenceWalk.h"
 
@@ -356,6 +357,60 @@ void checkLines(const SetUp& setUp, const RunResult& run, const std::vector<std:
     FUZZ_CHECK(lineIndex == lineHits.size());
 }
 
+__extension__ typedef __int128 Int128;
+
+/// The exact sum of rate x damage over the hits, with two decimals, worked out in 128 bits.
+std::string exactTotalText(const SetUp& setUp, const std::vector<Hit>& hits) {
+    Int128 sum = 0;
+    for (std::size_t k = 0; k < hits.size(); ++k)
+        sum += static_cast<Int128>(setUp.rates[k]) * hits[k].damage;
+    const bool negative = sum < 0;
+    unsigned __int128 magnitude =
+        negative ? static_cast<unsigned __int128>(-sum) : static_cast<unsigned __int128>(sum);
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude > 0);
+    while (digits.size() < 3)
+        digits.insert(digits.begin(), '0');
+    digits.insert(digits.end() - 2, '.');
+    return negative ? "-" + digits : digits;
+}
+
+/// The store of a run holds one line for each line written, reading exactly as it.
+void checkStore(const ComboStore& store, const std::vector<Event>& events) {
+    std::size_t index = 0;
+    for (const Event& event : events) {
+        if (!event.isLine)
+            continue;
+        FUZZ_CHECK(index < store.size());
+        FUZZ_CHECK(store.lineText(index) == event.line);
+        ++index;
+    }
+    FUZZ_CHECK(index == store.size());
+}
+
+/// A run that keeps fractions writes the same combos, each with the exact total of its hits.
+void checkFractions(const SetUp& setUp, const std::vector<Event>& truncated, const std::vector<Event>& exact,
+                    const std::vector<std::vector<Hit>>& lineHits) {
+    FUZZ_CHECK(truncated.size() == exact.size());
+    std::size_t lineIndex = 0;
+    for (std::size_t i = 0; i < exact.size(); ++i) {
+        FUZZ_CHECK(truncated[i].isLine == exact[i].isLine);
+        if (!exact[i].isLine) {
+            FUZZ_CHECK(truncated[i] == exact[i]);
+            continue;
+        }
+        const std::string& line = exact[i].line;
+        const std::size_t separator = line.rfind("  = ");
+        FUZZ_CHECK(separator != std::string::npos);
+        FUZZ_CHECK(line.substr(0, separator) == truncated[i].line.substr(0, truncated[i].line.rfind("  = ")));
+        FUZZ_CHECK(lineIndex < lineHits.size());
+        FUZZ_CHECK(line.substr(separator + 4) == exactTotalText(setUp, lineHits[lineIndex++]));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -384,6 +439,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
 
     RunResult actual;
+    ComboStore store;
     {
         ScriptedSource source(setUp);
         RecordingSink sink(setUp, source, expected.events.size());
@@ -392,6 +448,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         search->WazaCount = static_cast<int>(setUp.candidates.size());
         search->PositionRate = setUp.rates;
         search->ProgressCount = setUp.progressStart;
+        search->setStore(&store);
         try {
             search->SearchStep(source, sink, 0, 0, 0, "");
         } catch (const ConversionFailure& failure) {
@@ -410,6 +467,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
 
     checkSameEvents(expected.events, actual.events);
+    checkStore(store, actual.events);
+    {
+        // The same set-up with fractions kept: the same events but for the totals.
+        ScriptedSource source(setUp);
+        RecordingSink sink(setUp, source, expected.events.size());
+        auto search = std::make_unique<ComboSearch>();
+        std::copy(setUp.candidates.begin(), setUp.candidates.end(), search->WazaTable.begin());
+        search->WazaCount = static_cast<int>(setUp.candidates.size());
+        search->PositionRate = setUp.rates;
+        search->ProgressCount = setUp.progressStart;
+        search->Method = CalcMethod::KeepFractions;
+        ComboStore exactStore;
+        search->setStore(&exactStore);
+        try {
+            search->SearchStep(source, sink, 0, 0, 0, "");
+        } catch (const ConversionFailure& failure) {
+            FUZZ_CHECK(actual.failedField == failure.text());
+        }
+        checkFractions(setUp, actual.events, sink.events(), lineHits);
+        checkStore(exactStore, sink.events());
+    }
     FUZZ_CHECK(expected.failedField == actual.failedField);
     FUZZ_CHECK(expected.failureMessage == actual.failureMessage);
     FUZZ_CHECK(expected.progressCount == actual.progressCount);
