@@ -2,7 +2,7 @@
 #include "Unit1.h"
 
 #include "data/DataDirectory.h"
-#include "data/Unitini.h"
+#include "data/NativePath.h"
 
 #include <QApplication>
 #include <QFile>
@@ -27,8 +27,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     SetUpApplication();
 
-    const QByteArray programPath = QFile::encodeName(QCoreApplication::applicationFilePath());
-    const std::string ownDir = zelkomo::DirectoryOf(programPath.toStdString());
+    const std::string ownDir = zelkomo::ExecutableDirectory(argc > 0 ? argv[0] : "");
     TMainForm mainForm(zelkomo::ChooseDataDirectory(ownDir, dataDirectories()));
     mainForm.show();
     return QApplication::exec();
