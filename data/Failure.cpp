@@ -1,13 +1,43 @@
 #include "data/Failure.h"
 
+#include "data/NativePath.h"
 #include "data/ShiftJis.h"
 
 namespace zelkomo {
+
+namespace {
+
+/// Decimal digits of value in groups of three: 67,108,864.
+std::string groupedDigits(std::size_t value) {
+    std::string digits = std::to_string(value);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, 1, ',');
+    return digits;
+}
+
+} // namespace
 
 ConversionFailure::ConversionFailure(const std::string& text)
     : Failure("'" + ShiftJisToUtf8(text) + "' は整数ではありません"), m_text(text) {}
 
 FileOpenFailure::FileOpenFailure(const std::string& path)
-    : Failure("ﾌｧｲﾙ " + path + " は開けません"), m_path(path) {}
+    : Failure("ﾌｧｲﾙ " + DisplayPath(path) + " は開けません"), m_path(path) {}
+
+FileTooLargeFailure::FileTooLargeFailure(const std::string& path, std::size_t limit)
+    : Failure("ﾌｧｲﾙ " + DisplayPath(path) + " は上限の " + SizeLimitText(limit) + " を超えるため開けません"),
+      m_path(path), m_limit(limit) {}
+
+std::string SizeLimitText(std::size_t limit) {
+    constexpr std::size_t kMebibyte = std::size_t(1) << 20;
+    const std::string bytes = groupedDigits(limit) + " バイト";
+    if (limit == 0 || limit % kMebibyte != 0)
+        return bytes;
+    return std::to_string(limit / kMebibyte) + " MiB（" + bytes + "）";
+}
+
+std::string SettingsFileIgnoredMessage(const std::string& path, std::size_t limit) {
+    return "設定ファイル " + DisplayPath(path) + " は上限の " + SizeLimitText(limit) +
+           " を超えるため読み込みませんでした。補正値は既定値を使います";
+}
 
 } // namespace zelkomo

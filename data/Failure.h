@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -22,7 +23,8 @@ private:
     std::string m_text;
 };
 
-/// "ﾌｧｲﾙ %s は開けません": a file that cannot be opened. `path()` is the full path given.
+/// "ﾌｧｲﾙ %s は開けません": a file that cannot be opened. `path()` is the full path given, as bytes;
+/// the message shows it decoded.
 class FileOpenFailure : public Failure {
 public:
     explicit FileOpenFailure(const std::string& path);
@@ -31,5 +33,24 @@ public:
 private:
     std::string m_path;
 };
+
+/// "ﾌｧｲﾙ %s は上限の … を超えるため開けません": a data file larger than it may be. `path()` is the
+/// full path given, as bytes.
+class FileTooLargeFailure : public Failure {
+public:
+    FileTooLargeFailure(const std::string& path, std::size_t limit);
+    const std::string& path() const { return m_path; }
+    std::size_t limit() const { return m_limit; }
+
+private:
+    std::string m_path;
+    std::size_t m_limit;
+};
+
+/// A size limit for a message: "64 MiB（67,108,864 バイト）".
+std::string SizeLimitText(std::size_t limit);
+
+/// What the plain box says when the settings file at path is over limit and so is not read.
+std::string SettingsFileIgnoredMessage(const std::string& path, std::size_t limit);
 
 } // namespace zelkomo

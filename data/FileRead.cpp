@@ -1,5 +1,6 @@
 #include "data/FileRead.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,32 +27,37 @@ private:
 
 } // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    bytes.clear();
+ReadResult ReadFileBounded(const std::string& path, std::size_t limit, std::string& bytes) {
+    std::string().swap(bytes);
     if (path.empty() || path.find('\0') != std::string::npos)
-        return false;
+        return ReadResult::CannotOpen;
     // O_NONBLOCK keeps a named pipe from blocking the open; it is refused below like any non-file.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0)
-        return false;
+        return ReadResult::CannotOpen;
     struct stat info {};
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
+        return ReadResult::CannotOpen;
+    // The size is only a hint: a file under /proc says 0 and streams on, another may grow.
+    const std::size_t wanted = limit + 1;
     if (info.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
+        bytes.reserve(std::min(static_cast<std::size_t>(info.st_size), wanted));
     char buffer[1 << 16];
-    for (;;) {
-        ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+    while (bytes.size() < wanted) {
+        const std::size_t room = std::min(sizeof buffer, wanted - bytes.size());
+        const ssize_t got = ::read(file.get(), buffer, room);
         if (got == 0)
-            return true;
+            return ReadResult::Read;
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            bytes.clear();
-            return false;
+            std::string().swap(bytes);
+            return ReadResult::CannotOpen;
         }
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
+    std::string().swap(bytes);
+    return ReadResult::TooLarge;
 }
 
 bool FileExists(const std::string& path) {

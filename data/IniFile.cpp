@@ -4,6 +4,8 @@
 #include "data/FileRead.h"
 #include "data/ShiftJis.h"
 
+#include <utility>
+
 namespace zelkomo {
 
 namespace {
@@ -79,27 +81,31 @@ std::string finishDefault(std::string_view value) {
     return finishValue(value);
 }
 
-/// A file starting with FF FE is UTF-16LE: its text is converted to Shift-JIS in place.
-void convertUtf16Profile(std::string& bytes) {
-    if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
-        static_cast<unsigned char>(bytes[1]) != 0xFE)
-        return;
-    std::u16string wide;
-    wide.reserve(bytes.size() / 2);
-    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-        wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                             (static_cast<unsigned char>(bytes[i + 1]) << 8)));
-    bytes = Utf16ToShiftJis(wide);
-}
-
 } // namespace
 
 std::string ReadProfileString(const std::string& path, std::string_view section, std::string_view key,
                               std::string_view defaultValue) {
-    std::string text;
-    if (!ReadWholeFile(path, text) || text.empty())
+    std::string bytes;
+    if (ReadFileBounded(path, kIniFileLimit, bytes) != ReadResult::Read)
         return finishDefault(defaultValue);
-    convertUtf16Profile(text);
+    return LookUpProfileString(ProfileText(std::move(bytes)), section, key, defaultValue);
+}
+
+std::string ProfileText(std::string fileBytes) {
+    // A file starting with FF FE is UTF-16LE.
+    if (fileBytes.size() < 2 || static_cast<unsigned char>(fileBytes[0]) != 0xFF ||
+        static_cast<unsigned char>(fileBytes[1]) != 0xFE)
+        return fileBytes;
+    std::u16string wide;
+    wide.reserve(fileBytes.size() / 2);
+    for (std::size_t i = 2; i + 1 < fileBytes.size(); i += 2)
+        wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(fileBytes[i]) |
+                                             (static_cast<unsigned char>(fileBytes[i + 1]) << 8)));
+    return Utf16ToShiftJis(wide);
+}
+
+std::string LookUpProfileString(std::string_view text, std::string_view section, std::string_view key,
+                                std::string_view defaultValue) {
     const std::string_view wantedSection = cleanName(section);
     const std::string_view wantedKey = cleanName(key);
 
@@ -107,9 +113,9 @@ std::string ReadProfileString(const std::string& path, std::string_view section,
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             end = text.size();
-        std::string_view line = stripBlanks(std::string_view(text).substr(start, end - start));
+        std::string_view line = stripBlanks(text.substr(start, end - start));
         start = end + 1;
         if (line.empty())
             continue;

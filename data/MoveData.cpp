@@ -26,10 +26,16 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
-std::vector<std::string> LoadLines(const std::string& path) {
+std::vector<std::string> LoadLines(const std::string& path, std::size_t limit) {
     std::string bytes;
-    if (!ReadWholeFile(path, bytes))
+    switch (ReadFileBounded(path, limit, bytes)) {
+    case ReadResult::Read:
+        break;
+    case ReadResult::CannotOpen:
         throw FileOpenFailure(path);
+    case ReadResult::TooLarge:
+        throw FileTooLargeFailure(path, limit);
+    }
     return SplitLines(bytes);
 }
 

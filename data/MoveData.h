@@ -18,9 +18,13 @@ inline constexpr std::size_t kCharacterKeyBytes = 8;
 /// is a line only if not empty; a NUL byte ends the text.
 std::vector<std::string> SplitLines(std::string_view text);
 
+/// Bytes a character list or a move table may hold.
+inline constexpr std::size_t kDataFileLimit = std::size_t(64) << 20;
+
 /// The lines of the file at path (read-only, read whole). A file that cannot be opened or is not a
-/// regular file throws FileOpenFailure(path).
-std::vector<std::string> LoadLines(const std::string& path);
+/// regular file throws FileOpenFailure(path); one of more than limit bytes throws
+/// FileTooLargeFailure(path, limit).
+std::vector<std::string> LoadLines(const std::string& path, std::size_t limit = kDataFileLimit);
 
 /// Trim of bytes 1..8 of a character line.
 std::string CharacterKey(std::string_view line);

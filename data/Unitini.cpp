@@ -1,7 +1,10 @@
 #include "data/Unitini.h"
 
 #include "data/ByteString.h"
+#include "data/FileRead.h"
 #include "data/IniFile.h"
+
+#include <utility>
 
 namespace zelkomo {
 
@@ -9,6 +12,23 @@ std::string ProgramDir;
 std::string IniFileName;
 CorrectionSettingsRec CorrectionSettings;
 CalcMethod CalculationMethod = CalcMethod::Truncate;
+
+namespace {
+
+/// The settings file as read at start-up, so that the fourteen lookups open it once, not fourteen
+/// times.
+struct SettingsCopy {
+    bool loaded = false;
+    std::string fileName;
+    std::string text;
+};
+
+SettingsCopy& settingsCopy() {
+    static SettingsCopy copy;
+    return copy;
+}
+
+} // namespace
 
 // The separator "/" (0x2F) is never the second byte of a Shift-JIS character, nor part of a UTF-8
 // sequence, so the last byte alone tells whether a directory ends with one, in either encoding; the
@@ -26,8 +46,30 @@ std::string DirectoryOf(std::string_view path) {
     return separator == std::string_view::npos ? std::string() : std::string(path.substr(0, separator + 1));
 }
 
+SettingsFileState LoadIniFile() {
+    SettingsCopy& copy = settingsCopy();
+    std::string bytes;
+    const ReadResult result = ReadFileBounded(IniFileName, kIniFileLimit, bytes);
+    copy.loaded = true;
+    copy.fileName = IniFileName;
+    // An unreadable or ignored file holds no keys, so every lookup gives its default.
+    copy.text = result == ReadResult::Read ? ProfileText(std::move(bytes)) : std::string();
+    switch (result) {
+    case ReadResult::Read:
+        return SettingsFileState::Read;
+    case ReadResult::TooLarge:
+        return SettingsFileState::TooLarge;
+    case ReadResult::CannotOpen:
+        break;
+    }
+    return SettingsFileState::Unreadable;
+}
+
 std::string ReadIniString(std::string_view section, std::string_view key, std::string_view defaultValue) {
-    return ReadProfileString(IniFileName, section, key, defaultValue);
+    const SettingsCopy& copy = settingsCopy();
+    if (!copy.loaded || copy.fileName != IniFileName)
+        LoadIniFile();
+    return LookUpProfileString(copy.text, section, key, defaultValue);
 }
 
 int32_t DigitsToInt(std::string_view text) {
@@ -39,7 +81,7 @@ int32_t DigitsToInt(std::string_view text) {
     return digits.empty() ? 0 : StrToInt(digits);
 }
 
-void ReadCorrectionSettings() {
+SettingsFileState ReadCorrectionSettings() {
     struct Entry {
         const char* section;
         const char* key;
@@ -63,6 +105,7 @@ void ReadCorrectionSettings() {
         {"airhit", "hit7", "0.26", nullptr, 7},
         {"airhit", "hit8", "0.20", nullptr, 8},
     };
+    const SettingsFileState state = LoadIniFile();
     CorrectionSettings = CorrectionSettingsRec{};
     for (const Entry& entry : entries) {
         int32_t value = DigitsToInt(ReadIniString(entry.section, entry.key, entry.defaultText));
@@ -71,6 +114,7 @@ void ReadCorrectionSettings() {
         else
             CorrectionSettings.AirHit[static_cast<std::size_t>(entry.airHit)] = value;
     }
+    return state;
 }
 
 } // namespace zelkomo

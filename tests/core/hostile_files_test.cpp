@@ -377,9 +377,13 @@ std::vector<SettingsCase> SettingsCases() {
     return {
         {"empty file", [] { return ""s; }, "1.50", kDefaultRates, ""},
         {"random bytes", [] { return RandomBytes(64 * 1024, 4, 0); }, "1.50", kDefaultRates, ""},
+        // The file is as large as a settings file may be.
         {"line of 1 MB before the section",
-         [] { return std::string(kOneMegabyte, '=') + "\r\n[hit]\r\ncounter=2.00\r\n"; }, "2.00",
-         DefaultsWithCounter(200), ""},
+         [] {
+             const std::string section = "\r\n[hit]\r\ncounter=2.00\r\n";
+             return std::string(kIniFileLimit - section.size(), '=') + section;
+         },
+         "2.00", DefaultsWithCounter(200), ""},
         {"value of 5,000 digits", [] { return "[hit]\r\ncounter=" + Digits(5000) + "\r\n"; }, Digits(2047),
          stopsAtCounter, NotAnInteger(Digits(2047))},
         {"value of 5,000 bytes, digits past the cut",
