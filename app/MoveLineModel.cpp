@@ -1,5 +1,7 @@
 #include "MoveLineModel.h"
 
+#include <QByteArray>
+
 MoveLineModel::MoveLineModel(QObject* parent)
     : QAbstractListModel(parent), m_lines(std::make_shared<const MoveLines>()) {}
 
@@ -20,7 +22,10 @@ int MoveLineModel::rowCount(const QModelIndex& parent) const {
 QVariant MoveLineModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
+    const std::string& line = m_lines->raw[static_cast<std::size_t>(index.row())];
     if (role == Qt::DisplayRole)
-        return m_lines->text[static_cast<std::size_t>(index.row())];
+        return ShownText(line);
+    if (role == Qt::UserRole)
+        return QByteArray(line.data(), static_cast<qsizetype>(line.size()));
     return {};
 }

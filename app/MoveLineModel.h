@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 
-/// A read-only list over the lines of one move table. The nine fixed-move lists share one model, so
-/// a large table is held once, not nine times.
+/// A read-only list over the lines of one data file: a move table, which the nine fixed-move lists
+/// share, so a large table is held once, not nine times; or the character list. An item shows its
+/// line's ShownText (decoded when asked, so a list of a million lines costs no time to fill) and
+/// gives the line's bytes as its Qt::UserRole data.
 class MoveLineModel : public QAbstractListModel {
     Q_OBJECT
 

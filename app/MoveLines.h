@@ -7,14 +7,24 @@
 #include <string_view>
 #include <vector>
 
-/// The lines of a move table: the bytes as read, which the search uses, and the same lines decoded
-/// once for display. Shared, unchanged, by every list that shows the table.
+/// The lines of a data file (a move table or the character list), the bytes as read, which the
+/// search uses. Shared, unchanged, by every list that shows them.
 struct MoveLines {
     std::vector<std::string> raw;
-    std::vector<QString> text;
     /// Bytes of the longest line: its width in half-width columns.
     std::size_t widestBytes = 0;
 };
 
-/// LoadLines of path, decoded; throws FileOpenFailure like LoadLines.
+/// Bytes of a line that a list or the character box shows at most. Text, painting and popups then
+/// cost the same whatever the length of the line; the whole line stays in memory for the search.
+inline constexpr std::size_t kShownBytes = 256;
+
+/// The first kShownBytes bytes of line at most, cut between two characters, decoded, with "…"
+/// after them when the line goes on.
+QString ShownText(std::string_view line);
+
+/// Half-width columns of the widest shown text of lines whose longest has widestBytes bytes.
+int ShownColumns(std::size_t widestBytes);
+
+/// LoadLines of path; throws like LoadLines.
 std::shared_ptr<const MoveLines> LoadMoveLines(const std::string& path);

@@ -14,6 +14,8 @@
 #include "ShiftJisText.h"
 #include "WindowFont.h"
 
+#include "data/Failure.h"
+#include "data/IniFile.h"
 #include "data/MoveData.h"
 #include "data/Unitini.h"
 #include "search/ComboSearch.h"
@@ -30,6 +32,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QTabWidget>
@@ -306,17 +309,22 @@ void TMainForm::FormCreate() {
     // Each step runs under the guard; a failure shows its box and skips the steps after it.
     RunGuarded(this, [this] { ProgramDir = JoinPath(m_programDir, ""); }) &&
         RunGuarded(this,
-                   [] {
+                   [this] {
                        IniFileName = JoinPath(ProgramDir, "zelkomo.ini");
-                       ReadCorrectionSettings();
+                       // A file over its limit is ignored like an unreadable one, and the user told.
+                       if (ReadCorrectionSettings() == SettingsFileState::TooLarge)
+                           ShowMessageBox(this, MessageBoxKind::Plain,
+                                          QString::fromStdString(
+                                              SettingsFileIgnoredMessage(IniFileName, kIniFileLimit)));
                    }) &&
         RunGuarded(this, [this] { fillCharacterList(); });
 }
 
 void TMainForm::fillCharacterList() {
-    const std::vector<std::string> lines = LoadLines(JoinPath(ProgramDir, "chr.txt"));
-    for (const std::string& line : lines)
-        cmbChr->addItem(FromShiftJis(line), QByteArray(line.data(), static_cast<qsizetype>(line.size())));
+    // A model over the lines, not one item each: a list of a million characters fills at once.
+    auto* characters = new MoveLineModel(cmbChr);
+    characters->setLines(LoadMoveLines(JoinPath(ProgramDir, "chr.txt")));
+    cmbChr->setModel(characters);
     cmbChr->setCurrentIndex(-1);
 }
 
@@ -345,7 +353,7 @@ void TMainForm::cmbChrChange() {
     }
     // Read first, so that an unreadable table leaves the lists as they were.
     std::shared_ptr<const MoveLines> lines = LoadMoveLines(MoveTablePath(key));
-    fitListsToLines(static_cast<int>(lines->widestBytes));
+    fitListsToLines(ShownColumns(lines->widestBytes));
     m_candidateModel->setLines(lines);
     m_moveListModel->setLines(std::move(lines));
     for (QComboBox* box : cmbP)
@@ -362,11 +370,13 @@ void TMainForm::fitListsToLines(int columns) {
     for (QComboBox* box : cmbP) {
         if (auto* delegate = qobject_cast<CompactItemDelegate*>(box->itemDelegate()))
             delegate->setTextColumns(columns);
-        // The drop-down opens as wide as the longest line, not just as wide as the box.
+        // The drop-down opens as wide as the longest line, not just as wide as the box, and never
+        // wider than the screen.
         QAbstractItemView* list = box->view();
         const int chrome =
             2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
-        list->setMinimumWidth(columns * fontMetrics().horizontalAdvance(QLatin1Char(' ')) + chrome);
+        const int wanted = columns * fontMetrics().horizontalAdvance(QLatin1Char(' ')) + chrome;
+        list->setMinimumWidth(std::min(wanted, screen()->availableGeometry().width()));
     }
 }
 
