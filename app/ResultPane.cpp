@@ -1,12 +1,59 @@
 #include "ResultPane.h"
 
+#include "MessageBox.h"
 #include "ShiftJisText.h"
 
 #include "BackgroundRelease.h"
 
+#include <QLocale>
+#include <QMimeData>
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+
+namespace {
+
+// The characters the document starts a new line at when text is inserted; CR LF counts once.
+constexpr char16_t kBeginningOfFrame = 0xFDD0;
+constexpr char16_t kEndOfFrame = 0xFDD1;
+
+bool isBreak(QChar c) {
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == kBeginningOfFrame ||
+           c == kEndOfFrame;
+}
+
+/// Where text must end to hold at most `breaks` line breaks: the offset of the first break past
+/// them, or -1 when the text holds no more.
+qsizetype cutAfterBreaks(QStringView text, qsizetype breaks) {
+    qsizetype seen = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isBreak(text[i]))
+            continue;
+        if (seen == breaks)
+            return i;
+        ++seen;
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+    }
+    return -1;
+}
+
+/// The document's text the way Qt's copy gives it: line and paragraph ends as "\n", no-break
+/// spaces as plain spaces.
+QString plainCopy(QString text) {
+    for (QChar& c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == kBeginningOfFrame ||
+            c == kEndOfFrame)
+            c = u'\n';
+        else if (c == QChar::Nbsp)
+            c = u' ';
+    }
+    return text;
+}
+
+} // namespace
 
 ResultPane::ResultPane(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -55,4 +102,44 @@ void ResultPane::flush() {
     appendPlainText(m_pending);
     m_pending.resize(0); // keeps the buffer for the next batch
     m_pendingLines = 0;
+}
+
+void ResultPane::insertFromMimeData(const QMimeData* source) {
+    if (!source || !source->hasText() || isReadOnly()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    const QString text = source->text();
+    const QTextCursor cursor = textCursor();
+    const QTextDocument* doc = document();
+    // The lines the pane keeps: those outside the selection, which the text replaces.
+    const int replaced = doc->findBlock(cursor.selectionEnd()).blockNumber() -
+                         doc->findBlock(cursor.selectionStart()).blockNumber();
+    const qsizetype room = std::max(0, m_capacity - (doc->blockCount() - replaced));
+    const qsizetype cut = cutAfterBreaks(text, room);
+    if (cut < 0) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QMimeData fitted;
+    fitted.setText(text.left(cut));
+    QPlainTextEdit::insertFromMimeData(&fitted);
+    ShowMessageBox(
+        this, MessageBoxKind::Plain,
+        QStringLiteral("結果欄は %1 行までのため、貼り付けた文字列はその行数に収まるところまでにしました")
+            .arg(QLocale(QLocale::English).toString(m_capacity)));
+}
+
+QMimeData* ResultPane::createMimeDataFromSelection() const {
+    const QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
+    const int length = cursor.selectionEnd() - start;
+    // A document position is an offset into the raw text, which the document copies in one pass;
+    // selectedText() takes the fragments one at a time and is several times slower on a full pane.
+    constexpr int kLargeSelection = 1 << 16;
+    const QString selected =
+        length > kLargeSelection ? document()->toRawText().mid(start, length) : cursor.selectedText();
+    auto* data = new QMimeData;
+    data->setText(plainCopy(selected));
+    return data;
 }

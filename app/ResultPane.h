@@ -39,6 +39,14 @@ public:
     /// Puts the pending lines into the document.
     void flush();
 
+protected:
+    /// A paste or drop that would take the pane past its capacity is cut to fit, with a notice.
+    void insertFromMimeData(const QMimeData* source) override;
+    /// Plain text only: Qt's own copy of a selection makes a formatted copy of the document first,
+    /// which for a full pane takes seconds (and runs at every select-all where the system keeps a
+    /// selection clipboard).
+    QMimeData* createMimeDataFromSelection() const override;
+
 private:
     int m_capacity = kDefaultCapacity;
     int m_lineCount = 0;
