@@ -4,6 +4,7 @@
 #include "MoveLineModel.h"
 #include "ResultPane.h"
 
+#include "data/MoveData.h"
 #include "search/ComboSearch.h"
 #include "search/ComboStore.h"
 
@@ -81,6 +82,12 @@ std::string SearchRun::FixedMoveLine(int position) {
     const QComboBox* box = m_moves.at(static_cast<std::size_t>(position));
     const int row = box ? box->currentIndex() : -1;
     return row < 0 ? std::string() : m_moveLines.rawLine(row);
+}
+
+std::string SearchRun::FixedMoveFields(int position) {
+    const QComboBox* box = m_moves.at(static_cast<std::size_t>(position));
+    const int row = box ? box->currentIndex() : -1;
+    return row < 0 ? std::string() : m_moveLines.rawLine(row).substr(0, kMoveNameBytes + kMoveDamageBytes);
 }
 
 void SearchRun::AppendLine(std::string_view line) {

@@ -72,6 +72,7 @@ public:
 
     int Mode(int position) override;
     std::string FixedMoveLine(int position) override;
+    std::string FixedMoveFields(int position) override;
     void AppendLine(std::string_view line) override;
     void ReportProgress(int position, int candidate) override;
     bool IsCancelled() override;

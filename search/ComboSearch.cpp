@@ -119,11 +119,11 @@ ComboSearch::Total<KeepFractions> ComboSearch::addHit(Total<KeepFractions> total
         return AddWrapping(total, ScaleDamage(rate, damage));
 }
 
-/// The fixed move of a position, split and converted once for as long as the same line comes back:
+/// The fixed move of a position, split and converted once for as long as the same fields come back:
 /// the user may pick another one during a progress report.
 const ComboSearch::FixedMove& ComboSearch::fixedMoveAt(int position) {
     FixedMove& fixed = m_fixedMoves[static_cast<std::size_t>(position)];
-    std::string line = m_source->FixedMoveLine(position);
+    std::string line = m_source->FixedMoveFields(position);
     if (!fixed.valid || line != fixed.line) {
         fixed.valid = false;
         fixed.damage = MoveDamage(line);

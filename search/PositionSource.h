@@ -1,5 +1,8 @@
 #pragma once
 
+#include "data/MoveData.h"
+
+#include <algorithm>
 #include <string>
 
 namespace zelkomo {
@@ -18,6 +21,14 @@ public:
     virtual int Mode(int position) = 0;
     /// The full move line fixed at position p, or "" when none is chosen.
     virtual std::string FixedMoveLine(int position) = 0;
+    /// The part of that line the search reads, its name and damage fields (bytes 1..40), so that the
+    /// rest of a long line costs nothing at each step. Cut from FixedMoveLine unless a source can
+    /// give it without the rest.
+    virtual std::string FixedMoveFields(int position) {
+        std::string line = FixedMoveLine(position);
+        line.resize(std::min(line.size(), kMoveNameBytes + kMoveDamageBytes));
+        return line;
+    }
 };
 
 } // namespace zelkomo
