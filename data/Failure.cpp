@@ -24,7 +24,7 @@ FileOpenFailure::FileOpenFailure(const std::string& path)
     : Failure("ﾌｧｲﾙ " + DisplayPath(path) + " は開けません"), m_path(path) {}
 
 FileTooLargeFailure::FileTooLargeFailure(const std::string& path, std::size_t limit)
-    : Failure("ﾌｧｲﾙ " + DisplayPath(path) + " は上限の " + SizeLimitText(limit) + " を超えるため開けません"),
+    : Failure("ﾌｧｲﾙ " + DisplayPath(path) + " は上限の " + SizeLimitText(limit) + "を超えるため開けません"),
       m_path(path), m_limit(limit) {}
 
 std::string SizeLimitText(std::size_t limit) {
@@ -37,7 +37,7 @@ std::string SizeLimitText(std::size_t limit) {
 
 std::string SettingsFileIgnoredMessage(const std::string& path, std::size_t limit) {
     return "設定ファイル " + DisplayPath(path) + " は上限の " + SizeLimitText(limit) +
-           " を超えるため読み込みませんでした。補正値は既定値を使います";
+           "を超えるため読み込みませんでした。補正値は既定値を使います";
 }
 
 } // namespace zelkomo

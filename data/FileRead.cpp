@@ -38,14 +38,14 @@ ReadResult ReadFileBounded(const std::string& path, std::size_t limit, std::stri
     struct stat info {};
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return ReadResult::CannotOpen;
-    // The size is only a hint: a file under /proc says 0 and streams on, another may grow.
+    // The size is only a hint: a file under /proc says 0 and streams on, another may grow. Reads
+    // are of whole buffers, since some such files refuse others; bytes past limit + 1 are dropped.
     const std::size_t wanted = limit + 1;
     if (info.st_size > 0)
         bytes.reserve(std::min(static_cast<std::size_t>(info.st_size), wanted));
     char buffer[1 << 16];
     while (bytes.size() < wanted) {
-        const std::size_t room = std::min(sizeof buffer, wanted - bytes.size());
-        const ssize_t got = ::read(file.get(), buffer, room);
+        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
         if (got == 0)
             return ReadResult::Read;
         if (got < 0) {
@@ -54,7 +54,7 @@ ReadResult ReadFileBounded(const std::string& path, std::size_t limit, std::stri
             std::string().swap(bytes);
             return ReadResult::CannotOpen;
         }
-        bytes.append(buffer, static_cast<std::size_t>(got));
+        bytes.append(buffer, std::min(static_cast<std::size_t>(got), wanted - bytes.size()));
     }
     std::string().swap(bytes);
     return ReadResult::TooLarge;
