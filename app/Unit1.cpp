@@ -28,6 +28,7 @@
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
 #include <QListView>
 #include <QLocale>
 #include <QProgressBar>
@@ -79,6 +80,15 @@ QLabel* createProgressLabel(QWidget* parent, const char* name, const QString& ca
     label->adjustSize();
     label->resize(width, label->height());
     return label;
+}
+
+/// What the popup of a drop-down adds around its list: its frame and margins.
+int popupFrame(const QAbstractItemView* list) {
+    const auto* container = qobject_cast<const QFrame*>(list->parentWidget());
+    if (!container)
+        return 0;
+    const QMargins margins = container->layout() ? container->layout()->contentsMargins() : QMargins();
+    return 2 * container->frameWidth() + margins.left() + margins.right();
 }
 
 } // namespace
@@ -376,7 +386,7 @@ void TMainForm::fitListsToLines(int columns) {
         const int chrome =
             2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
         const int wanted = columns * fontMetrics().horizontalAdvance(QLatin1Char(' ')) + chrome;
-        list->setMinimumWidth(std::min(wanted, screen()->availableGeometry().width()));
+        list->setMinimumWidth(std::min(wanted, screen()->availableGeometry().width() - popupFrame(list)));
     }
 }
 
