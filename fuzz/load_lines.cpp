@@ -1,4 +1,9 @@
-// Arbitrary file bytes cut into lines: SplitLines on the bytes and LoadLines on the same bytes in a file.
+// Arbitrary file bytes cut into lines: SplitLines on the bytes, and LoadLines on a file of more than
+// 64 KiB made from them every time, so that a read cut short or doubled at a buffer's end shows.
+//
+// The file: a line of filler that ends a little before 64 KiB, the input with its NUL bytes made
+// "N" across that point (the first byte says where), more filler (the second byte says how much, up
+// to 4 KiB), then the input as it is, so that a NUL still ends the text near the end.
 
 #include "FuzzSupport.h"
 
@@ -9,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+constexpr std::size_t kBuffer = 64 * 1024;
 
 /// The cut done one byte at a time: CR LF, CR and LF each end a line; a NUL ends the text.
 std::vector<std::string> expectedLines(std::string_view bytes) {
@@ -59,19 +66,35 @@ void checkLines(std::string_view input, const std::vector<std::string>& lines) {
     FUZZ_CHECK(lines == expectedLines(input));
 }
 
+/// The bytes of the file made from input; always more than one buffer.
+std::string fileBytes(std::string_view input) {
+    std::string middle(input);
+    for (char& c : middle) {
+        if (c == '\0')
+            c = 'N';
+    }
+    const std::size_t before = input.empty() ? 0 : static_cast<unsigned char>(input[0]) % (input.size() + 1);
+    const std::size_t after = input.size() < 2 ? 1 : static_cast<unsigned char>(input[1]) * 16 + 1;
+    std::string bytes(kBuffer - before, 'f');
+    bytes += middle;
+    bytes.append(after, 'g');
+    bytes += input;
+    return bytes;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static fuzz::ScratchFile file;
     const std::string_view input = fuzz::asText(data, size);
 
-    const std::vector<std::string> lines = zelkomo::SplitLines(input);
-    checkLines(input, lines);
+    checkLines(input, zelkomo::SplitLines(input));
 
-    // A file costs several times the split, so one input size in eight also goes through one.
-    if (size % 8 == 0) {
-        file.write(input);
-        FUZZ_CHECK(zelkomo::LoadLines(file.path()) == lines);
-    }
+    const std::string bytes = fileBytes(input);
+    FUZZ_CHECK(bytes.size() > kBuffer);
+    const std::vector<std::string> expected = expectedLines(bytes);
+    FUZZ_CHECK(zelkomo::SplitLines(bytes) == expected);
+    file.write(bytes);
+    FUZZ_CHECK(zelkomo::LoadLines(file.path()) == expected);
     return 0;
 }
