@@ -54,7 +54,11 @@ ReadResult ReadFileBounded(const std::string& path, std::size_t limit, std::stri
             std::string().swap(bytes);
             return ReadResult::CannotOpen;
         }
-        bytes.append(buffer, std::min(static_cast<std::size_t>(got), wanted - bytes.size()));
+        const std::size_t take = std::min(static_cast<std::size_t>(got), wanted - bytes.size());
+        // Grown by doubling, as append would, but never past limit + 1.
+        if (bytes.capacity() - bytes.size() < take)
+            bytes.reserve(std::min(wanted, std::max(bytes.size() + take, 2 * bytes.capacity())));
+        bytes.append(buffer, take);
     }
     std::string().swap(bytes);
     return ReadResult::TooLarge;
