@@ -14,8 +14,8 @@ enum class ReadResult {
 
 /// Reads the regular file at path into bytes, opened read-only. It stops once it holds limit + 1
 /// bytes, whatever size the file reports, so a file that streams without end costs no more than
-/// one buffer over the limit. A directory, a device or a pipe is never read, so nothing can block. bytes is empty
-/// unless the result is Read.
+/// that. A directory, a device or a pipe is never read, so nothing can block. bytes is empty unless
+/// the result is Read.
 ReadResult ReadFileBounded(const std::string& path, std::size_t limit, std::string& bytes);
 
 /// True when a regular file exists at path, following symbolic links (a directory does not count).
