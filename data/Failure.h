@@ -34,7 +34,7 @@ private:
     std::string m_path;
 };
 
-/// "ﾌｧｲﾙ %s は上限の … を超えるため開けません": a data file larger than it may be. `path()` is the
+/// "ﾌｧｲﾙ %s は上限の …を超えるため開けません": a data file larger than it may be. `path()` is the
 /// full path given, as bytes.
 class FileTooLargeFailure : public Failure {
 public:

@@ -4,7 +4,6 @@
 
 #include <unicode/unistr.h>
 
-#include <cerrno>
 #include <unistd.h>
 
 namespace zelkomo {
