@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QProxyStyle>
+#include <QSettings>
 #include <QStyleFactory>
 
 namespace {
@@ -32,4 +33,11 @@ void SetUpApplication() {
     // Group frames with their caption on the frame line and plain drop-down lists, as the window
     // was designed; the popup list also stays short however long the move table is.
     QApplication::setStyle(new WindowStyle);
+    // Qt's file dialog keeps its last folder and history in a settings file of its own. The program
+    // keeps no state and writes only the file the user saves, so those settings go to a folder that
+    // cannot exist.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, QStringLiteral("/dev/null"));
+    }
 }

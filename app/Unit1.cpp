@@ -7,6 +7,7 @@
 #include "MoveCheckModel.h"
 #include "MoveLineModel.h"
 #include "MoveLines.h"
+#include "RankingWindow.h"
 #include "ResultPane.h"
 #include "SearchRun.h"
 #include "ShiftJisText.h"
@@ -24,6 +25,7 @@
 #include <QListView>
 #include <QLocale>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -64,6 +66,7 @@ TMainForm::TMainForm(const std::string& programDir, QWidget* parent)
     createCharacterBox();
     createPages();
     m_run = new SearchRun(*this, SelBoxes, MoveBoxes, *m_moveListModel, *memResult);
+    m_ranking = new RankingWindow(this);
     connectHandlers();
     FormCreate();
 }
@@ -96,6 +99,10 @@ void TMainForm::createToolBar() {
     btnExec->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     btnCancel = createToolButton("btnCancel", {138, 2, 23, 25}, QStringLiteral(":/glyphs/cancel.svg"));
     btnCancel->setToolTip(QStringLiteral("キャンセル"));
+    btnRanking = createToolButton("btnRanking", {168, 2, 23, 25}, QStringLiteral(":/glyphs/ranking.svg"));
+    btnRanking->setToolTip(QStringLiteral("ランキング"));
+    btnRanking->setAccessibleName(QStringLiteral("ランキング"));
+    btnRanking->setFocusPolicy(Qt::NoFocus);
 
     const QString blank = QStringLiteral("    ");
     lblInfo1 = createLabel(Panel1, "lblInfo1", blank, {232, 9});
@@ -224,6 +231,9 @@ void TMainForm::connectHandlers() {
     connect(btnExit, &QToolButton::clicked, this, guarded(&TMainForm::btnExitClick));
     connect(btnExec, &QToolButton::clicked, this, guarded(&TMainForm::btnExecClick));
     connect(btnCancel, &QToolButton::clicked, this, guarded(&TMainForm::btnCancelClick));
+    connect(btnRanking, &QToolButton::clicked, this, guarded(&TMainForm::btnRankingClick));
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this), &QShortcut::activated, this,
+            guarded(&TMainForm::btnRankingClick));
     // Only the user's choice counts, never an index the code sets.
     connect(cmbChr, &QComboBox::activated, this, guarded(&TMainForm::cmbChrChange));
     for (QComboBox* box : cmbSel) {
@@ -264,6 +274,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         return;
     }
     FormClose();
+    m_ranking->close();
     event->accept();
 }
 
@@ -335,6 +346,10 @@ void TMainForm::btnExitClick() {
 
 void TMainForm::btnCancelClick() {
     m_run->stop(SearchRun::StopReason::User);
+}
+
+void TMainForm::btnRankingClick() {
+    m_ranking->showAndRaise();
 }
 
 void TMainForm::RunSearch() {

@@ -16,6 +16,7 @@ class QLabel;
 class QListView;
 class QTabWidget;
 class QToolButton;
+class RankingWindow;
 class ResultPane;
 class SearchRun;
 
@@ -32,6 +33,9 @@ public:
 
     /// The search of the window: its position source and sink.
     SearchRun& searchRun() const { return *m_run; }
+
+    /// The ranking of the last run, a window of its own; the window owns it.
+    RankingWindow* rankingWindow() const { return m_ranking; }
 
     /// Lines the results pane holds at most, header and closing lines included.
     void setResultCapacity(int lines);
@@ -63,6 +67,7 @@ private:
     void btnExecClick();
     void btnExitClick();
     void btnCancelClick();
+    void btnRankingClick();
     void RunSearch();
 
     void fillCharacterList();
@@ -77,6 +82,7 @@ private:
     QToolButton* btnExit = nullptr;
     QToolButton* btnExec = nullptr;
     QToolButton* btnCancel = nullptr;
+    QToolButton* btnRanking = nullptr;
     QLabel* lblInfo1 = nullptr;
     QLabel* lblInfo2 = nullptr;
     QLabel* lblInfo3 = nullptr;
@@ -98,4 +104,5 @@ private:
     MoveLineModel* m_moveListModel = nullptr;   // shared by cmbP1 .. cmbP9
     MoveCheckModel* m_candidateModel = nullptr; // clbWaza
     SearchRun* m_run = nullptr;
+    RankingWindow* m_ranking = nullptr;
 };
