@@ -3,6 +3,7 @@
 #include "ShiftJisText.h"
 
 #include <QStringList>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -18,10 +19,35 @@ RankingModel::RankingModel(QObject* parent) : QAbstractTableModel(parent), m_row
 
 void RankingModel::setRows(std::shared_ptr<const zelkomo::ComboStore> store,
                            std::shared_ptr<const Rows> rows) {
+    const quint64 generation = ++m_generation;
     beginResetModel();
+    const std::size_t before = m_shown;
     m_store = std::move(store);
     m_rows = m_store && rows ? std::move(rows) : kNoRows;
+    m_shown = std::min(m_rows->size(), before + kRowsPerSlice);
     endResetModel();
+    if (isComplete())
+        emit rowsComplete();
+    else
+        scheduleNextSlice(generation);
+}
+
+void RankingModel::scheduleNextSlice(quint64 generation) {
+    // A timer, not a queued call: the window's own timers and paints get their turn in between.
+    QTimer::singleShot(0, this, [this, generation] { showNextSlice(generation); });
+}
+
+void RankingModel::showNextSlice(quint64 generation) {
+    if (generation != m_generation)
+        return;
+    const std::size_t next = std::min(m_rows->size(), m_shown + kRowsPerSlice);
+    beginInsertRows(QModelIndex(), static_cast<int>(m_shown), static_cast<int>(next - 1));
+    m_shown = next;
+    endInsertRows();
+    if (isComplete())
+        emit rowsComplete();
+    else
+        scheduleNextSlice(generation);
 }
 
 void RankingModel::clear() {
@@ -29,8 +55,9 @@ void RankingModel::clear() {
 }
 
 int RankingModel::rowOfLine(uint32_t line) const {
-    const auto found = std::find(m_rows->begin(), m_rows->end(), line);
-    return found == m_rows->end() ? -1 : static_cast<int>(found - m_rows->begin());
+    const auto end = m_rows->begin() + static_cast<std::ptrdiff_t>(m_shown);
+    const auto found = std::find(m_rows->begin(), end, line);
+    return found == end ? -1 : static_cast<int>(found - m_rows->begin());
 }
 
 QString RankingModel::cellText(int row, int column) const {
@@ -92,7 +119,7 @@ int RankingModel::columnOf(OrderKey key) {
 }
 
 int RankingModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows->size());
+    return parent.isValid() ? 0 : static_cast<int>(m_shown);
 }
 
 int RankingModel::columnCount(const QModelIndex& parent) const {

@@ -20,10 +20,18 @@ public:
 
     explicit RankingModel(QObject* parent = nullptr);
 
-    /// Shows rows, lines of store, in their order; the view starts over.
+    /// Rows a view takes on at a time: a view keeps a record for each row and makes them all at
+    /// once, which for ten million rows blocks the window for most of 100 ms.
+    static constexpr std::size_t kRowsPerSlice = std::size_t{1} << 20;
+
+    /// Shows rows, lines of store, in their order; the view starts over. The rows beyond the rows
+    /// shown before and a slice more come in slices, one an event-loop turn; rowsComplete follows the
+    /// last.
     void setRows(std::shared_ptr<const zelkomo::ComboStore> store, std::shared_ptr<const Rows> rows);
     /// Shows nothing.
     void clear();
+    /// Whether every row given is shown.
+    bool isComplete() const { return m_shown == m_rows->size(); }
 
     const std::shared_ptr<const zelkomo::ComboStore>& store() const { return m_store; }
     const std::shared_ptr<const Rows>& rows() const { return m_rows; }
@@ -43,9 +51,17 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+signals:
+    /// Every row given to setRows is shown.
+    void rowsComplete();
+
 private:
     QString cellText(int row, int column) const;
+    void scheduleNextSlice(quint64 generation);
+    void showNextSlice(quint64 generation);
 
     std::shared_ptr<const zelkomo::ComboStore> m_store;
     std::shared_ptr<const Rows> m_rows;
+    std::size_t m_shown = 0; // the first rows are shown
+    quint64 m_generation = 0;
 };

@@ -69,6 +69,10 @@ RankingWindow::RankingWindow(QWidget* mainWindow)
 
 RankingWindow::~RankingWindow() = default;
 
+bool RankingWindow::isUpdating() const {
+    return m_worker->busy() || !m_model->isComplete();
+}
+
 void RankingWindow::createFilterBar() {
     m_filterBar = new RankingFilterBar(this);
     static_cast<QVBoxLayout*>(layout())->addWidget(m_filterBar);
@@ -151,6 +155,10 @@ void RankingWindow::connectControls() {
     connect(actRankCopy, &QAction::triggered, this, &RankingWindow::copySelectedRows);
     connect(btnRankCsv, &QPushButton::clicked, this, &RankingWindow::btnRankCsvClick);
     connect(m_worker, &RankingWorker::rowsReady, this, &RankingWindow::showRows);
+    connect(m_model, &RankingModel::rowsComplete, this, [this] {
+        if (m_model->store())
+            finishRows();
+    });
     connect(m_worker, &RankingWorker::rowsFailed, this, &RankingWindow::showFailure);
     connect(m_worker, &RankingWorker::csvSaved, this, &RankingWindow::finishSave);
 }
@@ -203,6 +211,10 @@ void RankingWindow::requestRows() {
 
 void RankingWindow::showRows(const RankingRows& rows) {
     m_model->setRows(rows.store, rows.shown);
+}
+
+/// Once every row is in the view: the current line where it went, the count, and the news.
+void RankingWindow::finishRows() {
     const int row = m_keptLine ? m_model->rowOfLine(*m_keptLine) : -1;
     if (row >= 0) {
         const QModelIndex index = m_model->index(row, RankingModel::ComboColumn);

@@ -37,7 +37,7 @@ public:
 
     RankingModel* model() const { return m_model; }
     /// True while a new order or filter is being worked out; the table shows the rows before it.
-    bool isUpdating() const { return m_worker->busy(); }
+    bool isUpdating() const;
     /// Puts the selected rows on the clipboard, as tab-separated text with a line a row.
     void copySelectedRows();
     /// Writes the rows shown to path as CSV; csvSaved follows.
@@ -59,6 +59,7 @@ private:
 
     void requestRows();
     void showRows(const RankingRows& rows);
+    void finishRows();
     void showFailure(const QString& message);
     void showCount();
     void sortByColumn(int column, Qt::SortOrder order);

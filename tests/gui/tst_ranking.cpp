@@ -135,6 +135,7 @@ private slots:
     void failedSaveShowsABoxAndKeepsTheRows_data();
     void failedSaveShowsABoxAndKeepsTheRows();
     void emptiedAndRefilledWhileOpen();
+    void largeRankingArrivesInSlices();
     void mainWindowOpensAndClosesIt();
 };
 
@@ -408,6 +409,31 @@ void TestRanking::emptiedAndRefilledWhileOpen() {
     ranking.window->setStore(sampleStore());
     ranking.settle();
     QCOMPARE(ranking.shown(), (Lines{4, 5}));
+}
+
+void TestRanking::largeRankingArrivesInSlices() {
+    const std::size_t size = 2 * RankingModel::kRowsPerSlice + 5;
+    const Ranking ranking(storefill::largeRun(size));
+    RankingModel* model = ranking.window->model();
+    QCOMPARE(std::size_t(model->rowCount()), size);
+    QCOMPARE(ranking.cell(int(size) - 1, RankingModel::RankColumn), QString::number(size));
+
+    // From the one line of one move back to every line: the view takes the rows a slice at a time,
+    // and the current line, far down the order, is found where it went.
+    auto* moves = ranking.get<QComboBox>("cmbRankMoves");
+    moves->setCurrentIndex(1);
+    ranking.settle();
+    QCOMPARE(model->rowCount(), 1);
+    auto* table = ranking.get<QTableView>("grdRanking");
+    table->setCurrentIndex(model->index(0, 0));
+    QSignalSpy slices(model, &QAbstractItemModel::rowsInserted);
+    moves->setCurrentIndex(0);
+    ranking.settle();
+    QCOMPARE(std::size_t(model->rowCount()), size);
+    QCOMPARE(slices.size(), 2); // after the first slice, which comes with the reset
+    QVERIFY(std::size_t(table->currentIndex().row()) > RankingModel::kRowsPerSlice);
+    QCOMPARE(model->lineAt(table->currentIndex().row()), 0u);
+    QCOMPARE(ranking.cell(int(size) - 1, RankingModel::RankColumn), QString::number(size));
 }
 
 void TestRanking::mainWindowOpensAndClosesIt() {
