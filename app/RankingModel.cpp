@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 
 using zelkomo::OrderKey;
 
@@ -22,6 +23,11 @@ void RankingModel::setRows(std::shared_ptr<const zelkomo::ComboStore> store,
     const quint64 generation = ++m_generation;
     beginResetModel();
     const std::size_t before = m_shown;
+    if (m_store != store) {
+        m_names.clear();
+        for (std::size_t move = 0; store && move < store->moveCount(); ++move)
+            m_names.push_back(FromShiftJis(store->moveName(move)));
+    }
     m_store = std::move(store);
     m_rows = m_store && rows ? std::move(rows) : kNoRows;
     m_shown = std::min(m_rows->size(), before + kRowsPerSlice);
@@ -67,9 +73,18 @@ QString RankingModel::cellText(int row, int column) const {
         return QString::number(row + 1);
     case MovesColumn:
         return QString::number((*m_store)[line].depth);
-    case ComboColumn:
-        // The pane's combo text after its leading space.
-        return FromShiftJis(m_store->comboText(line)).mid(1);
+    case ComboColumn: {
+        // The pane's combo text after its leading space, from the names decoded once.
+        std::array<uint16_t, zelkomo::ComboStore::kMaxDepth> moves{};
+        const std::size_t count = m_store->movesOf(line, moves);
+        QString text;
+        for (std::size_t k = 0; k < count; ++k) {
+            if (k > 0)
+                text += QLatin1Char(' ');
+            text += m_names[moves[k]];
+        }
+        return text;
+    }
     case TotalColumn:
         return QString::fromStdString(m_store->totalText(line));
     default:

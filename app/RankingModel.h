@@ -4,6 +4,8 @@
 #include "search/ComboStore.h"
 
 #include <QAbstractTableModel>
+#include <QList>
+#include <QString>
 
 #include <memory>
 #include <vector>
@@ -62,6 +64,7 @@ private:
 
     std::shared_ptr<const zelkomo::ComboStore> m_store;
     std::shared_ptr<const Rows> m_rows;
+    QList<QString> m_names;  // the store's move names, decoded
     std::size_t m_shown = 0; // the first rows are shown
     quint64 m_generation = 0;
 };

@@ -140,16 +140,40 @@ BENCHMARK_CAPTURE(BM_OrderLines, total, OrderKey::Total)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StableSortByTotal)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_OrderLines, moves, OrderKey::Moves)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_OrderLines, combo, OrderKey::Combo)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StableSortByComboText)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_Filter, moves, LineFilter{4, -1, {}})->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Filter, move, LineFilter{0, 1, {}})->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Filter, text, LineFilter{0, -1, kText})->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Filter, all_three, LineFilter{5, 1, u"技1"})->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FilterByLineText, text, kText)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_StableSortByTotal)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OrderLines, moves, OrderKey::Moves)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_OrderLines, combo, OrderKey::Combo)
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_StableSortByComboText)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Filter, moves, LineFilter{4, -1, {}})
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Filter, move, LineFilter{0, 1, {}})
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Filter, text, LineFilter{0, -1, kText})
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Filter, all_three, LineFilter{5, 1, u"技1"})
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_FilterByLineText, text, kText)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace
 

@@ -81,6 +81,7 @@ private:
 
 struct Timing {
     double ms = 0;
+    double firstMs = 0; ///< until the first rows were on view
     qint64 gapMs = 0;
 };
 
@@ -101,6 +102,10 @@ public:
         const auto shown = QObject::connect(&m_window, &RankingWindow::rowsShown, &loop, &QEventLoop::quit);
         Timing timing;
         QElapsedTimer clock;
+        const auto first = QObject::connect(m_window.model(), &QAbstractItemModel::modelReset, [&] {
+            if (timing.firstMs == 0)
+                timing.firstMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        });
         m_gaps.start();
         clock.start();
         action();
@@ -110,6 +115,7 @@ public:
         timing.ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         timing.gapMs = m_gaps.stop();
         QObject::disconnect(shown);
+        QObject::disconnect(first);
         return timing;
     }
 
@@ -154,28 +160,44 @@ private:
 
 void printTimings(const char* name, const std::vector<Timing>& timings) {
     std::vector<double> ms;
+    std::vector<double> first;
     qint64 gap = 0;
     for (const Timing& t : timings) {
         ms.push_back(t.ms);
+        first.push_back(t.firstMs);
         gap = std::max(gap, t.gapMs);
     }
-    std::printf("%-34s median %7.1f ms  (min %7.1f, max %7.1f)  longest timer gap %4lld ms\n", name,
-                median(ms), *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()),
-                static_cast<long long>(gap));
+    std::printf(
+        "%-34s median %6.1f ms (min %6.1f, max %6.1f), first rows at %6.1f ms; longest timer gap %3lld ms\n",
+        name, median(ms), *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()),
+        median(first), static_cast<long long>(gap));
 }
+
+/// The window's model with the total as a number too, for the proxy to sort by.
+class NumericTotals : public RankingModel {
+public:
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::UserRole && index.column() == TotalColumn)
+            return qlonglong((*store())[lineAt(index.row())].total);
+        return RankingModel::data(index, role);
+    }
+};
 
 /// The straightforward way: a proxy model over the window's own model, in walk order.
 void proxyFigures(const std::shared_ptr<const zelkomo::ComboStore>& store, int rounds) {
     auto rows = std::make_shared<std::vector<uint32_t>>(kProxyRows);
     for (uint32_t i = 0; i < kProxyRows; ++i)
         (*rows)[i] = i;
-    RankingModel model;
+    NumericTotals model;
     model.setRows(store, rows);
+    while (!model.isComplete())
+        QCoreApplication::processEvents();
     std::vector<double> sorts;
     std::vector<double> filters;
     for (int round = 0; round < rounds; ++round) {
         QSortFilterProxyModel proxy;
         proxy.setSourceModel(&model);
+        proxy.setSortRole(Qt::UserRole);
         QElapsedTimer clock;
         clock.start();
         proxy.sort(RankingModel::TotalColumn, Qt::DescendingOrder);

@@ -4,6 +4,7 @@
 
 #include "RankingModel.h"
 #include "RankingWindow.h"
+#include "ShiftJisText.h"
 
 #include "tests/support/StoreFill.h"
 
@@ -124,6 +125,7 @@ class TestRanking : public QObject {
 private slots:
     void initTestCase() { setUpApplication(); }
     void opensHighestTotalFirst();
+    void comboCellIsThePanesTextEvenForBrokenBytes();
     void headerClicksSort_data();
     void headerClicksSort();
     void filters_data();
@@ -168,6 +170,20 @@ void TestRanking::opensHighestTotalFirst() {
         ranking.get<QPushButton>("btnRankCsv")};
     for (const QWidget* control : controls)
         QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+}
+
+void TestRanking::comboCellIsThePanesTextEvenForBrokenBytes() {
+    // A name cut inside a double-byte character, a byte that is no character, a lone second byte.
+    const auto store = storefill::handStore({{-1, "\x83", 400},
+                                             {0, "\xFF\x5C", 300},
+                                             {1, "\x81", 200},
+                                             {2, "\x5C\x83\x5C", 100},
+                                             {0, "Jab", 50}});
+    const Ranking ranking(store);
+    for (int row = 0; row < ranking.window->model()->rowCount(); ++row) {
+        const uint32_t line = ranking.window->model()->lineAt(row);
+        QCOMPARE(ranking.cell(row, RankingModel::ComboColumn), FromShiftJis(store->comboText(line)).mid(1));
+    }
 }
 
 void TestRanking::headerClicksSort_data() {
