@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QProxyStyle>
+#include <QSettings>
 #include <QStyleFactory>
 #include <QTranslator>
 
@@ -51,4 +52,11 @@ void SetUpApplication() {
     // Group frames with their caption on the frame line and plain drop-down lists, as the window
     // was designed; the popup list also stays short however long the move table is.
     QApplication::setStyle(new WindowStyle);
+    // Qt's file dialog keeps its last folder and history in a settings file of its own. The program
+    // keeps no state and writes only the file the user saves, so those settings go to a folder that
+    // cannot exist.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, QStringLiteral("/dev/null"));
+    }
 }

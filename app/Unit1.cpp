@@ -9,6 +9,7 @@
 #include "MoveLineModel.h"
 #include "MoveLines.h"
 #include "ProForm.h"
+#include "RankingWindow.h"
 #include "ResultPane.h"
 #include "SearchRun.h"
 #include "ShiftJisText.h"
@@ -100,6 +101,7 @@ TMainForm::TMainForm(const std::string& programDir, QWidget* parent)
     createCharacterBox();
     createPages();
     m_run = new SearchRun(*this, SelBoxes, MoveBoxes, *m_moveListModel, *memResult);
+    m_ranking = new RankingWindow(this);
     connectHandlers();
     createShortcuts();
     FormCreate();
@@ -145,6 +147,9 @@ void TMainForm::createToolBar() {
     btnProperty->setToolTip(QStringLiteral("プロパティ"));
     btnProperty->setAccessibleName(QStringLiteral("プロパティ"));
     btnProperty->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    btnRanking = createToolButton("btnRanking", {168, 2, 23, 25}, QStringLiteral(":/glyphs/ranking.svg"));
+    btnRanking->setToolTip(QStringLiteral("ランキング"));
+    btnRanking->setAccessibleName(QStringLiteral("ランキング"));
 
     lblInfo1 = createProgressLabel(Panel1, "lblInfo1", QStringLiteral("技数"), {232, 9}, 56);
     lblInfo2 = createProgressLabel(Panel1, "lblInfo2", QStringLiteral("位置"), {288, 9}, 32);
@@ -292,6 +297,9 @@ void TMainForm::connectHandlers() {
     connect(btnExec, &QToolButton::clicked, this, guarded(&TMainForm::btnExecClick));
     connect(btnCancel, &QToolButton::clicked, this, guarded(&TMainForm::btnCancelClick));
     connect(btnProperty, &QToolButton::clicked, this, guarded(&TMainForm::btnPropertyClick));
+    connect(btnRanking, &QToolButton::clicked, this, guarded(&TMainForm::btnRankingClick));
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this), &QShortcut::activated, this,
+            guarded(&TMainForm::btnRankingClick));
     // Only the user's choice counts, never an index the code sets.
     connect(cmbChr, &QComboBox::activated, this, guarded(&TMainForm::cmbChrChange));
     for (QComboBox* box : cmbSel) {
@@ -351,6 +359,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         return;
     }
     FormClose();
+    m_ranking->close();
     event->accept();
 }
 
@@ -433,6 +442,10 @@ void TMainForm::btnPropertyClick() {
     m_proForm->exec();
 }
 
+void TMainForm::btnRankingClick() {
+    m_ranking->showAndRaise();
+}
+
 void TMainForm::RunSearch() {
     ComboSearch& search = ProgramSearch();
     setRunning(true);
@@ -440,6 +453,7 @@ void TMainForm::RunSearch() {
     const auto restore = qScopeGuard([this] { setRunning(false); });
     lblInfo1->setText(QStringLiteral("技数:") + QString::number(search.WazaCount));
     lblInfo3->setText(QStringLiteral("----"));
+    m_ranking->clearStore(); // the last run's lines go, so that begin() can free them aside
     m_run->begin();
     QCoreApplication::processEvents(); // paints the new states; a cancel now ends the run at once
     memResult->appendLine(QStringLiteral("検索する技数:") + QString::number(search.WazaCount));
@@ -457,6 +471,7 @@ void TMainForm::RunSearch() {
 void TMainForm::setRunning(bool running) {
     if (!running) {
         m_run->finish();
+        m_ranking->setStore(m_run->store());
         prbSearch->reset();
         prbSearch->setFormat(QStringLiteral("%p%"));
         prbSearch->setToolTip(QString());

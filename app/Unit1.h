@@ -20,6 +20,7 @@ class QListView;
 class QProgressBar;
 class QTabWidget;
 class QToolButton;
+class RankingWindow;
 class ResultPane;
 
 /// The main window: character choice, the nine position rows, the candidate list and the results
@@ -35,6 +36,9 @@ public:
 
     /// The search of the window: its position source and sink.
     SearchRun& searchRun() const { return *m_run; }
+
+    /// The ranking of the last run, a window of its own; the window owns it.
+    RankingWindow* rankingWindow() const { return m_ranking; }
 
     /// Lines the results pane holds at most, header and closing lines included.
     void setResultCapacity(int lines);
@@ -68,6 +72,7 @@ private:
     void btnExitClick();
     void btnCancelClick();
     void btnPropertyClick();
+    void btnRankingClick();
     void RunSearch();
 
     void fillCharacterList();
@@ -83,6 +88,7 @@ private:
     QToolButton* btnExec = nullptr;
     QToolButton* btnCancel = nullptr;
     QToolButton* btnProperty = nullptr;
+    QToolButton* btnRanking = nullptr;
     QLabel* lblInfo1 = nullptr;
     QLabel* lblInfo2 = nullptr;
     QLabel* lblInfo3 = nullptr;
@@ -106,4 +112,5 @@ private:
     MoveCheckModel* m_candidateModel = nullptr; // clbWaza
     SearchRun* m_run = nullptr;
     ProForm* m_proForm = nullptr; // hidden until btnProperty shows it
+    RankingWindow* m_ranking = nullptr;
 };

@@ -59,6 +59,10 @@ public:
 
     /// Adds a line after parent (kNoParent for a first move); false, and nothing added, when full.
     bool append(uint32_t parent, uint16_t move, ExactDamage total);
+    /// The same with the total in hundredths.
+    bool append(uint32_t parent, uint16_t move, int64_t hundredths) {
+        return append(parent, move, AddHundredths({}, hundredths));
+    }
 
     /// The index of a move name (Shift-JIS bytes, trimmed) in the run's table, added when new;
     /// kMaxMoves, and the store full, when the table has no room left.

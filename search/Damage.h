@@ -2,7 +2,6 @@
 
 #include "data/CorrectionSettings.h"
 
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,8 +25,15 @@ struct ExactDamage {
     int64_t whole = 0;
     int32_t hundredths = 0;
 
-    auto operator<=>(const ExactDamage&) const = default;
+    bool operator==(const ExactDamage&) const = default;
 };
+
+inline bool operator<(const ExactDamage& a, const ExactDamage& b) {
+    return a.whole != b.whole ? a.whole < b.whole : a.hundredths < b.hundredths;
+}
+inline bool operator>(const ExactDamage& a, const ExactDamage& b) {
+    return b < a;
+}
 
 /// amount + hundredths, exactly.
 ExactDamage AddHundredths(ExactDamage amount, int64_t hundredths);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Zelkomo needs, when any is missing.
 #   tools/install-deps.sh          what building and running the program need
-#   tools/install-deps.sh --test   that, plus what the tests, benchmarks and fuzzers need
+#   tools/install-deps.sh --test   that, plus what the tests, benchmarks, fuzzers and screenshots need
 set -euo pipefail
 
 packages=(

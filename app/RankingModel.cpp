@@ -1,0 +1,177 @@
+#include "RankingModel.h"
+
+#include "ShiftJisText.h"
+
+#include <QStringList>
+#include <QTimer>
+
+#include <algorithm>
+#include <array>
+
+using zelkomo::OrderKey;
+
+namespace {
+
+const std::shared_ptr<const RankingModel::Rows> kNoRows = std::make_shared<const RankingModel::Rows>();
+
+} // namespace
+
+RankingModel::RankingModel(QObject* parent) : QAbstractTableModel(parent), m_rows(kNoRows) {}
+
+void RankingModel::setRows(std::shared_ptr<const zelkomo::ComboStore> store,
+                           std::shared_ptr<const Rows> rows) {
+    const quint64 generation = ++m_generation;
+    beginResetModel();
+    const std::size_t before = m_shown;
+    if (m_store != store) {
+        m_names.clear();
+        for (std::size_t move = 0; store && move < store->moveCount(); ++move)
+            m_names.push_back(FromShiftJis(store->moveName(move)));
+    }
+    m_store = std::move(store);
+    m_rows = m_store && rows ? std::move(rows) : kNoRows;
+    m_shown = std::min(m_rows->size(), before + kRowsPerSlice);
+    endResetModel();
+    if (isComplete())
+        emit rowsComplete();
+    else
+        scheduleNextSlice(generation);
+}
+
+void RankingModel::scheduleNextSlice(quint64 generation) {
+    // A timer, not a queued call: the window's own timers and paints get their turn in between.
+    QTimer::singleShot(0, this, [this, generation] { showNextSlice(generation); });
+}
+
+void RankingModel::showNextSlice(quint64 generation) {
+    if (generation != m_generation)
+        return;
+    const std::size_t next = std::min(m_rows->size(), m_shown + kRowsPerSlice);
+    beginInsertRows(QModelIndex(), static_cast<int>(m_shown), static_cast<int>(next - 1));
+    m_shown = next;
+    endInsertRows();
+    if (isComplete())
+        emit rowsComplete();
+    else
+        scheduleNextSlice(generation);
+}
+
+void RankingModel::clear() {
+    setRows(nullptr, nullptr);
+}
+
+int RankingModel::rowOfLine(uint32_t line) const {
+    const auto end = m_rows->begin() + static_cast<std::ptrdiff_t>(m_shown);
+    const auto found = std::find(m_rows->begin(), end, line);
+    return found == end ? -1 : static_cast<int>(found - m_rows->begin());
+}
+
+QString RankingModel::cellText(int row, int column) const {
+    const uint32_t line = lineAt(row);
+    switch (column) {
+    case RankColumn:
+        return QString::number(row + 1);
+    case MovesColumn:
+        return QString::number((*m_store)[line].depth);
+    case ComboColumn: {
+        // The pane's combo text after its leading space, from the names decoded once.
+        std::array<uint16_t, zelkomo::ComboStore::kMaxDepth> moves{};
+        const std::size_t count = m_store->movesOf(line, moves);
+        QString text;
+        for (std::size_t k = 0; k < count; ++k) {
+            if (k > 0)
+                text += QLatin1Char(' ');
+            text += m_names[moves[k]];
+        }
+        return text;
+    }
+    case TotalColumn:
+        return QString::fromStdString(m_store->totalText(line));
+    default:
+        return {};
+    }
+}
+
+QString RankingModel::rowText(int row) const {
+    QStringList cells;
+    for (int column = 0; column < ColumnCount; ++column) {
+        // A tab or line break inside a name would split the row.
+        QString cell = cellText(row, column);
+        cell.replace(QLatin1Char('\t'), QLatin1Char(' '))
+            .replace(QLatin1Char('\r'), QLatin1Char(' '))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
+        cells.push_back(cell);
+    }
+    return cells.join(QLatin1Char('\t'));
+}
+
+OrderKey RankingModel::orderKeyOf(int column) {
+    switch (column) {
+    case MovesColumn:
+        return OrderKey::Moves;
+    case ComboColumn:
+        return OrderKey::Combo;
+    case TotalColumn:
+        return OrderKey::Total;
+    default:
+        // 順位 is the place in the order shown, so its header asks for the walk's own order.
+        return OrderKey::Walk;
+    }
+}
+
+int RankingModel::columnOf(OrderKey key) {
+    switch (key) {
+    case OrderKey::Moves:
+        return MovesColumn;
+    case OrderKey::Combo:
+        return ComboColumn;
+    case OrderKey::Total:
+        return TotalColumn;
+    case OrderKey::Walk:
+        break;
+    }
+    return RankColumn;
+}
+
+int RankingModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_shown);
+}
+
+int RankingModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant RankingModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return cellText(index.row(), index.column());
+    case Qt::ToolTipRole:
+        // A long combo is cut at the column's edge.
+        return index.column() == ComboColumn ? cellText(index.row(), index.column()) : QVariant();
+    case Qt::TextAlignmentRole:
+        return index.column() == ComboColumn ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                                             : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant RankingModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    static const char* const captions[ColumnCount] = {"順位", "段数", "コンボ", "累計"};
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromUtf8(captions[section]);
+    case Qt::ToolTipRole:
+        return section == RankColumn ? QStringLiteral("クリックで検索した順に並べ替えます")
+                                     : QStringLiteral("クリックで並べ替えます（もう一度で逆順）");
+    case Qt::InitialSortOrderRole:
+        // The highest total first, everything else from the start.
+        return section == TotalColumn ? Qt::DescendingOrder : Qt::AscendingOrder;
+    default:
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+}

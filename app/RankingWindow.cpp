@@ -1,0 +1,321 @@
+#include "RankingWindow.h"
+
+#include "MessageBox.h"
+#include "RankingFilterBar.h"
+#include "RankingModel.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using zelkomo::ComboStore;
+
+namespace {
+
+/// A table whose Home and End go to the first and the last row: a row is what the user moves by.
+class RankingTable : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if ((action == MoveHome || action == MoveEnd) && model() && model()->rowCount() > 0) {
+            const int row = action == MoveHome ? 0 : model()->rowCount() - 1;
+            return model()->index(row, std::max(currentIndex().column(), 0));
+        }
+        return QTableView::moveCursor(action, modifiers);
+    }
+};
+
+QString grouped(qsizetype count) {
+    return QLocale(QLocale::English).toString(static_cast<qlonglong>(count));
+}
+
+} // namespace
+
+RankingWindow::RankingWindow(QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Window), m_mainWindow(mainWindow), m_model(new RankingModel(this)),
+      m_worker(new RankingWorker(this)) {
+    setObjectName(QStringLiteral("RankingWindow"));
+    setWindowTitle(QStringLiteral("ランキング"));
+    setAccessibleName(QStringLiteral("ランキング"));
+    if (mainWindow)
+        setFont(mainWindow->font());
+    resize(600, 460);
+    setMinimumSize(360, 220);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+    createFilterBar();
+    createTable();
+    createStatusBar();
+    connectControls();
+    showCount();
+}
+
+RankingWindow::~RankingWindow() = default;
+
+bool RankingWindow::isUpdating() const {
+    return m_worker->busy() || !m_model->isComplete();
+}
+
+void RankingWindow::createFilterBar() {
+    m_filterBar = new RankingFilterBar(this);
+    static_cast<QVBoxLayout*>(layout())->addWidget(m_filterBar);
+}
+
+void RankingWindow::createTable() {
+    grdRanking = new RankingTable(this);
+    grdRanking->setObjectName(QStringLiteral("grdRanking"));
+    grdRanking->setAccessibleName(QStringLiteral("ランキング表"));
+    grdRanking->setModel(m_model);
+    grdRanking->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdRanking->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grdRanking->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdRanking->setWordWrap(false);
+    grdRanking->setTabKeyNavigation(false);
+    grdRanking->setCornerButtonEnabled(false);
+    grdRanking->setAlternatingRowColors(true);
+
+    // Every row has the same height, so the view never measures the millions of rows.
+    QHeaderView* rows = grdRanking->verticalHeader();
+    rows->setVisible(false);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(fontMetrics().height() + 4);
+
+    QHeaderView* columns = grdRanking->horizontalHeader();
+    columns->setSectionsClickable(true);
+    columns->setSortIndicatorShown(true);
+    columns->setHighlightSections(false);
+    columns->setSortIndicator(RankingModel::columnOf(m_order.key),
+                              m_order.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    const QFontMetrics metrics = fontMetrics();
+    columns->resizeSection(RankingModel::RankColumn,
+                           metrics.horizontalAdvance(QStringLiteral("00000000")) + 24);
+    columns->resizeSection(RankingModel::MovesColumn, metrics.horizontalAdvance(QStringLiteral("段数")) + 24);
+    columns->resizeSection(RankingModel::TotalColumn,
+                           metrics.horizontalAdvance(QStringLiteral("0000000.00")) + 24);
+    columns->setSectionResizeMode(RankingModel::ComboColumn, QHeaderView::Stretch);
+
+    actRankCopy = new QAction(QStringLiteral("コピー(&C)"), grdRanking);
+    actRankCopy->setObjectName(QStringLiteral("actRankCopy"));
+    actRankCopy->setShortcut(QKeySequence::Copy);
+    actRankCopy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    auto* selectAll = new QAction(QStringLiteral("すべて選択(&A)"), grdRanking);
+    selectAll->setShortcut(QKeySequence::SelectAll);
+    selectAll->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(selectAll, &QAction::triggered, grdRanking, &QTableView::selectAll);
+    grdRanking->addAction(actRankCopy);
+    grdRanking->addAction(selectAll);
+    grdRanking->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    static_cast<QVBoxLayout*>(layout())->addWidget(grdRanking, 1);
+}
+
+void RankingWindow::createStatusBar() {
+    lblRankCount = new QLabel(this);
+    lblRankCount->setObjectName(QStringLiteral("lblRankCount"));
+    lblRankCount->setAccessibleName(QStringLiteral("一致した行数"));
+    lblRankStatus = new QLabel(this);
+    lblRankStatus->setObjectName(QStringLiteral("lblRankStatus"));
+    lblRankStatus->setAccessibleName(QStringLiteral("ランキングの状態"));
+    btnRankCsv = new QPushButton(QStringLiteral("CSV で保存(&S)…"), this);
+    btnRankCsv->setObjectName(QStringLiteral("btnRankCsv"));
+    btnRankCsv->setAccessibleName(QStringLiteral("CSV で保存"));
+    btnRankCsv->setToolTip(QStringLiteral("一致した行を、この順に CSV ファイルへ保存します"));
+    btnRankCsv->setAutoDefault(false);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(lblRankCount);
+    bar->addSpacing(12);
+    bar->addWidget(lblRankStatus, 1);
+    bar->addWidget(btnRankCsv);
+    static_cast<QVBoxLayout*>(layout())->addLayout(bar);
+}
+
+void RankingWindow::connectControls() {
+    connect(m_filterBar, &RankingFilterBar::changed, this, &RankingWindow::requestRows);
+    connect(grdRanking->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            &RankingWindow::sortByColumn);
+    connect(actRankCopy, &QAction::triggered, this, &RankingWindow::copySelectedRows);
+    connect(btnRankCsv, &QPushButton::clicked, this, &RankingWindow::btnRankCsvClick);
+    connect(m_worker, &RankingWorker::rowsReady, this, &RankingWindow::showRows);
+    connect(m_model, &RankingModel::rowsComplete, this, [this] {
+        if (m_model->store())
+            finishRows();
+    });
+    connect(m_worker, &RankingWorker::rowsFailed, this, &RankingWindow::showFailure);
+    connect(m_worker, &RankingWorker::csvSaved, this, &RankingWindow::finishSave);
+}
+
+void RankingWindow::showAndRaise() {
+    if (!m_placed && m_mainWindow) {
+        // Beside the main window, where it fits on the screen.
+        m_placed = true;
+        const QRect screen = m_mainWindow->screen()->availableGeometry();
+        QPoint at = m_mainWindow->frameGeometry().topRight() + QPoint(8, 0);
+        at.setX(std::max(screen.left(), std::min(at.x(), screen.right() - frameGeometry().width())));
+        at.setY(std::max(screen.top(), std::min(at.y(), screen.bottom() - frameGeometry().height())));
+        move(at);
+    }
+    show();
+    raise();
+    activateWindow();
+    grdRanking->setFocus();
+}
+
+void RankingWindow::setStore(std::shared_ptr<const ComboStore> store) {
+    m_store = std::move(store);
+    m_keptLine.reset();
+    m_filterBar->setMoves(m_store.get());
+    requestRows();
+}
+
+void RankingWindow::clearStore() {
+    setStore(nullptr);
+}
+
+void RankingWindow::sortByColumn(int column, Qt::SortOrder order) {
+    m_order = {RankingModel::orderKeyOf(column), order == Qt::DescendingOrder};
+    requestRows();
+}
+
+void RankingWindow::requestRows() {
+    if (!m_store) {
+        m_worker->cancel();
+        m_model->clear();
+        showCount();
+        return;
+    }
+    const QModelIndex current = grdRanking->currentIndex();
+    if (current.isValid() && m_model->store() == m_store)
+        m_keptLine = m_model->lineAt(current.row());
+    lblRankStatus->setText(QStringLiteral("並べ替えています…"));
+    m_worker->request(m_store, m_order, m_filterBar->filter());
+}
+
+void RankingWindow::showRows(const RankingRows& rows) {
+    m_model->setRows(rows.store, rows.shown);
+}
+
+/// Once every row is in the view: the current line where it went, the count, and the news.
+void RankingWindow::finishRows() {
+    const int row = m_keptLine ? m_model->rowOfLine(*m_keptLine) : -1;
+    if (row >= 0) {
+        const QModelIndex index = m_model->index(row, RankingModel::ComboColumn);
+        grdRanking->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                 QItemSelectionModel::Rows);
+        grdRanking->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    } else {
+        grdRanking->scrollToTop();
+    }
+    lblRankStatus->clear();
+    showCount();
+    emit rowsShown();
+}
+
+void RankingWindow::showFailure(const QString& message) {
+    lblRankStatus->setText(QStringLiteral("並べ替えられませんでした"));
+    ShowMessageBox(this, MessageBoxKind::Error, message);
+}
+
+void RankingWindow::showCount() {
+    if (!m_store) {
+        lblRankCount->setText(QStringLiteral("一致: 0 行"));
+        lblRankStatus->setText(QStringLiteral("検索が終わると、見つかったコンボがここに並びます"));
+    } else {
+        lblRankCount->setText(
+            QStringLiteral("一致: %1 / %2 行")
+                .arg(grouped(m_model->rowCount()), grouped(static_cast<qsizetype>(m_store->size()))));
+    }
+    btnRankCsv->setEnabled(m_model->rowCount() > 0 && !m_worker->saving());
+}
+
+void RankingWindow::copySelectedRows() {
+    // Row spans of the selection, merged; a selection of every row is one span, never a list of rows.
+    std::vector<std::pair<int, int>> spans;
+    for (const QItemSelectionRange& range : grdRanking->selectionModel()->selection())
+        spans.emplace_back(range.top(), range.bottom());
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::pair<int, int>> merged;
+    qsizetype count = 0;
+    for (const auto& span : spans) {
+        if (!merged.empty() && span.first <= merged.back().second + 1) {
+            count += std::max(0, span.second - merged.back().second);
+            merged.back().second = std::max(merged.back().second, span.second);
+        } else {
+            merged.push_back(span);
+            count += span.second - span.first + 1;
+        }
+    }
+    if (count == 0)
+        return;
+    if (count > kMaxCopiedRows) {
+        ShowMessageBox(this, MessageBoxKind::Plain,
+                       QStringLiteral("コピーできるのは %1 行までです（いま %2 行が選ばれています）。\n"
+                                      "それより多い行は「CSV で保存…」でファイルにできます。")
+                           .arg(grouped(kMaxCopiedRows), grouped(count)));
+        return;
+    }
+    QStringList lines;
+    lines.reserve(count);
+    for (const auto& [first, last] : merged) {
+        for (int row = first; row <= last; ++row)
+            lines.push_back(m_model->rowText(row));
+    }
+    QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+}
+
+void RankingWindow::btnRankCsvClick() {
+    QFileDialog dialog(this, QStringLiteral("CSV で保存"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // Qt's own dialog: a desktop's dialog may keep a list of recent files, and nothing but the CSV is
+    // written.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilter(QStringLiteral("CSV ファイル (*.csv)"));
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.setDirectory(m_saveFolder.isEmpty() ? QDir::homePath() : m_saveFolder);
+    dialog.selectFile(QStringLiteral("ranking.csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    m_saveFolder = QFileInfo(path).absolutePath();
+    saveCsvTo(path);
+}
+
+void RankingWindow::saveCsvTo(const QString& path) {
+    if (!m_store || m_worker->saving())
+        return;
+    lblRankStatus->setText(QStringLiteral("保存しています…"));
+    btnRankCsv->setEnabled(false);
+    m_worker->saveCsv(m_model->store(), m_model->rows(), path);
+}
+
+void RankingWindow::finishSave(const QString& path, const QString& error) {
+    showCount();
+    const QString name = QDir::toNativeSeparators(path);
+    if (error.isEmpty()) {
+        lblRankStatus->setText(QStringLiteral("保存しました: %1").arg(QFileInfo(path).fileName()));
+        emit csvSaved(true);
+        return;
+    }
+    lblRankStatus->setText(QStringLiteral("保存できませんでした"));
+    ShowMessageBox(this, MessageBoxKind::Error,
+                   QStringLiteral("CSV ファイルを保存できませんでした。\n%1\n%2").arg(name, error));
+    emit csvSaved(false);
+}

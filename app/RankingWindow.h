@@ -1,0 +1,84 @@
+#pragma once
+
+#include "RankingWorker.h"
+
+#include "search/ComboOrder.h"
+#include "search/ComboStore.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QPushButton;
+class QTableView;
+class RankingFilterBar;
+class RankingModel;
+
+/// The ranking: every line of the last run in a table, sorted by a click on a column's header and
+/// filtered by the number of moves, a move and a text. A window of its own beside the main window;
+/// the main window fills it when a run ends and empties it when the next starts.
+class RankingWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit RankingWindow(QWidget* mainWindow);
+    ~RankingWindow() override;
+
+    /// Shows every line of a run's store, in the order and through the filter chosen.
+    void setStore(std::shared_ptr<const zelkomo::ComboStore> store);
+    /// Shows nothing, as a new run starts.
+    void clearStore();
+    /// Shows the window, or brings it to the front.
+    void showAndRaise();
+
+    RankingModel* model() const { return m_model; }
+    /// True while a new order or filter is being worked out; the table shows the rows before it.
+    bool isUpdating() const;
+    /// Puts the selected rows on the clipboard, as tab-separated text with a line a row.
+    void copySelectedRows();
+    /// Writes the rows shown to path as CSV; csvSaved follows.
+    void saveCsvTo(const QString& path);
+
+    /// More selected rows than this are not copied: such text is for a file.
+    static constexpr qsizetype kMaxCopiedRows = 100'000;
+
+signals:
+    /// The table shows the rows of the latest order and filter.
+    void rowsShown();
+    void csvSaved(bool saved);
+
+private:
+    void createFilterBar();
+    void createTable();
+    void createStatusBar();
+    void connectControls();
+
+    void requestRows();
+    void showRows(const RankingRows& rows);
+    void finishRows();
+    void showFailure(const QString& message);
+    void showCount();
+    void sortByColumn(int column, Qt::SortOrder order);
+    void btnRankCsvClick();
+    void finishSave(const QString& path, const QString& error);
+
+    QWidget* m_mainWindow;
+    RankingFilterBar* m_filterBar = nullptr;
+    QTableView* grdRanking = nullptr;
+    QLabel* lblRankCount = nullptr;
+    QLabel* lblRankStatus = nullptr;
+    QPushButton* btnRankCsv = nullptr;
+    QAction* actRankCopy = nullptr;
+
+    RankingModel* m_model = nullptr;
+    RankingWorker* m_worker = nullptr;
+    std::shared_ptr<const zelkomo::ComboStore> m_store;
+    zelkomo::LineOrder m_order = zelkomo::kDefaultOrder;
+    std::optional<uint32_t> m_keptLine; // the current line, found again in the new rows
+    QString m_saveFolder;
+    bool m_placed = false;
+};

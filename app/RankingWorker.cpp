@@ -1,0 +1,137 @@
+#include "RankingWorker.h"
+
+#include "search/RankingCsv.h"
+
+#include <QSaveFile>
+
+#include <exception>
+#include <new>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+/// The rows for a request, from what was kept where it still holds; nothing once stop is requested.
+std::optional<RankingRows> makeRows(RankingRows rows, const std::stop_token& stop) {
+    const zelkomo::ComboStore& store = *rows.store;
+    if (!rows.ordered) {
+        rows.ordered =
+            std::make_shared<const std::vector<uint32_t>>(zelkomo::OrderLines(store, rows.order, stop));
+        rows.shown.reset();
+    }
+    if (stop.stop_requested())
+        return std::nullopt;
+    if (rows.filter.takesEveryLine()) {
+        rows.matches.reset();
+        rows.shown = rows.ordered;
+        return rows;
+    }
+    if (!rows.matches)
+        rows.matches =
+            std::make_shared<const std::vector<uint8_t>>(zelkomo::MatchLines(store, rows.filter, stop));
+    if (stop.stop_requested())
+        return std::nullopt;
+    rows.shown =
+        std::make_shared<const std::vector<uint32_t>>(zelkomo::SelectLines(*rows.ordered, *rows.matches));
+    return rows;
+}
+
+} // namespace
+
+RankingWorker::RankingWorker(QObject* parent) : QObject(parent) {
+    // One thread for the rows, one for a save; the sorts cut themselves into parts.
+    m_pool.setMaxThreadCount(2);
+}
+
+RankingWorker::~RankingWorker() {
+    m_stop.request_stop();
+    m_saveStop.request_stop();
+    m_pool.waitForDone();
+}
+
+void RankingWorker::request(std::shared_ptr<const zelkomo::ComboStore> store, zelkomo::LineOrder order,
+                            zelkomo::LineFilter filter) {
+    m_stop.request_stop();
+    m_stop = std::stop_source();
+    const quint64 generation = ++m_generation;
+    m_busy = true;
+
+    RankingRows rows{std::move(store), order, std::move(filter), {}, {}, {}};
+    if (m_kept.store == rows.store) {
+        if (m_kept.order == rows.order)
+            rows.ordered = m_kept.ordered;
+        if (m_kept.filter == rows.filter)
+            rows.matches = m_kept.matches;
+    }
+    m_pool.start([this, generation, rows = std::move(rows), stop = m_stop.get_token()]() mutable {
+        std::optional<RankingRows> made;
+        QString failure;
+        try {
+            made = makeRows(std::move(rows), stop);
+        } catch (const std::bad_alloc&) {
+            failure = QStringLiteral("メモリが足りないため、ランキングを並べ替えられませんでした");
+        } catch (const std::exception& e) {
+            failure = QString::fromLocal8Bit(e.what());
+        }
+        if (!made && failure.isEmpty())
+            return; // stopped: a later request is on its way
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, made = std::move(made), failure] {
+                if (generation != m_generation)
+                    return;
+                m_busy = false;
+                if (!made) {
+                    emit rowsFailed(failure);
+                    return;
+                }
+                m_kept = *made;
+                emit rowsReady(*made);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void RankingWorker::cancel() {
+    m_stop.request_stop();
+    ++m_generation;
+    m_busy = false;
+    m_kept = RankingRows();
+}
+
+void RankingWorker::saveCsv(std::shared_ptr<const zelkomo::ComboStore> store,
+                            std::shared_ptr<const std::vector<uint32_t>> rows, const QString& path) {
+    m_saving = true;
+    m_pool.start(
+        [this, store = std::move(store), rows = std::move(rows), path, stop = m_saveStop.get_token()] {
+            QString error;
+            try {
+                QSaveFile file(path);
+                if (!file.open(QIODevice::WriteOnly)) {
+                    error = file.errorString();
+                } else {
+                    const bool written = zelkomo::WriteRankingCsv(
+                        *store, *rows,
+                        [&file](std::string_view piece) {
+                            return file.write(piece.data(), static_cast<qint64>(piece.size())) ==
+                                   static_cast<qint64>(piece.size());
+                        },
+                        stop);
+                    // Unless committed, the file is left as it was.
+                    if (!written || !file.commit())
+                        error = file.errorString();
+                }
+            } catch (const std::bad_alloc&) {
+                error = QStringLiteral("メモリが足りません");
+            } catch (const std::exception& e) {
+                error = QString::fromLocal8Bit(e.what());
+            }
+            QMetaObject::invokeMethod(
+                this,
+                [this, path, error] {
+                    m_saving = false;
+                    emit csvSaved(path, error);
+                },
+                Qt::QueuedConnection);
+        });
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "search/ComboFilter.h"
+#include "search/ComboOrder.h"
+#include "search/ComboStore.h"
+
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+
+#include <memory>
+#include <stop_token>
+#include <vector>
+
+/// The rows of a ranking, and what they were made from.
+struct RankingRows {
+    std::shared_ptr<const zelkomo::ComboStore> store;
+    zelkomo::LineOrder order;
+    zelkomo::LineFilter filter;
+    std::shared_ptr<const std::vector<uint32_t>> ordered; ///< every line, in order
+    std::shared_ptr<const std::vector<uint8_t>> matches;  ///< the filter's flags; none when it takes all
+    std::shared_ptr<const std::vector<uint32_t>> shown;   ///< the lines that pass, in order
+};
+
+/// Sorts, filters and saves a ranking off the user-interface thread. A store is never changed while
+/// it is shared, so the threads read it freely. Only the answer to the latest request arrives; an
+/// older one is stopped and dropped. The last order and filter are kept, so a change of one of them
+/// does not make the other again.
+class RankingWorker : public QObject {
+    Q_OBJECT
+
+public:
+    explicit RankingWorker(QObject* parent = nullptr);
+    /// Stops the work under way and waits for it.
+    ~RankingWorker() override;
+
+    /// Works out the rows of store in order through filter; rowsReady follows.
+    void request(std::shared_ptr<const zelkomo::ComboStore> store, zelkomo::LineOrder order,
+                 zelkomo::LineFilter filter);
+    /// Drops the request under way and what is kept.
+    void cancel();
+    bool busy() const { return m_busy; }
+
+    /// Writes rows of store as CSV to path, replacing the file only once all of it is written;
+    /// csvSaved follows.
+    void saveCsv(std::shared_ptr<const zelkomo::ComboStore> store,
+                 std::shared_ptr<const std::vector<uint32_t>> rows, const QString& path);
+    bool saving() const { return m_saving; }
+
+signals:
+    void rowsReady(const RankingRows& rows);
+    /// A request that could not be met, with the reason for the user.
+    void rowsFailed(const QString& message);
+    /// error is empty when the file was written.
+    void csvSaved(const QString& path, const QString& error);
+
+private:
+    QThreadPool m_pool;
+    std::stop_source m_stop;     // of the rows under way
+    std::stop_source m_saveStop; // of the saves, only when the worker goes
+    quint64 m_generation = 0;
+    bool m_busy = false;
+    bool m_saving = false;
+    RankingRows m_kept;
+};

@@ -1,0 +1,86 @@
+#include "search/RankingCsv.h"
+
+#include "data/ShiftJis.h"
+
+#include <array>
+#include <charconv>
+
+namespace zelkomo {
+
+namespace {
+
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
+void appendNumber(std::string& out, std::size_t value) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+} // namespace
+
+void AppendCsvField(std::string& out, std::string_view field) {
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (const char c : field) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+RankingCsv::RankingCsv(const ComboStore& store) : m_store(store) {
+    m_names.reserve(store.moveCount());
+    for (std::size_t move = 0; move < store.moveCount(); ++move)
+        m_names.push_back(ShiftJisToUtf8(store.moveName(move)));
+}
+
+void RankingCsv::appendHeader(std::string& out) {
+    out += "\xEF\xBB\xBF";
+    out += "順位,段数,コンボ,累計\r\n";
+}
+
+std::string RankingCsv::comboText(uint32_t line) const {
+    std::array<uint16_t, ComboStore::kMaxDepth> moves{};
+    const std::size_t count = m_store.movesOf(line, moves);
+    std::string text;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k > 0)
+            text += ' ';
+        text += m_names[moves[k]];
+    }
+    return text;
+}
+
+void RankingCsv::appendRow(std::string& out, std::size_t rank, uint32_t line) const {
+    appendNumber(out, rank);
+    out += ',';
+    appendNumber(out, m_store[line].depth);
+    out += ',';
+    AppendCsvField(out, comboText(line));
+    out += ',';
+    out += m_store.totalText(line);
+    out += "\r\n";
+}
+
+bool WriteRankingCsv(const ComboStore& store, std::span<const uint32_t> rows,
+                     const std::function<bool(std::string_view)>& write, std::stop_token stop) {
+    const RankingCsv csv(store);
+    std::string piece;
+    piece.reserve(kPieceBytes + 4096);
+    RankingCsv::appendHeader(piece);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        csv.appendRow(piece, k + 1, rows[k]);
+        if (piece.size() >= kPieceBytes) {
+            if (stop.stop_requested() || !write(piece))
+                return false;
+            piece.clear();
+        }
+    }
+    return !stop.stop_requested() && write(piece);
+}
+
+} // namespace zelkomo

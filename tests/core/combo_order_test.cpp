@@ -1,0 +1,220 @@
+#include "data/ShiftJis.h"
+#include "search/ComboOrder.h"
+
+#include "tests/support/StoreFill.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace zelkomo;
+using storefill::HandLine;
+using storefill::handStore;
+
+namespace {
+
+using Order = std::vector<uint32_t>;
+
+/// The names of a line's moves, decoded, first move first.
+std::vector<std::u16string> names(const ComboStore& store, uint32_t line) {
+    std::array<uint16_t, ComboStore::kMaxDepth> moves{};
+    const std::size_t count = store.movesOf(line, moves);
+    std::vector<std::u16string> out;
+    for (std::size_t k = 0; k < count; ++k)
+        out.push_back(ShiftJisToUtf16(store.moveName(moves[k])));
+    return out;
+}
+
+/// The plain form: a stable sort of the walk order with the comparison written out.
+Order referenceOrder(const ComboStore& store, LineOrder order) {
+    Order lines(store.size());
+    std::iota(lines.begin(), lines.end(), 0u);
+    const auto before = [&](uint32_t a, uint32_t b) {
+        switch (order.key) {
+        case OrderKey::Total:
+            return store[a].total() < store[b].total();
+        case OrderKey::Moves:
+            return store[a].depth < store[b].depth;
+        case OrderKey::Combo:
+            return names(store, a) < names(store, b);
+        case OrderKey::Walk:
+            break;
+        }
+        return a < b;
+    };
+    std::stable_sort(lines.begin(), lines.end(),
+                     [&](uint32_t a, uint32_t b) { return order.descending ? before(b, a) : before(a, b); });
+    return lines;
+}
+
+/// First moves only, with these totals; a store of whole totals that is told otherwise is sorted right.
+std::shared_ptr<ComboStore> firstMoves(const std::vector<int64_t>& totals, bool keepFractions = false) {
+    std::vector<HandLine> lines;
+    for (const int64_t total : totals)
+        lines.push_back({-1, "x", total});
+    return handStore(lines, keepFractions);
+}
+
+TEST(ComboOrder, TotalsHighestFirstThenLowestFirstKeepWalkOrderInTies) {
+    const auto store = firstMoves({3000, 5000, 3000, 5000, 1000});
+    EXPECT_EQ(OrderLines(*store, {OrderKey::Total, true}), (Order{1, 3, 0, 2, 4}));
+    EXPECT_EQ(OrderLines(*store, {OrderKey::Total, false}), (Order{4, 0, 2, 1, 3}));
+    EXPECT_EQ(OrderLines(*store, kDefaultOrder), OrderLines(*store, {OrderKey::Total, true}));
+}
+
+struct TotalsCase {
+    const char* name;
+    std::vector<int64_t> totals;
+};
+
+class TotalsOrder : public testing::TestWithParam<TotalsCase> {};
+
+// Each case takes another way through the radix sort: no pass, whole units, one to three digit
+// passes over hundredths, and totals too far apart for its keys.
+TEST_P(TotalsOrder, MatchesAStableSort) {
+    const auto store = firstMoves(GetParam().totals);
+    for (const bool descending : {true, false}) {
+        SCOPED_TRACE(descending ? "highest first" : "lowest first");
+        EXPECT_EQ(OrderLines(*store, {OrderKey::Total, descending}),
+                  referenceOrder(*store, {OrderKey::Total, descending}));
+    }
+}
+
+std::vector<int64_t> randomTotals(std::size_t count, int64_t low, int64_t high, int64_t step, unsigned seed) {
+    std::mt19937_64 random(seed);
+    std::uniform_int_distribution<int64_t> pick(low / step, high / step);
+    std::vector<int64_t> totals(count);
+    for (int64_t& total : totals)
+        total = pick(random) * step;
+    return totals;
+}
+
+constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, TotalsOrder,
+    testing::Values(TotalsCase{"one_line", {4200}}, TotalsCase{"all_equal", {700, 700, 700}},
+                    TotalsCase{"whole_one_pass", randomTotals(5000, 0, 150'000, 100, 1)},
+                    TotalsCase{"whole_negative", randomTotals(5000, -90'000, 90'000, 100, 2)},
+                    TotalsCase{"hundredths_two_passes", randomTotals(5000, -1'000'000, 1'000'000, 1, 3)},
+                    TotalsCase{"hundredths_three_passes", randomTotals(5000, 0, 4'000'000'000, 1, 4)},
+                    TotalsCase{"whole_units_fit_where_hundredths_would_not",
+                               randomTotals(5000, -100'000'000'000, 100'000'000'000, 100, 5)},
+                    TotalsCase{"beyond_32_bits", randomTotals(5000, -5'000'000'000, 5'000'000'000, 1, 6)},
+                    TotalsCase{"extremes", {kMax, kMin, 0, kMax, -1, kMin, 1}}),
+    [](const testing::TestParamInfo<TotalsCase>& info) { return std::string(info.param.name); });
+
+// Stores this large are sorted in parts on several threads; the parts must meet in walk order. The
+// ranges take one, two and three key digits.
+TEST(ComboOrder, LargeStoresSortedInPartsMatchAStableSort) {
+    struct Range {
+        int64_t high;
+        int64_t step;
+    };
+    for (const Range range : {Range{100'000, 100}, Range{1'000'000, 1}, Range{2'000'000'000, 1}}) {
+        const bool fractions = range.step == 1;
+        const auto store =
+            firstMoves(randomTotals(700'000, -range.high, range.high, range.step, 9), fractions);
+        for (const bool descending : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << "up to " << range.high << (descending ? " highest first" : ""));
+            EXPECT_EQ(OrderLines(*store, {OrderKey::Total, descending}),
+                      referenceOrder(*store, {OrderKey::Total, descending}));
+        }
+    }
+}
+
+TEST(ComboOrder, MovesAndWalkOrders) {
+    // 0 A, 1 A B, 2 A B C, 3 A D, 4 E
+    const auto store = handStore({{-1, "A", 0}, {0, "B", 0}, {1, "C", 0}, {0, "D", 0}, {-1, "E", 0}});
+    EXPECT_EQ(OrderLines(*store, {OrderKey::Moves, false}), (Order{0, 4, 1, 3, 2}));
+    EXPECT_EQ(OrderLines(*store, {OrderKey::Moves, true}), (Order{2, 1, 3, 0, 4}));
+    EXPECT_EQ(OrderLines(*store, {OrderKey::Walk, false}), (Order{0, 1, 2, 3, 4}));
+    EXPECT_EQ(OrderLines(*store, {OrderKey::Walk, true}), (Order{4, 3, 2, 1, 0}));
+}
+
+TEST(ComboOrder, ComboTextByDecodedNamesWithEqualTextsMerged) {
+    const std::string ichi = "\x88\xEA"; // 一 U+4E00: after 亜 as Shift-JIS bytes, before it decoded
+    const std::string a = "\x88\x9F";    // 亜 U+4E9C
+    const auto store = handStore({
+        {-1, "B", 0},  // 0 B
+        {-1, a, 0},    // 1 亜
+        {1, "C", 0},   // 2 亜 C
+        {-1, a, 0},    // 3 亜        the same text as 1: its children merge with those of 1
+        {3, "B", 0},   // 4 亜 B
+        {-1, ichi, 0}, // 5 一
+        {5, a, 0},     // 6 一 亜
+        {-1, "A", 0},  // 7 A
+        {7, "A", 0},   // 8 A A
+    });
+    EXPECT_EQ(OrderLines(*store, {OrderKey::Combo, false}), (Order{7, 8, 0, 5, 6, 1, 3, 4, 2}));
+    // Reversed, but lines of the same text keep their walk order.
+    EXPECT_EQ(OrderLines(*store, {OrderKey::Combo, true}), (Order{2, 4, 1, 3, 6, 5, 0, 8, 7}));
+}
+
+/// A random walk-shaped tree: each line extends a line on the path to the last one, or starts anew.
+std::shared_ptr<ComboStore> randomTree(std::size_t size, unsigned seed) {
+    // Names that sort apart only decoded, share a start, hold a space, or are the same text twice.
+    const std::vector<std::string> pool = {
+        "A", "B", "A B", "AB", "a", "\x88\xEA", "\x88\x9F", "\xB1", "\x83\x5C", "\x83\x5C\x83\x5C", "A"};
+    std::mt19937 random(seed);
+    std::vector<HandLine> lines;
+    std::vector<int> path; // the last line and its ancestors
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::size_t keep = path.empty() ? 0 : random() % (std::min<std::size_t>(path.size(), 8) + 1);
+        path.resize(keep);
+        lines.push_back({path.empty() ? -1 : path.back(), pool[random() % pool.size()],
+                         static_cast<int64_t>(random() % 50) * 10});
+        path.push_back(static_cast<int>(i));
+    }
+    return handStore(lines);
+}
+
+TEST(ComboOrder, EveryOrderOfRandomTreesMatchesAStableSort) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        const auto store = randomTree(600, seed);
+        for (const OrderKey key : {OrderKey::Total, OrderKey::Moves, OrderKey::Combo, OrderKey::Walk}) {
+            for (const bool descending : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << "seed " << seed << " key " << int(key) << " descending " << descending);
+                EXPECT_EQ(OrderLines(*store, {key, descending}), referenceOrder(*store, {key, descending}));
+            }
+        }
+    }
+}
+
+TEST(ComboOrder, LargeWalkByComboIsThePlainSort) {
+    const auto store = storefill::largeRun(20'000);
+    EXPECT_EQ(OrderLines(*store, {OrderKey::Combo, false}), referenceOrder(*store, {OrderKey::Combo, false}));
+}
+
+TEST(ComboOrder, EmptyStoreAndStopRequestedGiveNoLines) {
+    const ComboStore empty;
+    const auto store = randomTree(100, 7);
+    std::stop_source stop;
+    stop.request_stop();
+    for (const OrderKey key : {OrderKey::Total, OrderKey::Moves, OrderKey::Combo, OrderKey::Walk}) {
+        EXPECT_TRUE(OrderLines(empty, {key, true}).empty());
+        EXPECT_TRUE(OrderLines(*store, {key, true}, stop.get_token()).empty());
+    }
+}
+
+TEST(ComboOrder, MoveNamesThatDecodeAlikeShareARank) {
+    const auto store = handStore({{-1, "\x88\x9F", 0},
+                                  {-1, "B", 0},
+                                  {-1, "\x82\xA0", 0},
+                                  {-1, "\xFF", 0},
+                                  {-1, "\x80", 0},
+                                  {-1, "A", 0}});
+    // 亜, B, あ, and two bytes that decode to U+FFFD each.
+    EXPECT_EQ(MoveNameRanks(*store), (std::vector<uint32_t>{3, 1, 2, 4, 4, 0}));
+}
+
+} // namespace

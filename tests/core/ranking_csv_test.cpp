@@ -1,0 +1,117 @@
+#include "data/ShiftJis.h"
+#include "search/RankingCsv.h"
+
+#include "tests/support/StoreFill.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace zelkomo;
+using storefill::handStore;
+
+namespace {
+
+struct FieldCase {
+    const char* name;
+    std::string field;
+    std::string written;
+};
+
+class CsvFields : public testing::TestWithParam<FieldCase> {};
+
+TEST_P(CsvFields, AreQuotedOnlyWhenTheyMustBe) {
+    std::string out;
+    AppendCsvField(out, GetParam().field);
+    EXPECT_EQ(out, GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CsvFields,
+                         testing::Values(FieldCase{"plain", "掌底 ソ表", "掌底 ソ表"},
+                                         FieldCase{"empty", "", ""}, FieldCase{"comma", "a,b", "\"a,b\""},
+                                         FieldCase{"quotes", "say \"hi\"", "\"say \"\"hi\"\"\""},
+                                         FieldCase{"only_a_quote", "\"", "\"\"\"\""},
+                                         FieldCase{"carriage_return", "a\rb", "\"a\rb\""},
+                                         FieldCase{"line_feed", "a\nb", "\"a\nb\""},
+                                         FieldCase{"semicolon_and_tab", "a;b\tc", "a;b\tc"}),
+                         [](const testing::TestParamInfo<FieldCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+std::string sjis(const char* utf8) {
+    return Utf8ToShiftJis(utf8);
+}
+
+TEST(RankingCsv, RowsCarryRankMovesDecodedComboAndThePanesTotal) {
+    // 0 ソ表, 1 ソ表 "a,b", 2 ソ表 "a,b" 能"x"
+    const auto store =
+        handStore({{-1, sjis("ソ表"), 3744}, {0, "\"a,b\"", 5000}, {1, sjis("能\"x\""), -5}}, true);
+    std::string out;
+    RankingCsv::appendHeader(out);
+    const RankingCsv csv(*store);
+    csv.appendRow(out, 1, 1);
+    csv.appendRow(out, 2, 2);
+    csv.appendRow(out, 3, 0);
+    EXPECT_EQ(out, "\xEF\xBB\xBF"
+                   "順位,段数,コンボ,累計\r\n"
+                   "1,2,\"ソ表 \"\"a,b\"\"\",50.00\r\n"
+                   "2,3,\"ソ表 \"\"a,b\"\" 能\"\"x\"\"\",-0.05\r\n"
+                   "3,1,ソ表,37.44\r\n");
+}
+
+TEST(RankingCsv, WholeTotalsAsThePaneShowsThem) {
+    const auto store = handStore({{-1, "Jab", 3700}, {0, "Jab", -1200}});
+    const RankingCsv csv(*store);
+    std::string out;
+    csv.appendRow(out, 7, 1);
+    EXPECT_EQ(out, "7,2,Jab Jab,-12\r\n");
+}
+
+TEST(RankingCsv, ComboIsThePanesTextDecodedEvenForBrokenBytes) {
+    // A name cut inside a double-byte character, a byte that is no character, a lone second byte.
+    const auto store =
+        handStore({{-1, "\x83", 0}, {0, "\xFF\x5C", 0}, {1, "\x81", 0}, {2, "\x5C\x83\x5C", 0}});
+    const RankingCsv csv(*store);
+    for (uint32_t line = 0; line < store->size(); ++line) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(csv.comboText(line), ShiftJisToUtf8(store->comboText(line).substr(1)));
+    }
+}
+
+TEST(RankingCsv, WriteSendsEveryRowInPiecesAndStopsAtAFailedWrite) {
+    const auto store = storefill::largeRun(60'000);
+    std::vector<uint32_t> rows;
+    for (uint32_t line = store->size(); line-- > 0;)
+        rows.push_back(line);
+
+    std::string expected;
+    RankingCsv::appendHeader(expected);
+    const RankingCsv csv(*store);
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        csv.appendRow(expected, k + 1, rows[k]);
+    ASSERT_GT(expected.size(), std::size_t{2} << 20); // so that it takes several pieces
+
+    std::string written;
+    int writes = 0;
+    EXPECT_TRUE(WriteRankingCsv(*store, rows, [&](std::string_view piece) {
+        written += piece;
+        ++writes;
+        return true;
+    }));
+    EXPECT_EQ(written, expected);
+    EXPECT_GE(writes, 2);
+
+    writes = 0;
+    EXPECT_FALSE(WriteRankingCsv(*store, rows, [&](std::string_view) { return ++writes, false; }));
+    EXPECT_EQ(writes, 1);
+}
+
+TEST(RankingCsv, NoRowsIsTheHeaderAlone) {
+    const ComboStore empty;
+    std::string written;
+    EXPECT_TRUE(WriteRankingCsv(empty, {}, [&](std::string_view piece) { return written += piece, true; }));
+    EXPECT_EQ(written, "\xEF\xBB\xBF順位,段数,コンボ,累計\r\n");
+}
+
+} // namespace

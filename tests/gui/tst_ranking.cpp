@@ -1,0 +1,500 @@
+// The ranking window over stores filled by hand: its order and the header clicks, the filters, the
+// keyboard and the copy, the CSV save and its failures, and its place beside the main window.
+#include "GuiTestSupport.h"
+
+#include "RankingModel.h"
+#include "RankingWindow.h"
+#include "ShiftJisText.h"
+
+#include "tests/support/StoreFill.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace guitest;
+using storefill::HandLine;
+
+namespace {
+
+using Lines = QList<uint32_t>;
+
+// 0 足払い, 1 足払い 掌底, 2 掌底, 3 掌底 回し蹴り, 4 掌底 ソ表, 5 掌底 ソ表 "a,b"
+std::shared_ptr<zelkomo::ComboStore> sampleStore() {
+    const auto name = [](const char* utf8) { return sjis(utf8).toStdString(); };
+    return storefill::handStore({{-1, name("足払い"), 1000},
+                                 {0, name("掌底"), 1600},
+                                 {-1, name("掌底"), 1000},
+                                 {2, name("回し蹴り"), 2500},
+                                 {2, name("ソ表"), 1800},
+                                 {4, "\"a,b\"", 1800}});
+}
+
+/// A ranking window of its own, as the main window makes it, showing store.
+struct Ranking {
+    std::unique_ptr<RankingWindow> window;
+
+    explicit Ranking(std::shared_ptr<const zelkomo::ComboStore> store = sampleStore())
+        : window(std::make_unique<RankingWindow>(nullptr)) {
+        window->showAndRaise();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qFatal("the ranking window is not shown");
+        window->setStore(std::move(store));
+        settle();
+    }
+    template <typename T> T* get(const char* name) const {
+        T* found = window->findChild<T*>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no child %s", name);
+        return found;
+    }
+    /// Waits for the rows of the latest order and filter.
+    void settle() const {
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isUpdating(), 10000);
+        QCoreApplication::processEvents();
+    }
+    Lines shown() const {
+        Lines lines;
+        for (int row = 0; row < window->model()->rowCount(); ++row)
+            lines << window->model()->lineAt(row);
+        return lines;
+    }
+    QString cell(int row, int column) const { return window->model()->index(row, column).data().toString(); }
+    void clickHeader(int column) const {
+        QHeaderView* header = get<QTableView>("grdRanking")->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        settle();
+    }
+    QString count() const { return get<QLabel>("lblRankCount")->text(); }
+};
+
+/// Types text into edit: ASCII as keys, anything else as an input method hands it over.
+void typeText(QLineEdit* edit, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(edit, c.toLatin1());
+        else
+            edit->insert(QString(c));
+    }
+}
+
+/// Answers the next save dialog with path, typed as the user types it.
+void answerSaveDialog(const QString& path) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, path] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    timer->start(10);
+}
+
+QByteArray csvOf(const QStringList& rows) {
+    QByteArray bytes = "\xEF\xBB\xBF";
+    bytes += QStringLiteral("順位,段数,コンボ,累計\r\n").toUtf8();
+    for (const QString& row : rows)
+        bytes += row.toUtf8() + "\r\n";
+    return bytes;
+}
+
+} // namespace
+
+class TestRanking : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpApplication(); }
+    void opensHighestTotalFirst();
+    void comboCellIsThePanesTextEvenForBrokenBytes();
+    void headerClicksSort_data();
+    void headerClicksSort();
+    void filters_data();
+    void filters();
+    void filterKeepsTheOrderAndSortKeepsTheFilter();
+    void keyboardMovesAndCopies();
+    void copyOfTooManyRowsIsRefused();
+    void savesTheShownRowsAndNothingElse();
+    void failedSaveShowsABoxAndKeepsTheRows_data();
+    void failedSaveShowsABoxAndKeepsTheRows();
+    void emptiedAndRefilledWhileOpen();
+    void largeRankingArrivesInSlices();
+    void mainWindowOpensAndClosesIt();
+};
+
+void TestRanking::opensHighestTotalFirst() {
+    const Ranking ranking;
+    QCOMPARE(ranking.shown(), (Lines{3, 4, 5, 1, 0, 2}));
+    const QStringList first{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("掌底 回し蹴り"),
+                            QStringLiteral("25")};
+    for (int column = 0; column < RankingModel::ColumnCount; ++column)
+        QCOMPARE(ranking.cell(0, column), first[column]);
+    QCOMPARE(ranking.cell(2, RankingModel::ComboColumn), QStringLiteral("掌底 ソ表 \"a,b\""));
+    QCOMPARE(ranking.cell(5, RankingModel::RankColumn), QStringLiteral("6"));
+    QCOMPARE(ranking.count(), QStringLiteral("一致: 6 / 6 行"));
+
+    const QHeaderView* header = ranking.get<QTableView>("grdRanking")->horizontalHeader();
+    QCOMPARE(header->sortIndicatorSection(), int(RankingModel::TotalColumn));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    const QStringList captions{QStringLiteral("順位"), QStringLiteral("段数"), QStringLiteral("コンボ"),
+                               QStringLiteral("累計")};
+    for (int column = 0; column < RankingModel::ColumnCount; ++column)
+        QCOMPARE(ranking.window->model()->headerData(column, Qt::Horizontal).toString(), captions[column]);
+    QCOMPARE(ranking.window->windowTitle(), QStringLiteral("ランキング"));
+    QVERIFY(!ranking.window->isModal());
+
+    // Every control says what it is to a screen reader.
+    const QList<QWidget*> controls{
+        ranking.get<QComboBox>("cmbRankMoves"), ranking.get<QComboBox>("cmbRankMove"),
+        ranking.get<QLineEdit>("edtRankText"),  ranking.get<QTableView>("grdRanking"),
+        ranking.get<QLabel>("lblRankCount"),    ranking.get<QLabel>("lblRankStatus"),
+        ranking.get<QPushButton>("btnRankCsv")};
+    for (const QWidget* control : controls)
+        QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+}
+
+void TestRanking::comboCellIsThePanesTextEvenForBrokenBytes() {
+    // A name cut inside a double-byte character, a byte that is no character, a lone second byte.
+    const auto store = storefill::handStore({{-1, "\x83", 400},
+                                             {0, "\xFF\x5C", 300},
+                                             {1, "\x81", 200},
+                                             {2, "\x5C\x83\x5C", 100},
+                                             {0, "Jab", 50}});
+    const Ranking ranking(store);
+    for (int row = 0; row < ranking.window->model()->rowCount(); ++row) {
+        const uint32_t line = ranking.window->model()->lineAt(row);
+        QCOMPARE(ranking.cell(row, RankingModel::ComboColumn), FromShiftJis(store->comboText(line)).mid(1));
+    }
+}
+
+void TestRanking::headerClicksSort_data() {
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<Lines>("expected");
+    QTest::addColumn<Qt::SortOrder>("indicator");
+
+    QTest::newRow("total lowest first")
+        << QList<int>{RankingModel::TotalColumn} << Lines{0, 2, 1, 4, 5, 3} << Qt::AscendingOrder;
+    QTest::newRow("total back to highest first")
+        << QList<int>{RankingModel::TotalColumn, RankingModel::TotalColumn} << Lines{3, 4, 5, 1, 0, 2}
+        << Qt::DescendingOrder;
+    QTest::newRow("combo") << QList<int>{RankingModel::ComboColumn} << Lines{2, 4, 5, 3, 0, 1}
+                           << Qt::AscendingOrder;
+    QTest::newRow("combo reversed") << QList<int>{RankingModel::ComboColumn, RankingModel::ComboColumn}
+                                    << Lines{1, 0, 3, 5, 4, 2} << Qt::DescendingOrder;
+    QTest::newRow("moves") << QList<int>{RankingModel::MovesColumn} << Lines{0, 2, 1, 3, 4, 5}
+                           << Qt::AscendingOrder;
+    QTest::newRow("moves most first") << QList<int>{RankingModel::MovesColumn, RankingModel::MovesColumn}
+                                      << Lines{5, 1, 3, 4, 0, 2} << Qt::DescendingOrder;
+    QTest::newRow("walk") << QList<int>{RankingModel::RankColumn} << Lines{0, 1, 2, 3, 4, 5}
+                          << Qt::AscendingOrder;
+    QTest::newRow("walk reversed") << QList<int>{RankingModel::RankColumn, RankingModel::RankColumn}
+                                   << Lines{5, 4, 3, 2, 1, 0} << Qt::DescendingOrder;
+}
+
+void TestRanking::headerClicksSort() {
+    QFETCH(QList<int>, clicks);
+    QFETCH(Lines, expected);
+    QFETCH(Qt::SortOrder, indicator);
+    const Ranking ranking;
+    for (const int column : clicks)
+        ranking.clickHeader(column);
+    QCOMPARE(ranking.shown(), expected);
+    const QHeaderView* header = ranking.get<QTableView>("grdRanking")->horizontalHeader();
+    QCOMPARE(header->sortIndicatorSection(), clicks.last());
+    QCOMPARE(header->sortIndicatorOrder(), indicator);
+    // 順位 is the place in the order shown, whatever the order.
+    QCOMPARE(ranking.cell(0, RankingModel::RankColumn), QStringLiteral("1"));
+}
+
+void TestRanking::filters_data() {
+    QTest::addColumn<int>("moves");    // index in the list: 0 any, n for n moves
+    QTest::addColumn<QString>("move"); // "" for any
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Lines>("expected");
+
+    QTest::newRow("two moves") << 2 << QString() << QString() << Lines{3, 4, 1};
+    QTest::newRow("contains 掌底") << 0 << QStringLiteral("掌底") << QString() << Lines{3, 4, 5, 1, 2};
+    QTest::newRow("text in a name") << 0 << QString() << QStringLiteral("ソ") << Lines{4, 5};
+    QTest::newRow("text across names") << 0 << QString() << QStringLiteral("表 \"") << Lines{5};
+    QTest::newRow("text without case") << 0 << QString() << QStringLiteral("A,B") << Lines{5};
+    QTest::newRow("a backslash is no second byte") << 0 << QString() << QStringLiteral("\\") << Lines{};
+    QTest::newRow("all three") << 3 << QStringLiteral("ソ表") << QStringLiteral("a") << Lines{5};
+    QTest::newRow("nothing passes") << 1 << QStringLiteral("回し蹴り") << QString() << Lines{};
+}
+
+void TestRanking::filters() {
+    QFETCH(int, moves);
+    QFETCH(QString, move);
+    QFETCH(QString, text);
+    QFETCH(Lines, expected);
+    const Ranking ranking;
+    auto* moveList = ranking.get<QComboBox>("cmbRankMove");
+    QCOMPARE(moveList->count(), 1 + 5);
+    QCOMPARE(moveList->itemText(0), QStringLiteral("指定なし"));
+    ranking.get<QComboBox>("cmbRankMoves")->setCurrentIndex(moves);
+    if (!move.isEmpty()) {
+        const int index = moveList->findText(move);
+        QVERIFY(index > 0);
+        choose(moveList, index);
+    }
+    typeText(ranking.get<QLineEdit>("edtRankText"), text);
+    ranking.settle();
+    QCOMPARE(ranking.shown(), expected);
+    QCOMPARE(ranking.count(), QStringLiteral("一致: %1 / 6 行").arg(expected.size()));
+    QCOMPARE(ranking.get<QPushButton>("btnRankCsv")->isEnabled(), !expected.isEmpty());
+}
+
+void TestRanking::filterKeepsTheOrderAndSortKeepsTheFilter() {
+    const Ranking ranking;
+    ranking.clickHeader(RankingModel::ComboColumn);
+    ranking.get<QComboBox>("cmbRankMoves")->setCurrentIndex(2);
+    ranking.settle();
+    QCOMPARE(ranking.shown(), (Lines{4, 3, 1}));
+    ranking.clickHeader(RankingModel::TotalColumn);
+    QCOMPARE(ranking.shown(), (Lines{3, 4, 1}));
+    // The current row follows its line into the new order.
+    auto* table = ranking.get<QTableView>("grdRanking");
+    table->setCurrentIndex(ranking.window->model()->index(0, 0));
+    ranking.clickHeader(RankingModel::TotalColumn);
+    QCOMPARE(ranking.shown(), (Lines{1, 4, 3}));
+    QCOMPARE(table->currentIndex().row(), 2);
+}
+
+void TestRanking::keyboardMovesAndCopies() {
+    const Ranking ranking;
+    auto* table = ranking.get<QTableView>("grdRanking");
+    QVERIFY(table->hasFocus());
+    QApplication::clipboard()->clear();
+    QTest::keyClick(table, Qt::Key_End);
+    QCOMPARE(table->currentIndex().row(), 5);
+    QTest::keyClick(table, Qt::Key_Home);
+    QCOMPARE(table->currentIndex().row(), 0);
+    QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(table, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("2\t2\t掌底 ソ表\t18\n3\t3\t掌底 ソ表 \"a,b\"\t18"));
+
+    QTest::keyClick(table, Qt::Key_PageDown);
+    QCOMPARE(table->currentIndex().row(), 5);
+    QTest::keyClick(table, Qt::Key_PageUp);
+    QCOMPARE(table->currentIndex().row(), 0);
+    QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    const QStringList rows = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+    QCOMPARE(rows.size(), 6);
+    QCOMPARE(rows.first(), QStringLiteral("1\t2\t掌底 回し蹴り\t25"));
+    QCOMPARE(rows.last(), QStringLiteral("6\t1\t掌底\t10"));
+}
+
+void TestRanking::copyOfTooManyRowsIsRefused() {
+    const Ranking ranking(storefill::largeRun(RankingWindow::kMaxCopiedRows + 1));
+    auto* table = ranking.get<QTableView>("grdRanking");
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    ModalBoxCatcher catcher;
+    QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    QTRY_COMPARE(catcher.boxes().size(), 1);
+    QCOMPARE(catcher.boxes().first().text,
+             QStringLiteral("コピーできるのは 100,000 行までです（いま 100,001 行が選ばれています）。\n"
+                            "それより多い行は「CSV で保存…」でファイルにできます。"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+
+    // One row fewer fits.
+    ranking.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(ranking.window.get()));
+    table->selectionModel()->select(
+        QItemSelection(ranking.window->model()->index(1, 0),
+                       ranking.window->model()->index(RankingWindow::kMaxCopiedRows, 3)),
+        QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text().count(QLatin1Char('\n')), RankingWindow::kMaxCopiedRows - 1);
+    QCOMPARE(catcher.boxes().size(), 1);
+}
+
+void TestRanking::savesTheShownRowsAndNothingElse() {
+    const Ranking ranking;
+    typeText(ranking.get<QLineEdit>("edtRankText"), QStringLiteral("ソ"));
+    ranking.settle();
+    const QTemporaryDir folder;
+    const QStringList homeBefore =
+        QDir::home().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    QSignalSpy saved(ranking.window.get(), &RankingWindow::csvSaved);
+    // Typed without its suffix: the dialog adds it.
+    answerSaveDialog(folder.filePath(QStringLiteral("best")));
+    QTest::mouseClick(ranking.get<QPushButton>("btnRankCsv"), Qt::LeftButton);
+    QTRY_COMPARE(saved.size(), 1);
+    QCOMPARE(saved.first().first().toBool(), true);
+
+    QFile file(folder.filePath(QStringLiteral("best.csv")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(),
+             csvOf({QStringLiteral("1,2,掌底 ソ表,18"), QStringLiteral("2,3,\"掌底 ソ表 \"\"a,b\"\"\",18")}));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("best.csv")});
+    // The dialog keeps no settings of its own anywhere in the home directory.
+    QCOMPARE(QDir::home().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), homeBefore);
+    QCOMPARE(ranking.get<QLabel>("lblRankStatus")->text(), QStringLiteral("保存しました: best.csv"));
+}
+
+void TestRanking::failedSaveShowsABoxAndKeepsTheRows_data() {
+    QTest::addColumn<QString>("target"); // under a fresh folder holding the file "plain"
+
+    QTest::newRow("folder missing") << QStringLiteral("missing/out.csv");
+    QTest::newRow("a file where the folder should be") << QStringLiteral("plain/out.csv");
+    QTest::newRow("a folder where the file should be") << QStringLiteral(".");
+}
+
+void TestRanking::failedSaveShowsABoxAndKeepsTheRows() {
+    QFETCH(QString, target);
+    const Ranking ranking;
+    const QTemporaryDir folder;
+    QFile plain(folder.filePath(QStringLiteral("plain")));
+    QVERIFY(plain.open(QIODevice::WriteOnly) && plain.write("kept") == 4);
+    plain.close();
+    const QString path = QDir::cleanPath(folder.filePath(target));
+
+    ModalBoxCatcher catcher;
+    QSignalSpy saved(ranking.window.get(), &RankingWindow::csvSaved);
+    ranking.window->saveCsvTo(path);
+    QTRY_COMPARE(saved.size(), 1);
+    QCOMPARE(saved.first().first().toBool(), false);
+    QTRY_COMPARE(catcher.boxes().size(), 1);
+    const BoxRecord& box = catcher.boxes().first();
+    QCOMPARE(box.caption, QStringLiteral("Zelkomo"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QVERIFY2(box.text.startsWith(QStringLiteral("CSV ファイルを保存できませんでした。\n") + path +
+                                 QLatin1Char('\n')),
+             qPrintable(box.text));
+    QVERIFY(box.text.size() >
+            QStringLiteral("CSV ファイルを保存できませんでした。\n").size() + path.size() + 1);
+
+    // Nothing is lost, nothing is left behind, and the next save works.
+    QCOMPARE(ranking.shown(), (Lines{3, 4, 5, 1, 0, 2}));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("plain")});
+    QVERIFY(plain.open(QIODevice::ReadOnly));
+    QCOMPARE(plain.readAll(), QByteArray("kept"));
+    QVERIFY(ranking.get<QPushButton>("btnRankCsv")->isEnabled());
+    ranking.window->saveCsvTo(folder.filePath(QStringLiteral("out.csv")));
+    QTRY_COMPARE(saved.size(), 2);
+    QCOMPARE(saved.last().first().toBool(), true);
+}
+
+void TestRanking::emptiedAndRefilledWhileOpen() {
+    Ranking ranking;
+    ranking.window->clearStore();
+    QCOMPARE(ranking.window->model()->rowCount(), 0);
+    QCOMPARE(ranking.count(), QStringLiteral("一致: 0 行"));
+    QCOMPARE(ranking.get<QComboBox>("cmbRankMove")->count(), 1);
+    QVERIFY(!ranking.get<QPushButton>("btnRankCsv")->isEnabled());
+    QVERIFY(ranking.window->isVisible());
+
+    // The chosen move and filter stay for the next run, which has the move too.
+    ranking.window->setStore(sampleStore());
+    ranking.settle();
+    choose(ranking.get<QComboBox>("cmbRankMove"), 4); // ソ表
+    ranking.settle();
+    ranking.window->setStore(sampleStore());
+    ranking.settle();
+    QCOMPARE(ranking.get<QComboBox>("cmbRankMove")->currentText(), QStringLiteral("ソ表"));
+    QCOMPARE(ranking.shown(), (Lines{4, 5}));
+
+    // A store given while an older one is still being sorted wins.
+    ranking.window->setStore(storefill::largeRun(300'000));
+    ranking.window->setStore(sampleStore());
+    ranking.settle();
+    QCOMPARE(ranking.shown(), (Lines{4, 5}));
+}
+
+void TestRanking::largeRankingArrivesInSlices() {
+    const std::size_t size = 2 * RankingModel::kRowsPerSlice + 5;
+    const Ranking ranking(storefill::largeRun(size));
+    RankingModel* model = ranking.window->model();
+    QCOMPARE(std::size_t(model->rowCount()), size);
+    QCOMPARE(ranking.cell(int(size) - 1, RankingModel::RankColumn), QString::number(size));
+
+    // From the one line of one move back to every line: the view takes the rows a slice at a time,
+    // and the current line, far down the order, is found where it went.
+    auto* moves = ranking.get<QComboBox>("cmbRankMoves");
+    moves->setCurrentIndex(1);
+    ranking.settle();
+    QCOMPARE(model->rowCount(), 1);
+    auto* table = ranking.get<QTableView>("grdRanking");
+    table->setCurrentIndex(model->index(0, 0));
+    QSignalSpy slices(model, &QAbstractItemModel::rowsInserted);
+    moves->setCurrentIndex(0);
+    ranking.settle();
+    QCOMPARE(std::size_t(model->rowCount()), size);
+    QCOMPARE(slices.size(), 2); // after the first slice, which comes with the reset
+    QVERIFY(std::size_t(table->currentIndex().row()) > RankingModel::kRowsPerSlice);
+    QCOMPARE(model->lineAt(table->currentIndex().row()), 0u);
+    QCOMPARE(ranking.cell(int(size) - 1, RankingModel::RankColumn), QString::number(size));
+}
+
+void TestRanking::mainWindowOpensAndClosesIt() {
+    ProgramFolder folder;
+    folder.writeLines(QStringLiteral("chr.txt"), {sjis("kaede   楓")});
+    TMainForm window(folder.programDir());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    RankingWindow* ranking = window.rankingWindow();
+    QVERIFY(ranking && !ranking->isVisible());
+
+    auto* button = child<QToolButton>(window, "btnRanking");
+    QCOMPARE(button->geometry(), QRect(168, 2, 23, 25));
+    QCOMPARE(button->toolTip(), QStringLiteral("ランキング"));
+    QCOMPARE(button->accessibleName(), QStringLiteral("ランキング"));
+    QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+    QVERIFY(button->autoRaise() && !button->icon().isNull());
+    // The controls beside it stay where they were.
+    QCOMPARE(child<QToolButton>(window, "btnCancel")->geometry(), QRect(138, 2, 23, 25));
+    QCOMPARE(child<QLabel>(window, "lblInfo1")->pos(), QPoint(232, 9));
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(ranking->isVisible());
+    QCOMPARE(ranking->font(), window.font());
+    ranking->hide();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+    QVERIFY(ranking->isVisible());
+
+    window.close();
+    QVERIFY(!ranking->isVisible());
+}
+
+int main(int argc, char* argv[]) {
+    // A fresh home, so that a settings file written by the save dialog shows.
+    QTemporaryDir home;
+    if (!home.isValid())
+        qFatal("no temporary directory");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+        qunsetenv(name);
+    QApplication app(argc, argv);
+    TestRanking test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_ranking.moc"
