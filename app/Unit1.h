@@ -17,7 +17,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QListView;
-class QProgressBar;
+class SearchProgressBar;
 class QTabWidget;
 class QToolButton;
 class RankingWindow;
@@ -92,7 +92,7 @@ private:
     QLabel* lblInfo1 = nullptr;
     QLabel* lblInfo2 = nullptr;
     QLabel* lblInfo3 = nullptr;
-    QProgressBar* prbSearch = nullptr;
+    SearchProgressBar* prbSearch = nullptr;
     QGroupBox* GroupBox1 = nullptr;
     QComboBox* cmbChr = nullptr;
     QTabWidget* ptbMain = nullptr;

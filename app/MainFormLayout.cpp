@@ -1,0 +1,226 @@
+#include "Unit1.h"
+
+#include "AccessibleControls.h"
+#include "CompactItemDelegate.h"
+#include "Glyphs.h"
+#include "MessageBox.h"
+#include "MoveCheckModel.h"
+#include "MoveLineModel.h"
+#include "ResultPane.h"
+#include "SearchProgressBar.h"
+#include "WindowFont.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QListView>
+#include <QTabWidget>
+#include <QToolButton>
+
+// The controls of the main window, each with its parent, place and size.
+
+using namespace zelkomo;
+
+namespace {
+
+const char* const kRowCaptions[kPositionCount] = {
+    "始動技", "１発目", "２発目", "３発目", "４発目", "５発目", "６発目", "７発目", "８発目",
+};
+
+QStringList modeItems() {
+    return {QStringLiteral("（なし）"), QStringLiteral("固定技から"), QStringLiteral("候補技から")};
+}
+
+QStringList hitStateItems() {
+    return {QStringLiteral("ノーマル"), QStringLiteral("カウンター"), QStringLiteral("硬化カウンター")};
+}
+
+/// A tool-bar label that shows search progress; a screen reader hears its caption with what it shows.
+QLabel* createProgressLabel(QWidget* parent, const char* name, const QString& caption, QPoint place,
+                            int width) {
+    auto* label = new QLabel(parent);
+    SetAccessibleCaption(label, caption);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setText(QStringLiteral("    "));
+    label->move(place);
+    label->adjustSize();
+    label->resize(width, label->height());
+    return label;
+}
+
+} // namespace
+
+void TMainForm::setupWindow() {
+    InstallAccessibleControls();
+    SetAccessibleRole(this, QAccessible::Window);
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QString::fromUtf8(kApplicationTitle));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(GlyphIcon(QStringLiteral(":/glyphs/exec.svg")));
+    setFont(WindowFont());
+    setFixedSize(449, 407);
+    move(201, 107);
+    m_moveListModel = new MoveLineModel(this);
+    m_candidateModel = new MoveCheckModel(this);
+}
+
+void TMainForm::createToolBar() {
+    Panel1 = new QFrame(this);
+    SetAccessibleRole(Panel1, QAccessible::ToolBar);
+    Panel1->setAccessibleName(QStringLiteral("ツールバー"));
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setGeometry(0, 0, width(), 29);
+
+    btnExit = createToolButton("btnExit", {8, 2, 33, 25}, QStringLiteral(":/glyphs/exit.svg"));
+    btnExit->setToolTip(QStringLiteral("終了"));
+    btnExit->setAccessibleName(QStringLiteral("終了"));
+    btnExec = createToolButton("btnExec", {56, 2, 81, 25}, QStringLiteral(":/glyphs/exec.svg"));
+    btnExec->setText(QStringLiteral("検索実行"));
+    btnExec->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    btnExec->setAccessibleName(QStringLiteral("検索実行"));
+    btnCancel = createToolButton("btnCancel", {138, 2, 23, 25}, QStringLiteral(":/glyphs/cancel.svg"));
+    btnCancel->setToolTip(QStringLiteral("キャンセル"));
+    btnCancel->setAccessibleName(QStringLiteral("キャンセル"));
+    btnProperty = createToolButton("btnProperty", {194, 2, 23, 25}, QStringLiteral(":/glyphs/property.svg"));
+    btnProperty->setToolTip(QStringLiteral("プロパティ"));
+    btnProperty->setAccessibleName(QStringLiteral("プロパティ"));
+    btnProperty->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    btnRanking = createToolButton("btnRanking", {168, 2, 23, 25}, QStringLiteral(":/glyphs/ranking.svg"));
+    btnRanking->setToolTip(QStringLiteral("ランキング"));
+    btnRanking->setAccessibleName(QStringLiteral("ランキング"));
+
+    lblInfo1 = createProgressLabel(Panel1, "lblInfo1", QStringLiteral("技数"), {232, 9}, 56);
+    lblInfo2 = createProgressLabel(Panel1, "lblInfo2", QStringLiteral("位置"), {288, 9}, 32);
+    lblInfo3 = createProgressLabel(Panel1, "lblInfo3", QStringLiteral("候補番号"), {320, 9}, 60);
+
+    // The share of the run's lines done and the time left, in the room right of the labels.
+    prbSearch = new SearchProgressBar(Panel1);
+    prbSearch->setObjectName(QStringLiteral("prbSearch"));
+    prbSearch->setGeometry(384, 6, 60, 17);
+}
+
+void TMainForm::createCharacterBox() {
+    GroupBox1 = new QGroupBox(QStringLiteral("キャラクター"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(8, 32, 433, 65);
+    cmbChr = createDropDown(GroupBox1, QStringLiteral("cmbChr"), {8, 13, 289, 20});
+    cmbChr->setAccessibleName(QStringLiteral("キャラクター"));
+}
+
+void TMainForm::createPages() {
+    ptbMain = new QTabWidget(this);
+    ptbMain->setObjectName(QStringLiteral("ptbMain"));
+    ptbMain->setGeometry(8, 96, 433, 305);
+
+    const auto addPage = [this](const char* name, const QString& caption, const QString& frameName,
+                                const QString& frameCaption) {
+        auto* page = new QWidget;
+        page->setObjectName(QString::fromLatin1(name));
+        ptbMain->addTab(page, caption);
+        auto* frame = new QGroupBox(frameCaption, page);
+        frame->setObjectName(frameName);
+        frame->setGeometry(8, 8, 409, 265);
+        return std::pair{page, frame};
+    };
+    std::tie(TabSheet1, GroupBox2) =
+        addPage("TabSheet1", QStringLiteral("コンボ始動技・固定技指定"), QStringLiteral("GroupBox2"),
+                QStringLiteral("コンボ始動・固定技"));
+    std::tie(TabSheet2, GroupBox3) = addPage("TabSheet2", QStringLiteral("コンボ検索候補技指定"),
+                                             QStringLiteral("GroupBox3"), QStringLiteral("コンボ候補技"));
+    std::tie(TabSheet3, GroupBox4) = addPage("TabSheet3", QStringLiteral("検索経過・結果"),
+                                             QStringLiteral("GroupBox4"), QStringLiteral("結果"));
+    createPositionRows(GroupBox2);
+    createCandidateList(GroupBox3);
+    createResultPane(GroupBox4);
+    ptbMain->setCurrentIndex(0);
+}
+
+void TMainForm::createPositionRows(QWidget* parent) {
+    createLabel(parent, "Label10", QStringLiteral("技指定方法"), {56, 28});
+    createLabel(parent, "Label11", QStringLiteral("始動技・固定技"), {168, 28});
+    createLabel(parent, "Label12", QStringLiteral("ヒット状態"), {304, 28});
+    for (int p = 0; p < kPositionCount; ++p) {
+        const QString row = QString::number(p + 1);
+        const int top = 40 + 24 * p;
+        const QString caption = QString::fromUtf8(kRowCaptions[p]);
+        createLabel(parent, qPrintable(QStringLiteral("Label") + row), caption, {8, top + 4});
+
+        QComboBox* mode = createDropDown(parent, QStringLiteral("cmbSel") + row, {48, top, 105, 20});
+        mode->addItems(modeItems());
+        mode->setCurrentIndex(-1);
+        mode->setProperty("Tag", p + 1);
+        mode->setAccessibleName(caption + QStringLiteral(" 技指定方法"));
+        cmbSel[static_cast<std::size_t>(p)] = mode;
+
+        QComboBox* move = createDropDown(parent, QStringLiteral("cmbP") + row, {160, top, 129, 20});
+        move->setModel(m_moveListModel);
+        move->setCurrentIndex(-1);
+        move->setEnabled(false);
+        move->setAccessibleName(caption + QStringLiteral(" 技"));
+        cmbP[static_cast<std::size_t>(p)] = move;
+    }
+    cmbHit1 = createDropDown(parent, QStringLiteral("cmbHit1"), {296, 40, 97, 20});
+    cmbHit1->addItems(hitStateItems());
+    cmbHit1->setCurrentIndex(-1);
+    cmbHit1->setAccessibleName(QString::fromUtf8(kRowCaptions[0]) + QStringLiteral(" ヒット状態"));
+    // Tab goes through the starter's row, hit state included, before the next row.
+    setTabOrder(cmbP[0], cmbHit1);
+    SelBoxes = cmbSel;
+    MoveBoxes = cmbP;
+}
+
+void TMainForm::createCandidateList(QWidget* parent) {
+    clbWaza = new QListView(parent);
+    clbWaza->setObjectName(QStringLiteral("clbWaza"));
+    clbWaza->setGeometry(8, 16, 377, 241);
+    clbWaza->setItemDelegate(new CompactItemDelegate(clbWaza));
+    clbWaza->setUniformItemSizes(true);
+    clbWaza->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    clbWaza->setModel(m_candidateModel);
+    clbWaza->setAccessibleName(QStringLiteral("コンボ候補技"));
+}
+
+void TMainForm::createResultPane(QWidget* parent) {
+    memResult = new ResultPane(parent);
+    memResult->setObjectName(QStringLiteral("memResult"));
+    memResult->setGeometry(8, 16, 393, 241);
+    memResult->setAccessibleName(QStringLiteral("結果"));
+    // The pane stays editable, but Tab moves on instead of typing a tab.
+    memResult->setTabChangesFocus(true);
+}
+
+QLabel* TMainForm::createLabel(QWidget* parent, const char* name, const QString& caption, QPoint place) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(place);
+    label->adjustSize();
+    return label;
+}
+
+QComboBox* TMainForm::createDropDown(QWidget* parent, const QString& name, const QRect& geometry) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setGeometry(geometry);
+    // The box never measures its items: a move table can hold many thousands of lines.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setItemDelegate(new CompactItemDelegate(box));
+    if (auto* list = qobject_cast<QListView*>(box->view()))
+        list->setUniformItemSizes(true);
+    return box;
+}
+
+QToolButton* TMainForm::createToolButton(const char* name, const QRect& geometry, const QString& glyph) {
+    auto* button = new QToolButton(Panel1);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    button->setAutoRaise(true);
+    button->setIcon(GlyphIcon(glyph));
+    button->setIconSize(kGlyphSize);
+    // Flat tool buttons take no keyboard focus; the keyboard reaches them through shortcuts.
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
