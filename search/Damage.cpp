@@ -11,14 +11,6 @@ constexpr std::size_t kMaxDigits = 20; // of a 64-bit magnitude
 
 } // namespace
 
-int32_t AddWrapping(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-int32_t ScaleDamage(int32_t rate, int32_t damage) {
-    const auto product = static_cast<int32_t>(static_cast<uint32_t>(rate) * static_cast<uint32_t>(damage));
-    return product / 100;
-}
 
 int64_t ExactHundredths(int32_t rate, int32_t damage) {
     return static_cast<int64_t>(rate) * static_cast<int64_t>(damage);

@@ -8,11 +8,16 @@
 
 namespace zelkomo {
 
-/// Signed 32-bit wrapping sum.
-int32_t AddWrapping(int32_t a, int32_t b);
+/// Signed 32-bit wrapping sum. Inline, like the scale: the walk adds one hit per line.
+inline int32_t AddWrapping(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
 
 /// Signed 32-bit wrapping scale of a damage: rate * damage / 100, truncating toward zero.
-int32_t ScaleDamage(int32_t rate, int32_t damage);
+inline int32_t ScaleDamage(int32_t rate, int32_t damage) {
+    const auto product = static_cast<int32_t>(static_cast<uint32_t>(rate) * static_cast<uint32_t>(damage));
+    return product / 100;
+}
 
 /// The exact scaled damage of one hit in hundredths: rate x damage as a 64-bit product. Two 32-bit
 /// factors need at most 63 bits, so it never wraps.
