@@ -73,18 +73,21 @@ ComboSearch& ProgramSearch() {
 void ComboSearch::SearchStep(PositionSource& source, SearchSink& sink, int position, int candidate,
                              int32_t total, std::string_view prefix) {
     beginRun(source, sink, prefix);
-    if (m_keepFractions) {
-        const ExactDamage start{total, 0};
-        if (candidate == 0)
-            stepAtMode<true>(position, start);
-        else
-            candidateChain<true>(position, candidate, start);
-    } else {
-        if (candidate == 0)
-            stepAtMode<false>(position, total);
-        else
-            candidateChain<false>(position, candidate, total);
-    }
+    const ExactDamage exactStart{total, 0};
+    if (m_keepFractions)
+        m_store ? walkFrom<true, true>(position, candidate, exactStart)
+                : walkFrom<true, false>(position, candidate, exactStart);
+    else
+        m_store ? walkFrom<false, true>(position, candidate, total)
+                : walkFrom<false, false>(position, candidate, total);
+}
+
+template <bool KeepFractions, bool Stored>
+void ComboSearch::walkFrom(int position, int candidate, Total<KeepFractions> total) {
+    if (candidate == 0)
+        stepAtMode<KeepFractions, Stored>(position, total);
+    else
+        candidateChain<KeepFractions, Stored>(position, candidate, total);
 }
 
 void ComboSearch::beginRun(PositionSource& source, SearchSink& sink, std::string_view prefix) {
@@ -136,7 +139,7 @@ const ComboSearch::FixedMove& ComboSearch::fixedMoveAt(int position) {
     return fixed;
 }
 
-template <bool KeepFractions> void ComboSearch::stepAtMode(int position, Total<KeepFractions> total) {
+template <bool KeepFractions, bool Stored> void ComboSearch::stepAtMode(int position, Total<KeepFractions> total) {
     if (m_sink->IsCancelled())
         return;
     const int mode = m_source->Mode(position);
@@ -144,20 +147,21 @@ template <bool KeepFractions> void ComboSearch::stepAtMode(int position, Total<K
         const FixedMove& fixed = fixedMoveAt(position);
         const Total<KeepFractions> next = addHit<KeepFractions>(total, position, fixed.damage);
         const std::size_t base = m_length;
-        emitMove<KeepFractions>(fixed.piece, fixed.move, next);
+        emitMove<KeepFractions, Stored>(fixed.piece, fixed.move, next);
         if (position < kLastPosition)
-            stepAtMode<KeepFractions>(position + 1, next);
+            stepAtMode<KeepFractions, Stored>(position + 1, next);
         m_length = base;
-        --m_depth;
+        if constexpr (Stored)
+            --m_depth;
     } else if (mode == ModeCandidates && WazaCount >= 1) {
-        candidateChain<KeepFractions>(position, 1, total);
+        candidateChain<KeepFractions, Stored>(position, 1, total);
     }
     countStep(position, 0);
 }
 
 // The recursive form tries candidate c, then calls itself for c + 1 and counts c only after that call
 // returns. So the tries run in table order and their counts follow in reverse, after the last try.
-template <bool KeepFractions>
+template <bool KeepFractions, bool Stored>
 void ComboSearch::candidateChain(int position, int firstCandidate, Total<KeepFractions> total) {
     const int count = static_cast<int>(m_candidatePieces.size());
     int lastStarted = firstCandidate - 1;
@@ -171,11 +175,12 @@ void ComboSearch::candidateChain(int position, int firstCandidate, Total<KeepFra
         const std::size_t index = static_cast<std::size_t>(candidate - 1);
         const Total<KeepFractions> next = addHit<KeepFractions>(total, position, WazaTable[index].Damage);
         const std::size_t base = m_length;
-        emitMove<KeepFractions>(m_candidatePieces[index], m_candidateMoves[index], next);
+        emitMove<KeepFractions, Stored>(m_candidatePieces[index], m_candidateMoves[index], next);
         if (position < kLastPosition)
-            stepAtMode<KeepFractions>(position + 1, next);
+            stepAtMode<KeepFractions, Stored>(position + 1, next);
         m_length = base;
-        --m_depth;
+        if constexpr (Stored)
+            --m_depth;
         if (candidate + 1 > count)
             break;
     }
@@ -193,9 +198,9 @@ void ComboSearch::countStep(int position, int candidate) {
 
 /// Keeps the line in the store, writes the prefix, the piece " name  = " and the total as one line
 /// when lines are wanted, and keeps " name" in the prefix.
-template <bool KeepFractions>
+template <bool KeepFractions, bool Stored>
 void ComboSearch::emitMove(const MovePiece& piece, uint16_t move, Total<KeepFractions> total) {
-    if (m_store) {
+    if constexpr (Stored) {
         const uint32_t parent = m_depth == 0 ? ComboStore::kNoParent : m_path[m_depth - 1];
         const std::size_t index = m_store->size();
         ExactDamage stored;
@@ -205,8 +210,8 @@ void ComboSearch::emitMove(const MovePiece& piece, uint16_t move, Total<KeepFrac
             stored = {total, 0};
         if (m_store->append(parent, move, stored))
             m_path[m_depth] = static_cast<uint32_t>(index);
+        ++m_depth;
     }
-    ++m_depth;
     constexpr std::size_t kDigitsRoom = kTotalTextRoom;
     const std::size_t needed = m_length + piece.text.size() + kDigitsRoom;
     if (m_line.size() < needed)

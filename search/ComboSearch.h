@@ -93,11 +93,14 @@ private:
     template <bool KeepFractions> using Total = std::conditional_t<KeepFractions, ExactDamage, int32_t>;
     template <bool KeepFractions>
     Total<KeepFractions> addHit(Total<KeepFractions> total, int position, int32_t damage) const;
-    template <bool KeepFractions> void stepAtMode(int position, Total<KeepFractions> total);
-    template <bool KeepFractions>
+    // Likewise a walk without a store does no work for one.
+    template <bool KeepFractions, bool Stored> void stepAtMode(int position, Total<KeepFractions> total);
+    template <bool KeepFractions, bool Stored>
     void candidateChain(int position, int firstCandidate, Total<KeepFractions> total);
-    template <bool KeepFractions>
+    template <bool KeepFractions, bool Stored>
     void emitMove(const MovePiece& piece, uint16_t move, Total<KeepFractions> total);
+    template <bool KeepFractions, bool Stored>
+    void walkFrom(int position, int candidate, Total<KeepFractions> total);
     void countStep(int position, int candidate);
 
     PositionSource* m_source = nullptr;
