@@ -29,8 +29,8 @@ class SearchRun : public QObject, public zelkomo::PositionSource, public zelkomo
 public:
     enum class StopReason {
         None,
-        User,     ///< the cancel button
-        Close,    ///< the window was asked to close
+        User,      ///< the cancel button
+        Close,     ///< the window was asked to close
         StoreFull, ///< the store reached its limit
     };
 
