@@ -31,3 +31,7 @@ fi
 # Built as a packager builds it, without the tests; see tools/check-packages.sh for what is checked.
 echo "== packages: the .deb and the portable .tar.gz"
 tools/check-packages.sh build-package "$jobs"
+
+# clang-format over every tracked C++ file and clang-tidy over our sources; any finding fails the run.
+echo "== code checks: clang-format and clang-tidy"
+tools/check-code.sh build-tidy "$jobs"

@@ -86,7 +86,7 @@ public:
     QString text(QAccessible::Text t) const override {
         if (t != QAccessible::Name)
             return QAccessibleWidget::text(t);
-        const QString caption = widget()->property(kCaptionProperty).toString();
+        QString caption = widget()->property(kCaptionProperty).toString();
         const QString shown = static_cast<QLabel*>(widget())->text().trimmed();
         if (shown.isEmpty())
             return caption;

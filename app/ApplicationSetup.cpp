@@ -51,6 +51,7 @@ void SetUpApplication() {
     installQtTranslation();
     // Group frames with their caption on the frame line and plain drop-down lists, as the window
     // was designed; the popup list also stays short however long the move table is.
+    // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks): the application owns its style and deletes it
     QApplication::setStyle(new WindowStyle);
     // Qt's file dialog keeps its last folder and history in a settings file of its own. The program
     // keeps no state and writes only the file the user saves, so those settings go to a folder that
@@ -59,4 +60,5 @@ void SetUpApplication() {
         for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
             QSettings::setPath(format, scope, QStringLiteral("/dev/null"));
     }
+    // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
 }

@@ -29,7 +29,10 @@ void RankingModel::setRows(std::shared_ptr<const zelkomo::ComboStore> store,
             m_names.push_back(FromShiftJis(store->moveName(move)));
     }
     m_store = std::move(store);
-    m_rows = m_store && rows ? std::move(rows) : kNoRows;
+    if (m_store && rows)
+        m_rows = std::move(rows);
+    else
+        m_rows = kNoRows;
     m_shown = std::min(m_rows->size(), before + kRowsPerSlice);
     endResetModel();
     if (isComplete())

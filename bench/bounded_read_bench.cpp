@@ -77,7 +77,7 @@ void fourteenWholeReads(const std::string& path) {
 void settingsProgram(benchmark::State& state, const std::string& path, SettingsFileState expected) {
     IniFileName = path;
     resetPeak();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         if (ReadCorrectionSettings() != expected)
             state.SkipWithError("unexpected state");
     }
@@ -86,14 +86,14 @@ void settingsProgram(benchmark::State& state, const std::string& path, SettingsF
 
 void settingsStraightforward(benchmark::State& state, const std::string& path) {
     resetPeak();
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         fourteenWholeReads(path);
     state.counters["peak_MiB"] = peakMib();
 }
 
 void loadProgram(benchmark::State& state, const std::string& path) {
     resetPeak();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         try {
             LoadLines(path);
             state.SkipWithError("read whole");
@@ -105,7 +105,7 @@ void loadProgram(benchmark::State& state, const std::string& path) {
 
 void loadStraightforward(benchmark::State& state, const std::string& path) {
     resetPeak();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::vector<std::string> lines = SplitLines(wholeFile(path));
         benchmark::DoNotOptimize(lines.data());
     }
@@ -116,7 +116,7 @@ void loadStraightforward(benchmark::State& state, const std::string& path) {
 void streamStraightforward(benchmark::State& state, const std::string& path) {
     resetPeak();
     double gathered = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::ifstream file(path, std::ios::binary);
         std::string bytes;
         char buffer[1 << 16];

@@ -44,7 +44,7 @@ void loadLines(benchmark::State& state, const std::string& path, std::size_t byt
         state.SkipWithError("wrong line count");
         return;
     }
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::vector<std::string> lines = LoadLines(path);
         benchmark::DoNotOptimize(lines.data());
     }
@@ -57,7 +57,7 @@ void splitLines(benchmark::State& state, const std::string& text, std::size_t li
         state.SkipWithError("wrong line count");
         return;
     }
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::vector<std::string> lines = SplitLines(text);
         benchmark::DoNotOptimize(lines.data());
     }

@@ -57,7 +57,7 @@ void setLines(benchmark::State& state, std::size_t lines) {
 
 void BM_OrderLines(benchmark::State& state, OrderKey key) {
     const ComboStore& store = storeFor(state);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::vector<uint32_t> order = OrderLines(store, {key, true});
         benchmark::DoNotOptimize(order.data());
     }
@@ -66,7 +66,7 @@ void BM_OrderLines(benchmark::State& state, OrderKey key) {
 
 void BM_StableSortByTotal(benchmark::State& state) {
     const ComboStore& store = storeFor(state);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::vector<uint32_t> order(store.size());
         std::iota(order.begin(), order.end(), 0u);
         std::stable_sort(order.begin(), order.end(),
@@ -78,7 +78,7 @@ void BM_StableSortByTotal(benchmark::State& state) {
 
 void BM_StableSortByComboText(benchmark::State& state) {
     const ComboStore& store = storeFor(state);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::vector<uint32_t> order(store.size());
         std::iota(order.begin(), order.end(), 0u);
         std::stable_sort(order.begin(), order.end(), [&store](uint32_t a, uint32_t b) {
@@ -105,7 +105,7 @@ void BM_Filter(benchmark::State& state, LineFilter filter) {
         filter.move = moveNamed(store, "技7");
     const std::vector<uint32_t> order = OrderLines(store, kDefaultOrder);
     std::size_t shown = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         const std::vector<uint8_t> matches = MatchLines(store, filter);
         const std::vector<uint32_t> lines = SelectLines(order, matches);
         shown = lines.size();
@@ -115,11 +115,11 @@ void BM_Filter(benchmark::State& state, LineFilter filter) {
     state.counters["shown"] = static_cast<double>(shown);
 }
 
-void BM_FilterByLineText(benchmark::State& state, std::u16string pattern) {
+void BM_FilterByLineText(benchmark::State& state, const std::u16string& pattern) {
     const ComboStore& store = storeFor(state);
     const std::vector<uint32_t> order = OrderLines(store, kDefaultOrder);
     std::size_t shown = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::vector<uint32_t> lines;
         for (const uint32_t line : order) {
             if (ShiftJisToUtf16(store.comboText(line).substr(1)).find(pattern) != std::u16string::npos)

@@ -78,6 +78,7 @@ public:
 
 std::vector<WazaTableRec> Candidates() {
     std::vector<WazaTableRec> candidates;
+    candidates.reserve(kCandidateCount);
     for (int k = 0; k < kCandidateCount; ++k) {
         candidates.push_back({kCandidateNames[k], 8 + 3 * k});
     }
@@ -125,7 +126,7 @@ void BM_ComboSearch(benchmark::State& state) {
     auto search = MakeComboSearch();
     BenchPositions positions;
     CopySink sink;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         RunComboSearch(*search, positions, sink);
     }
     SetLineRate(state, sink.lines() / long(state.iterations()));
@@ -134,7 +135,7 @@ void BM_ComboSearch(benchmark::State& state) {
 void BM_PlainRecursion(benchmark::State& state) {
     BenchPositions positions;
     CopySink sink;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         RunPlainRecursion(positions, sink);
     }
     SetLineRate(state, sink.lines() / long(state.iterations()));
@@ -147,7 +148,7 @@ void BM_CopyFloor(benchmark::State& state) {
     // Through the interface, as the enumeration writes: the call must not be resolved at compile time.
     SearchSink* out = &sink;
     benchmark::DoNotOptimize(out);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::size_t begin = 0;
         for (std::size_t end : made.ends) {
             out->AppendLine(text.substr(begin, end - begin));

@@ -22,7 +22,7 @@ std::string ChooseDataDirectory(const std::string& ownDir, const std::vector<std
         // A relative entry would depend on the folder the program was started from.
         if (dataDir.empty() || dataDir.front() != kPathSeparator)
             continue;
-        const std::string candidate = JoinPath(JoinPath(dataDir, "zelkomo"), "");
+        std::string candidate = JoinPath(JoinPath(dataDir, "zelkomo"), "");
         if (holdsCharacterList(candidate))
             return candidate;
     }

@@ -29,7 +29,7 @@ FileTooLargeFailure::FileTooLargeFailure(const std::string& path, std::size_t li
 
 std::string SizeLimitText(std::size_t limit) {
     constexpr std::size_t kMebibyte = std::size_t(1) << 20;
-    const std::string bytes = groupedDigits(limit) + " バイト";
+    std::string bytes = groupedDigits(limit) + " バイト";
     if (limit == 0 || limit % kMebibyte != 0)
         return bytes;
     return std::to_string(limit / kMebibyte) + " MiB（" + bytes + "）";

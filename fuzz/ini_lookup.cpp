@@ -266,7 +266,7 @@ std::string asUtf16File(std::string_view text) {
 std::string checkedLookup(fuzz::ScratchFile& file, std::string_view bytes, std::string_view section,
                           std::string_view key, std::string_view defaultValue) {
     file.write(bytes);
-    const std::string result = ReadProfileString(file.path(), section, key, defaultValue);
+    std::string result = ReadProfileString(file.path(), section, key, defaultValue);
     checkAnyResult(result);
     FUZZ_CHECK(result == modelLookup(bytes, section, key, defaultValue));
     FUZZ_CHECK(result == zelkomo::LookUpProfileString(zelkomo::ProfileText(std::string(bytes)), section, key,

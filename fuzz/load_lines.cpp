@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::size_t kBuffer = 64 * 1024;
+constexpr std::size_t kBuffer = std::size_t{64} * 1024;
 
 /// The cut done one byte at a time: CR LF, CR and LF each end a line; a NUL ends the text.
 std::vector<std::string> expectedLines(std::string_view bytes) {

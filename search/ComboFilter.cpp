@@ -84,7 +84,8 @@ private:
 
 } // namespace
 
-std::vector<uint8_t> MatchLines(const ComboStore& store, const LineFilter& filter, std::stop_token stop) {
+std::vector<uint8_t> MatchLines(const ComboStore& store, const LineFilter& filter,
+                                const std::stop_token& stop) {
     const std::size_t size = store.size();
     std::vector<uint8_t> matches(size);
     const bool byMove = filter.move >= 0;

@@ -23,7 +23,8 @@ struct LineFilter {
 /// One flag a line, 1 when the line passes the filter. The combo's text is its moves' names decoded
 /// from Shift-JIS and joined by single spaces, so a match never starts inside a double-byte character.
 /// Empty once stop is requested.
-std::vector<uint8_t> MatchLines(const ComboStore& store, const LineFilter& filter, std::stop_token stop = {});
+std::vector<uint8_t> MatchLines(const ComboStore& store, const LineFilter& filter,
+                                const std::stop_token& stop = {});
 
 /// The lines of order whose flag is set, in the same order.
 std::vector<uint32_t> SelectLines(std::span<const uint32_t> order, std::span<const uint8_t> matches);

@@ -239,7 +239,7 @@ std::vector<uint32_t> byMoves(const ComboStore& store, bool descending) {
 
 } // namespace
 
-std::vector<uint32_t> OrderLines(const ComboStore& store, LineOrder order, std::stop_token stop) {
+std::vector<uint32_t> OrderLines(const ComboStore& store, LineOrder order, const std::stop_token& stop) {
     if (stop.stop_requested())
         return {};
     switch (order.key) {

@@ -85,7 +85,7 @@ std::string ComboStore::lineText(std::size_t index) const {
 std::size_t ComboStore::memoryBytes() const {
     std::size_t bytes = m_chunks.size() * kChunkLines * sizeof(StoredLine);
     for (const std::string& name : m_moveNames)
-        bytes += name.capacity() + sizeof name;
+        bytes += name.capacity() + sizeof(std::string);
     return bytes;
 }
 

@@ -18,9 +18,9 @@ struct StoredLine {
     /// The total in whole units and hundredths (0..99, whatever the sign): the line's total when each
     /// hit is truncated, the exact sum when fractions are kept; so both methods sort by it.
     int64_t whole = 0;
-    uint32_t parent = 0;    ///< index of the line this one extends; kNoParent for a first move
-    uint16_t move = 0;      ///< index into the run's move table
-    uint8_t depth = 0;      ///< moves in the combo, 1..9
+    uint32_t parent = 0; ///< index of the line this one extends; kNoParent for a first move
+    uint16_t move = 0;   ///< index into the run's move table
+    uint8_t depth = 0;   ///< moves in the combo, 1..9
     uint8_t hundredths = 0;
 
     ExactDamage total() const { return {whole, hundredths}; }

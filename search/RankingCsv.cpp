@@ -67,7 +67,7 @@ void RankingCsv::appendRow(std::string& out, std::size_t rank, uint32_t line) co
 }
 
 bool WriteRankingCsv(const ComboStore& store, std::span<const uint32_t> rows,
-                     const std::function<bool(std::string_view)>& write, std::stop_token stop) {
+                     const std::function<bool(std::string_view)>& write, const std::stop_token& stop) {
     const RankingCsv csv(store);
     std::string piece;
     piece.reserve(kPieceBytes + 4096);

@@ -36,6 +36,6 @@ private:
 /// Writes the header and a row for each of rows, ranked from 1 in their order, through write in
 /// pieces of about a megabyte. False as soon as write returns false or stop is requested.
 bool WriteRankingCsv(const ComboStore& store, std::span<const uint32_t> rows,
-                     const std::function<bool(std::string_view)>& write, std::stop_token stop = {});
+                     const std::function<bool(std::string_view)>& write, const std::stop_token& stop = {});
 
 } // namespace zelkomo

@@ -15,7 +15,7 @@ if [ "${1:-}" = "--test" ]; then
     packages+=(
         libgtest-dev libgmock-dev libbenchmark-dev
         xvfb xauth imagemagick xdotool
-        clang-14 libclang-rt-14-dev
+        clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
         dpkg-dev file desktop-file-utils appstream
         dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 python3-pyatspi dbus-x11
         librsvg2-bin

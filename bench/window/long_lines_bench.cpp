@@ -381,13 +381,14 @@ int main(int argc, char* argv[]) {
 
     QTemporaryDir root;
     const auto folder = [&](const char* name) {
-        const QString path = root.filePath(QString::fromLatin1(name));
+        QString path = root.filePath(QString::fromLatin1(name));
         QDir().mkpath(path);
         return path;
     };
 
     // The search's table: four fixed moves, then the twelve candidates.
     std::vector<std::string> table;
+    table.reserve(kFixedPositions + kCandidates);
     for (int i = 0; i < kFixedPositions; ++i)
         table.push_back(moveLine("固定技" + std::to_string(i + 1), 10 + i, "  追撃"));
     for (int i = 0; i < kCandidates; ++i)

@@ -96,8 +96,8 @@ Figures run(TMainForm& window) {
     // Once the pane is full only the store grows, so its share of resident memory is what the
     // process grew by from then on.
     figures.storeKb = static_cast<long>(store->memoryBytes() / 1024);
-    figures.residentBytesPerLine = static_cast<double>(guitest::statusKb("VmRSS") - residentAtPaneFull) * 1024.0 /
-                                   static_cast<double>(figures.linesAfterPane);
+    figures.residentBytesPerLine = static_cast<double>(guitest::statusKb("VmRSS") - residentAtPaneFull) *
+                                   1024.0 / static_cast<double>(figures.linesAfterPane);
     figures.paneMb = (residentAtPaneFull - residentBefore) / 1024;
     figures.lastLine = pane->document()->lastBlock().text();
     return figures;

@@ -114,7 +114,7 @@ struct RunFigures {
     qint64 longestGapMs = 0;
     long peakKb = 0;
     QString lastLine;
-    double linesPerSecond() const { return comboLines / seconds; }
+    double linesPerSecond() const { return static_cast<double>(comboLines) / seconds; }
 };
 
 class Bench {
@@ -255,6 +255,7 @@ int main(int argc, char* argv[]) {
         }
     }
     std::vector<double> speeds;
+    speeds.reserve(batched.size());
     for (const RunFigures& r : batched)
         speeds.push_back(r.linesPerSecond());
     const double mean =

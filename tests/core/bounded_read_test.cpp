@@ -45,8 +45,8 @@ TEST(ReadFileBounded, StopsPastTheLimit) {
         {"ten bytes, limit 11", "0123456789", 11, ReadResult::Read},
         {"empty, limit 0", "", 0, ReadResult::Read},
         {"one byte, limit 0", "x", 0, ReadResult::TooLarge},
-        {"two buffers and one byte, limit one byte less", std::string(2 * 65536 + 1, 'y'), 2 * 65536,
-         ReadResult::TooLarge},
+        {"two buffers and one byte, limit one byte less", std::string(2 * 65536 + 1, 'y'),
+         std::size_t{2} * 65536, ReadResult::TooLarge},
     };
     const TempDir dir;
     for (const BoundedCase& c : cases) {

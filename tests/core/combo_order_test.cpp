@@ -56,6 +56,7 @@ Order referenceOrder(const ComboStore& store, LineOrder order) {
 /// First moves only, with these totals; a store of whole totals that is told otherwise is sorted right.
 std::shared_ptr<ComboStore> firstMoves(const std::vector<int64_t>& totals, bool keepFractions = false) {
     std::vector<HandLine> lines;
+    lines.reserve(totals.size());
     for (const int64_t total : totals)
         lines.push_back({-1, "x", total});
     return handStore(lines, keepFractions);

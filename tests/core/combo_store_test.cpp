@@ -43,8 +43,8 @@ struct ChangingRows : PositionSource, SearchSink {
 struct StoreRun {
     std::string name;
     CalcMethod method = CalcMethod::Truncate;
-    std::vector<int> modes;                   // of positions 0.., the rest none
-    std::vector<std::string> fixed;           // fixed lines of positions 0..
+    std::vector<int> modes;         // of positions 0.., the rest none
+    std::vector<std::string> fixed; // fixed lines of positions 0..
     std::vector<std::pair<std::string, int32_t>> candidates;
     std::function<void(int, ChangingRows&)> atReport;
     bool failsWithConversion = false;
@@ -84,43 +84,79 @@ TEST_P(StoreGivesThePaneText, ForEveryLine) {
 const std::vector<std::pair<std::string, int32_t>> kCandidates{
     {"B", 10}, {"C", 12}, {"\x83\x5C\x83\x74\x83\x67", -13}, {"D", 7}, {"E", 2147483647}};
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, StoreGivesThePaneText,
-    testing::Values(
-        StoreRun{"FixedThenCandidates", CalcMethod::Truncate, {1, 2, 2, 2}, {moveLine("A", "20")}, kCandidates, {}, false},
-        StoreRun{"CandidatesAroundAFixedMove", CalcMethod::Truncate, {2, 1, 2, 2}, {"", moveLine("F", "-5")},
-                 kCandidates, {}, false},
-        StoreRun{"AllNineFixed", CalcMethod::Truncate, {1, 1, 1, 1, 1, 1, 1, 1, 1},
-                 std::vector<std::string>(9, moveLine("G", "33")), {}, {}, false},
-        StoreRun{"KeepingFractions", CalcMethod::KeepFractions, {1, 2, 2, 2}, {moveLine("A", "13")}, kCandidates, {}, false},
-        StoreRun{"ModeChangedDuringAReport", CalcMethod::Truncate, {1, 2, 2, 2, 2}, {moveLine("A", "20")},
-                 kCandidates,
-                 [](int report, ChangingRows& rows) {
-                     if (report == 3)
-                         rows.modes[2] = ModeNone;
-                     if (report == 6)
-                         rows.modes[2] = ModeCandidates;
-                 },
-                 false},
-        StoreRun{"FixedMoveChangedDuringAReport", CalcMethod::Truncate, {2, 2, 1, 2}, {"", "", moveLine("H", "9")},
-                 kCandidates,
-                 [](int report, ChangingRows& rows) {
-                     if (report == 2)
-                         rows.fixed[2] = moveLine("I", "40");
-                     if (report == 4)
-                         rows.fixed[2] = moveLine("H", "9");
-                 },
-                 false},
-        StoreRun{"Cancelled", CalcMethod::Truncate, {1, 2, 2, 2, 2}, {moveLine("A", "20")}, kCandidates,
-                 [](int report, ChangingRows& rows) { rows.cancelled = report == 5; }, false},
-        StoreRun{"ConversionFailureInTheMiddle", CalcMethod::Truncate, {2, 2, 1, 2}, {"", "", moveLine("J", "5")},
-                 kCandidates,
-                 [](int report, ChangingRows& rows) {
-                     if (report == 2)
-                         rows.fixed[2] = moveLine("K", "x");
-                 },
-                 true}),
-    [](const testing::TestParamInfo<StoreRun>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Runs, StoreGivesThePaneText,
+                         testing::Values(StoreRun{"FixedThenCandidates",
+                                                  CalcMethod::Truncate,
+                                                  {1, 2, 2, 2},
+                                                  {moveLine("A", "20")},
+                                                  kCandidates,
+                                                  {},
+                                                  false},
+                                         StoreRun{"CandidatesAroundAFixedMove",
+                                                  CalcMethod::Truncate,
+                                                  {2, 1, 2, 2},
+                                                  {"", moveLine("F", "-5")},
+                                                  kCandidates,
+                                                  {},
+                                                  false},
+                                         StoreRun{"AllNineFixed",
+                                                  CalcMethod::Truncate,
+                                                  {1, 1, 1, 1, 1, 1, 1, 1, 1},
+                                                  std::vector<std::string>(9, moveLine("G", "33")),
+                                                  {},
+                                                  {},
+                                                  false},
+                                         StoreRun{"KeepingFractions",
+                                                  CalcMethod::KeepFractions,
+                                                  {1, 2, 2, 2},
+                                                  {moveLine("A", "13")},
+                                                  kCandidates,
+                                                  {},
+                                                  false},
+                                         StoreRun{"ModeChangedDuringAReport",
+                                                  CalcMethod::Truncate,
+                                                  {1, 2, 2, 2, 2},
+                                                  {moveLine("A", "20")},
+                                                  kCandidates,
+                                                  [](int report, ChangingRows& rows) {
+                                                      if (report == 3)
+                                                          rows.modes[2] = ModeNone;
+                                                      if (report == 6)
+                                                          rows.modes[2] = ModeCandidates;
+                                                  },
+                                                  false},
+                                         StoreRun{"FixedMoveChangedDuringAReport",
+                                                  CalcMethod::Truncate,
+                                                  {2, 2, 1, 2},
+                                                  {"", "", moveLine("H", "9")},
+                                                  kCandidates,
+                                                  [](int report, ChangingRows& rows) {
+                                                      if (report == 2)
+                                                          rows.fixed[2] = moveLine("I", "40");
+                                                      if (report == 4)
+                                                          rows.fixed[2] = moveLine("H", "9");
+                                                  },
+                                                  false},
+                                         StoreRun{"Cancelled",
+                                                  CalcMethod::Truncate,
+                                                  {1, 2, 2, 2, 2},
+                                                  {moveLine("A", "20")},
+                                                  kCandidates,
+                                                  [](int report, ChangingRows& rows) {
+                                                      rows.cancelled = report == 5;
+                                                  },
+                                                  false},
+                                         StoreRun{"ConversionFailureInTheMiddle",
+                                                  CalcMethod::Truncate,
+                                                  {2, 2, 1, 2},
+                                                  {"", "", moveLine("J", "5")},
+                                                  kCandidates,
+                                                  [](int report, ChangingRows& rows) {
+                                                      if (report == 2)
+                                                          rows.fixed[2] = moveLine("K", "x");
+                                                  },
+                                                  true}),
+                         [](const testing::TestParamInfo<StoreRun>& info) { return info.param.name; });
 
 TEST(ComboStore, StopsAtItsLimitAndKeepsTheMovesOnce) {
     ComboStore store;
@@ -171,18 +207,22 @@ struct ExpectedCase {
 
 TEST(ExpectedLineCount, FollowsTheModesFromTheStarter) {
     const std::vector<ExpectedCase> cases{
-        {{ModeNone, ModeFixed}, 5, 0},                            // the starter ends every combo
-        {{-1, ModeFixed}, 5, 0},                                  // nothing chosen is none
-        {{ModeFixed, ModeCandidates, ModeCandidates}, 2, 7},      // the worked example
+        {{ModeNone, ModeFixed}, 5, 0},                       // the starter ends every combo
+        {{-1, ModeFixed}, 5, 0},                             // nothing chosen is none
+        {{ModeFixed, ModeCandidates, ModeCandidates}, 2, 7}, // the worked example
         {{ModeFixed, ModeCandidates, ModeCandidates, ModeNone, ModeFixed}, 2, 7},
-        {{ModeFixed, ModeCandidates, ModeCandidates}, 0, 1},      // no candidates end the combo
-        {{ModeFixed, ModeFixed, ModeFixed, ModeFixed, ModeFixed, ModeFixed, ModeFixed, ModeFixed, ModeFixed}, 0, 9},
-        {{ModeFixed, ModeCandidates, ModeCandidates, ModeCandidates, ModeCandidates, ModeCandidates}, 26,
+        {{ModeFixed, ModeCandidates, ModeCandidates}, 0, 1}, // no candidates end the combo
+        {{ModeFixed, ModeFixed, ModeFixed, ModeFixed, ModeFixed, ModeFixed, ModeFixed, ModeFixed, ModeFixed},
+         0,
+         9},
+        {{ModeFixed, ModeCandidates, ModeCandidates, ModeCandidates, ModeCandidates, ModeCandidates},
+         26,
          12'356'631},
         {{ModeCandidates, ModeFixed, ModeCandidates}, 3, 3 + 3 + 9},
         {{ModeCandidates, ModeCandidates, ModeCandidates, ModeCandidates, ModeCandidates, ModeCandidates,
           ModeCandidates, ModeCandidates, ModeCandidates},
-         200, UINT64_MAX}, // 200^9 does not fit
+         200,
+         UINT64_MAX}, // 200^9 does not fit
     };
     for (const ExpectedCase& c : cases)
         EXPECT_EQ(ExpectedLineCount(c.modes, c.wazaCount), c.lines);

@@ -184,8 +184,11 @@ std::vector<LoadCase> LoadCases() {
     nulInTable.insert(100 * (TableLine(0).size() + 2) + 5, 1, '\0');
     return {
         {"empty file", [] { return ""s; }, 0, {}},
-        {"random bytes without NUL", [] { return RandomBytes(64 * 1024, 1, 1); }, kByReference, {}},
-        {"random bytes", [] { return RandomBytes(64 * 1024, 2, 0); }, kByReference, {}},
+        {"random bytes without NUL",
+         [] { return RandomBytes(std::size_t{64} * 1024, 1, 1); },
+         kByReference,
+         {}},
+        {"random bytes", [] { return RandomBytes(std::size_t{64} * 1024, 2, 0); }, kByReference, {}},
         {"NUL in the middle of a table",
          [=] { return nulInTable; },
          101,
@@ -315,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, HostileFields, ::testing::ValuesIn(FieldCases())
 
 // Every line of a random file goes through the field readers; whatever fails says so in valid UTF-8.
 TEST(HostileFieldsOfRandomLines, FailOnlyWithValidMessages) {
-    const std::string bytes = RandomBytes(64 * 1024, 3, 1);
+    const std::string bytes = RandomBytes(std::size_t{64} * 1024, 3, 1);
     const Lines lines = ReferenceLines(bytes);
     ASSERT_GT(lines.size(), 100u);
     int failures = 0;
@@ -376,7 +379,7 @@ std::vector<SettingsCase> SettingsCases() {
     stopsAtCounter[0] = 100;
     return {
         {"empty file", [] { return ""s; }, "1.50", kDefaultRates, ""},
-        {"random bytes", [] { return RandomBytes(64 * 1024, 4, 0); }, "1.50", kDefaultRates, ""},
+        {"random bytes", [] { return RandomBytes(std::size_t{64} * 1024, 4, 0); }, "1.50", kDefaultRates, ""},
         // The file is as large as a settings file may be.
         {"line of 1 MB before the section",
          [] {

@@ -313,7 +313,7 @@ void TestHostileFolders::folders_data() {
 
     // A million characters; only the last one has a table.
     QByteArray million;
-    million.reserve(1'000'000 * 20);
+    million.reserve(qsizetype{1'000'000} * 20);
     for (int i = 0; i < 1'000'000; ++i)
         million +=
             QByteArray("c") + QByteArray::number(i).rightJustified(7, '0') + " \x83\x4C\x83\x83\x83\x89\r\n";

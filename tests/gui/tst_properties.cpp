@@ -434,7 +434,8 @@ void TestProperties::searchAfterOk_data() {
     QTest::newRow("edited, cancelled") << Keys{{"edtHit1", "100"}} << false << 0 << example << false;
     // Rates no computation uses.
     QTest::newRow("half, bound, wall hit")
-        << Keys{{"edtHalf", "900"}, {"edtBound", "900"}, {"edtWallHit", "900"}} << true << 0 << example << false;
+        << Keys{{"edtHalf", "900"}, {"edtBound", "900"}, {"edtWallHit", "900"}} << true << 0 << example
+        << false;
     // B adds 10 then 5, C 12 then 6.
     QTest::newRow("air rates") << Keys{{"edtHit1", "100"}, {"edtHit2", "050"}} << true << 0
                                << QStringList{"20", "30", "35", "36", "32", "37", "38"} << false;
@@ -446,8 +447,8 @@ void TestProperties::searchAfterOk_data() {
         << Keys{{"edtKouka", "175"}, {"edtHit2", "005"}} << true << 2
         << QStringList{"35", "43", "43", "43", "44", "44", "44"} << false;
     // Every hit keeps its fraction: C at 0.80 adds 9.60, and the totals show two decimals.
-    QTest::newRow("fractions kept") << Keys{} << true << 0
-                                    << QStringList{"20.00", "28.00", "36.00", "37.60", "29.60", "37.60", "39.20"}
+    QTest::newRow("fractions kept") << Keys{} << true << 0 << QStringList{"20.00", "28.00", "36.00", "37.60",
+                                                                          "29.60", "37.60", "39.20"}
                                     << true;
     QTest::newRow("fractions kept, counter")
         << Keys{{"edtCounter", "200"}} << true << 1

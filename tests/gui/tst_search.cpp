@@ -1,8 +1,8 @@
 // The search command: candidates gathered from the check list, the positions, the hit state, the
 // results pane, and the failures that stop a search before or during its run.
-#include "WindowFixture.h"
 #include "SearchRun.h"
 #include "ShiftJisText.h"
+#include "WindowFixture.h"
 
 #include "search/ComboStore.h"
 
@@ -263,10 +263,11 @@ void TestSearch::paneCapacity() {
     QCOMPARE(lines[lines.size() - 2], QString());
     // A run past the pane goes on into the store and says where the rest of its lines are.
     QCOMPARE(lines.last(),
-             comboLines == 7 ? QStringLiteral("終了")
-                             : QStringLiteral("終了（7 行が見つかりました。結果欄には最初の %1 行を表示しています。"
-                                              "すべての行はランキングにあります）")
-                                   .arg(comboLines));
+             comboLines == 7
+                 ? QStringLiteral("終了")
+                 : QStringLiteral("終了（7 行が見つかりました。結果欄には最初の %1 行を表示しています。"
+                                  "すべての行はランキングにあります）")
+                       .arg(comboLines));
     const std::shared_ptr<const zelkomo::ComboStore> store = f.window().searchRun().store();
     QCOMPARE(store->size(), std::size_t{7});
     for (std::size_t i = 0; i < store->size(); ++i)

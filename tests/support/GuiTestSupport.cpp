@@ -124,7 +124,7 @@ QString afterRunProblem(const TMainForm& window) {
     return {};
 }
 
-void atFirstProgressReport(std::function<void()> action) {
+void atFirstProgressReport(const std::function<void()>& action) {
     QTimer::singleShot(0, [action] { QTimer::singleShot(0, action); });
 }
 

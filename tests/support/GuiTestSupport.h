@@ -86,7 +86,7 @@ template <typename T> T* child(const TMainForm& window, const char* name);
 
 /// Runs action at the first progress report of the next search: the first queued call lands in the
 /// event processing before the header line, and queues the second, which lands at the first report.
-void atFirstProgressReport(std::function<void()> action);
+void atFirstProgressReport(const std::function<void()>& action);
 
 /// Sets the application up as the program does; call once from initTestCase.
 void setUpApplication();

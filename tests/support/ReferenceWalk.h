@@ -61,7 +61,7 @@ public:
     void run() { step(0, 0, 0, std::string()); }
 
     /// The walk from (position, candidate) with the total and the prefix so far.
-    void step(int p, int c, int32_t total, std::string prefix) {
+    void step(int p, int c, int32_t total, const std::string& prefix) {
         if (m_sink.IsCancelled())
             return;
         const int count = static_cast<int>(m_candidates.size());
