@@ -139,7 +139,8 @@ const ComboSearch::FixedMove& ComboSearch::fixedMoveAt(int position) {
     return fixed;
 }
 
-template <bool KeepFractions, bool Stored> void ComboSearch::stepAtMode(int position, Total<KeepFractions> total) {
+template <bool KeepFractions, bool Stored>
+void ComboSearch::stepAtMode(int position, Total<KeepFractions> total) {
     if (m_sink->IsCancelled())
         return;
     const int mode = m_source->Mode(position);

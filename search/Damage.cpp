@@ -11,7 +11,6 @@ constexpr std::size_t kMaxDigits = 20; // of a 64-bit magnitude
 
 } // namespace
 
-
 int64_t ExactHundredths(int32_t rate, int32_t damage) {
     return static_cast<int64_t>(rate) * static_cast<int64_t>(damage);
 }
