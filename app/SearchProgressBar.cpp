@@ -1,6 +1,7 @@
 #include "SearchProgressBar.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -37,7 +38,7 @@ void SearchProgressBar::showProgress(const SearchRun::Progress& progress) {
     if (progress.lines > 0 && progress.elapsedMs >= 1000) {
         const double left = static_cast<double>(progress.elapsedMs) / 1000.0 * (1.0 - share) / share;
         if (left < 1e7) {
-            const QString leftText = durationText(static_cast<qint64>(left + 0.5));
+            const QString leftText = durationText(std::llround(left));
             text += QLatin1Char(' ') + leftText;
             tip += QStringLiteral("、残り約 ") + leftText;
         }
