@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: once in a normal build, once
-# built with AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzzer for a short while.
+# built with AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzzer for a short while, then
+# the packages and the code checks (clang-format, clang-tidy).
 # ZELKOMO_FUZZ_SECONDS sets the time of each fuzzer (default 20; 0 skips them).
 set -euo pipefail
 cd "$(dirname "$0")"

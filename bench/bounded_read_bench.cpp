@@ -14,6 +14,7 @@
 #include "data/IniFile.h"
 #include "data/MoveData.h"
 #include "data/Unitini.h"
+#include "tests/support/ProcessStatus.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,13 +37,7 @@ constexpr std::size_t kMiB = std::size_t(1) << 20;
 
 /// Peak resident memory since the last reset, in MiB.
 double peakMib() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024;
-    }
-    return -1;
+    return static_cast<double>(testsupport::StatusKb("VmHWM")) / 1024;
 }
 
 void resetPeak() {

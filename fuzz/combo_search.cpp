@@ -378,6 +378,16 @@ std::string exactTotalText(const SetUp& setUp, const std::vector<Hit>& hits) {
     return negative ? "-" + digits : digits;
 }
 
+/// A search over the set-up's candidates, rates and starting progress count.
+std::unique_ptr<ComboSearch> searchOf(const SetUp& setUp) {
+    auto search = std::make_unique<ComboSearch>();
+    std::copy(setUp.candidates.begin(), setUp.candidates.end(), search->WazaTable.begin());
+    search->WazaCount = static_cast<int>(setUp.candidates.size());
+    search->PositionRate = setUp.rates;
+    search->ProgressCount = setUp.progressStart;
+    return search;
+}
+
 /// The store of a run holds one line for each line written, reading exactly as it.
 void checkStore(const ComboStore& store, const std::vector<Event>& events) {
     std::size_t index = 0;
@@ -443,11 +453,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     {
         ScriptedSource source(setUp);
         RecordingSink sink(setUp, source, expected.events.size());
-        auto search = std::make_unique<ComboSearch>();
-        std::copy(setUp.candidates.begin(), setUp.candidates.end(), search->WazaTable.begin());
-        search->WazaCount = static_cast<int>(setUp.candidates.size());
-        search->PositionRate = setUp.rates;
-        search->ProgressCount = setUp.progressStart;
+        const std::unique_ptr<ComboSearch> search = searchOf(setUp);
         search->setStore(&store);
         try {
             search->SearchStep(source, sink, 0, 0, 0, "");
@@ -472,11 +478,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         // The same set-up with fractions kept: the same events but for the totals.
         ScriptedSource source(setUp);
         RecordingSink sink(setUp, source, expected.events.size());
-        auto search = std::make_unique<ComboSearch>();
-        std::copy(setUp.candidates.begin(), setUp.candidates.end(), search->WazaTable.begin());
-        search->WazaCount = static_cast<int>(setUp.candidates.size());
-        search->PositionRate = setUp.rates;
-        search->ProgressCount = setUp.progressStart;
+        const std::unique_ptr<ComboSearch> search = searchOf(setUp);
         search->Method = CalcMethod::KeepFractions;
         ComboStore exactStore;
         search->setStore(&exactStore);

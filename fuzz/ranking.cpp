@@ -8,6 +8,7 @@
 // Past the end of the input every value reads as zero.
 
 #include "FuzzSupport.h"
+#include "tests/support/ReferenceOrder.h"
 
 #include "data/ShiftJis.h"
 #include "search/ComboFilter.h"
@@ -31,36 +32,6 @@ using fuzz::ByteReader;
 /// or a second byte that is a backslash.
 const char* const kNames[] = {"A",    "a",    "AB",   "A B", "\x88\xEA", "\x88\x9F", "\x83\x5C",
                               "\x83", "\xB1", "\x5C", ",",   "\"",       "\x81\x40"};
-
-std::vector<std::u16string> namesOf(const ComboStore& store, uint32_t line) {
-    std::array<uint16_t, ComboStore::kMaxDepth> moves{};
-    const std::size_t count = store.movesOf(line, moves);
-    std::vector<std::u16string> names;
-    for (std::size_t k = 0; k < count; ++k)
-        names.push_back(ShiftJisToUtf16(store.moveName(moves[k])));
-    return names;
-}
-
-std::vector<uint32_t> plainOrder(const ComboStore& store, LineOrder order) {
-    std::vector<uint32_t> lines(store.size());
-    std::iota(lines.begin(), lines.end(), 0u);
-    const auto before = [&](uint32_t a, uint32_t b) {
-        switch (order.key) {
-        case OrderKey::Total:
-            return store[a].total() < store[b].total();
-        case OrderKey::Moves:
-            return store[a].depth < store[b].depth;
-        case OrderKey::Combo:
-            return namesOf(store, a) < namesOf(store, b);
-        case OrderKey::Walk:
-            break;
-        }
-        return a < b;
-    };
-    std::stable_sort(lines.begin(), lines.end(),
-                     [&](uint32_t a, uint32_t b) { return order.descending ? before(b, a) : before(a, b); });
-    return lines;
-}
 
 std::u16string folded(std::u16string text) {
     for (char16_t& unit : text)
@@ -116,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (const OrderKey key : {OrderKey::Total, OrderKey::Moves, OrderKey::Combo, OrderKey::Walk}) {
         for (const bool descending : {false, true})
-            FUZZ_CHECK(OrderLines(store, {key, descending}) == plainOrder(store, {key, descending}));
+            FUZZ_CHECK(OrderLines(store, {key, descending}) ==
+                       reference::PlainOrder(store, {key, descending}));
     }
 
     LineFilter filter;

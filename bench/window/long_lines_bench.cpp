@@ -15,6 +15,7 @@
 #include "CompactItemDelegate.h"
 #include "ShiftJisText.h"
 #include "Unit1.h"
+#include "tests/support/ProcessStatus.h"
 
 #include "data/MoveData.h"
 #include "data/ShiftJis.h"
@@ -56,13 +57,7 @@ constexpr int kFixedPositions = 4;
 constexpr int kCandidates = 12;
 
 long residentMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6)) / 1024;
-    }
-    return -1;
+    return testsupport::StatusKb("VmRSS") / 1024;
 }
 
 std::string sjis(const std::string& utf8) {

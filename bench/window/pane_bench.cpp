@@ -9,6 +9,7 @@
 // --pane-only leaves out the plain edit, whose paste takes many seconds and a gigabyte.
 #include "ApplicationSetup.h"
 #include "ResultPane.h"
+#include "tests/support/ProcessStatus.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,13 +32,7 @@ namespace {
 constexpr int kLines = 1'000'000;
 
 long residentMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6)) / 1024;
-    }
-    return -1;
+    return testsupport::StatusKb("VmRSS") / 1024;
 }
 
 /// Line i of a run that filled the pane: " name name ...  = total".

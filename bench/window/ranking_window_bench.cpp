@@ -9,6 +9,7 @@
 #include "ApplicationSetup.h"
 #include "RankingModel.h"
 #include "RankingWindow.h"
+#include "tests/support/ProcessStatus.h"
 
 #include "tests/support/StoreFill.h"
 
@@ -40,13 +41,7 @@ constexpr int kProxyRows = 1'000'000;
 constexpr int kScrollFrames = 400;
 
 long residentKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
+    return testsupport::StatusKb("VmRSS");
 }
 
 double median(std::vector<double> values) {

@@ -1,5 +1,6 @@
 #include "data/ShiftJis.h"
 #include "search/ComboOrder.h"
+#include "tests/support/ReferenceOrder.h"
 
 #include "tests/support/StoreFill.h"
 
@@ -21,36 +22,8 @@ namespace {
 
 using Order = std::vector<uint32_t>;
 
-/// The names of a line's moves, decoded, first move first.
-std::vector<std::u16string> names(const ComboStore& store, uint32_t line) {
-    std::array<uint16_t, ComboStore::kMaxDepth> moves{};
-    const std::size_t count = store.movesOf(line, moves);
-    std::vector<std::u16string> out;
-    for (std::size_t k = 0; k < count; ++k)
-        out.push_back(ShiftJisToUtf16(store.moveName(moves[k])));
-    return out;
-}
-
-/// The plain form: a stable sort of the walk order with the comparison written out.
 Order referenceOrder(const ComboStore& store, LineOrder order) {
-    Order lines(store.size());
-    std::iota(lines.begin(), lines.end(), 0u);
-    const auto before = [&](uint32_t a, uint32_t b) {
-        switch (order.key) {
-        case OrderKey::Total:
-            return store[a].total() < store[b].total();
-        case OrderKey::Moves:
-            return store[a].depth < store[b].depth;
-        case OrderKey::Combo:
-            return names(store, a) < names(store, b);
-        case OrderKey::Walk:
-            break;
-        }
-        return a < b;
-    };
-    std::stable_sort(lines.begin(), lines.end(),
-                     [&](uint32_t a, uint32_t b) { return order.descending ? before(b, a) : before(a, b); });
-    return lines;
+    return reference::PlainOrder(store, order);
 }
 
 /// First moves only, with these totals; a store of whole totals that is told otherwise is sorted right.

@@ -1,5 +1,7 @@
 #include "GuiTestSupport.h"
 
+#include "ProcessStatus.h"
+
 #include "data/Unitini.h"
 
 #include "ApplicationSetup.h"
@@ -17,7 +19,6 @@
 #include <QScreen>
 #include <QToolButton>
 
-#include <fstream>
 #include <utility>
 
 namespace guitest {
@@ -61,13 +62,7 @@ QByteArray sjis(const char* utf8) {
 }
 
 long statusKb(const char* field) {
-    std::ifstream status("/proc/self/status");
-    const std::string key = std::string(field) + ":";
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(key.size()));
-    }
-    return -1;
+    return testsupport::StatusKb(field);
 }
 
 QByteArray moveLine(const char* name, const char* damage, const QByteArray& freeText) {
