@@ -49,8 +49,8 @@ void SetUpApplication() {
     // The id of the installed desktop entry, icon and metadata, which desktops match the window to.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
     installQtTranslation();
-    // Group frames with their caption on the frame line and plain drop-down lists, as the window
-    // was designed; the popup list also stays short however long the move table is.
+    // Group frames with their caption on the frame line and plain drop-down lists; the popup list
+    // also stays short however long the move table is.
     // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks): the application owns its style and deletes it
     QApplication::setStyle(new WindowStyle);
     // Qt's file dialog keeps its last folder and history in a settings file of its own. The program

@@ -198,9 +198,11 @@ void ComboSearch::countStep(int position, int candidate) {
 }
 
 /// Keeps the line in the store, writes the prefix, the piece " name  = " and the total as one line
-/// when lines are wanted, and keeps " name" in the prefix.
+/// when lines are wanted, and keeps " name" in the prefix. A line the full store has no room for is
+/// not written either: the run stops at the next step, like a cancellation.
 template <bool KeepFractions, bool Stored>
 void ComboSearch::emitMove(const MovePiece& piece, uint16_t move, Total<KeepFractions> total) {
+    bool kept = true;
     if constexpr (Stored) {
         const uint32_t parent = m_depth == 0 ? ComboStore::kNoParent : m_path[m_depth - 1];
         const std::size_t index = m_store->size();
@@ -209,7 +211,8 @@ void ComboSearch::emitMove(const MovePiece& piece, uint16_t move, Total<KeepFrac
             stored = total;
         else
             stored = {total, 0};
-        if (m_store->append(parent, move, stored))
+        kept = m_store->append(parent, move, stored);
+        if (kept)
             m_path[m_depth] = static_cast<uint32_t>(index);
         ++m_depth;
     }
@@ -225,7 +228,7 @@ void ComboSearch::emitMove(const MovePiece& piece, uint16_t move, Total<KeepFrac
     else
         std::memcpy(out, piece.text.data(), piece.length);
     m_length += piece.nameEnd;
-    if (!m_textWanted)
+    if (!m_textWanted || !kept)
         return;
     out += piece.length;
     if constexpr (KeepFractions)

@@ -66,6 +66,7 @@ private slots:
     void candidateLimit();
     void paneCapacity_data();
     void paneCapacity();
+    void storeLimit();
 };
 
 void TestSearch::search_data() {
@@ -272,6 +273,27 @@ void TestSearch::paneCapacity() {
     QCOMPARE(store->size(), std::size_t{7});
     for (std::size_t i = 0; i < store->size(); ++i)
         QCOMPARE(FromShiftJis(store->lineText(i)), full[static_cast<int>(i) + 1]);
+    verifyAfterRun(f);
+}
+
+// A run that fills the store stops like a cancellation and says why; the pane holds exactly the
+// lines the store kept.
+void TestSearch::storeLimit() {
+    WindowFixture f(kaede());
+    f.openWithCharacter(0);
+    f.setPositions({ModeFixed, ModeCandidates, ModeCandidates, ModeNone}, {0});
+    f.checkRows({1, 2});
+    f.search();
+    const QStringList full = f.paneLines();
+
+    f.window().searchRun().setStoreLimit(3);
+    f.search();
+    const QStringList lines = f.paneLines();
+    QCOMPARE(lines.mid(0, 4), full.mid(0, 4));
+    QCOMPARE(
+        lines.mid(4),
+        QStringList({QString(), QStringLiteral("ランキングの上限 3 行に達したため、検索を打ち切りました")}));
+    QCOMPARE(f.window().searchRun().store()->size(), std::size_t{3});
     verifyAfterRun(f);
 }
 
