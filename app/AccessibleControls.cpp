@@ -1,4 +1,4 @@
-#include "AccessibleControls.h"
+#include "app/AccessibleControls.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

@@ -1,7 +1,7 @@
-#include "ApplicationSetup.h"
+#include "app/ApplicationSetup.h"
 
-#include "CompactItemDelegate.h"
-#include "MessageBox.h"
+#include "app/MessageBox.h"
+#include "app/lists/CompactItemDelegate.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

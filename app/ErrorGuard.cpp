@@ -1,6 +1,6 @@
-#include "ErrorGuard.h"
+#include "app/ErrorGuard.h"
 
-#include "MessageBox.h"
+#include "app/MessageBox.h"
 
 #include "data/Failure.h"
 

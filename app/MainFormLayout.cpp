@@ -1,14 +1,14 @@
-#include "Unit1.h"
+#include "app/Unit1.h"
 
-#include "AccessibleControls.h"
-#include "CompactItemDelegate.h"
-#include "Glyphs.h"
-#include "MessageBox.h"
-#include "MoveCheckModel.h"
-#include "MoveLineModel.h"
-#include "ResultPane.h"
-#include "SearchProgressBar.h"
-#include "WindowFont.h"
+#include "app/AccessibleControls.h"
+#include "app/Glyphs.h"
+#include "app/MessageBox.h"
+#include "app/WindowFont.h"
+#include "app/lists/CompactItemDelegate.h"
+#include "app/lists/MoveCheckModel.h"
+#include "app/lists/MoveLineModel.h"
+#include "app/run/ResultPane.h"
+#include "app/run/SearchProgressBar.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,6 +1,6 @@
-#include "MessageBox.h"
+#include "app/MessageBox.h"
 
-#include "WrappedText.h"
+#include "app/WrappedText.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>

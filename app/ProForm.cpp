@@ -1,7 +1,7 @@
-#include "ProForm.h"
+#include "app/ProForm.h"
 
-#include "MessageBox.h"
-#include "WindowFont.h"
+#include "app/MessageBox.h"
+#include "app/WindowFont.h"
 
 #include "data/Unitini.h"
 #include "search/Damage.h"

@@ -1,4 +1,4 @@
-#include "ShiftJisText.h"
+#include "app/ShiftJisText.h"
 
 #include "data/ShiftJis.h"
 

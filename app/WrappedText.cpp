@@ -1,4 +1,4 @@
-#include "WrappedText.h"
+#include "app/WrappedText.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,5 +1,5 @@
-#include "ApplicationSetup.h"
-#include "Unit1.h"
+#include "app/ApplicationSetup.h"
+#include "app/Unit1.h"
 
 #include "data/DataDirectory.h"
 #include "data/NativePath.h"

@@ -11,10 +11,10 @@
 //
 //   QT_QPA_PLATFORM=offscreen long_lines_bench [rounds]
 //   xvfb-run -a -s "-screen 0 1024x768x24" long_lines_bench [rounds]
-#include "ApplicationSetup.h"
-#include "CompactItemDelegate.h"
-#include "ShiftJisText.h"
-#include "Unit1.h"
+#include "app/ApplicationSetup.h"
+#include "app/ShiftJisText.h"
+#include "app/Unit1.h"
+#include "app/lists/CompactItemDelegate.h"
 #include "tests/support/ProcessStatus.h"
 
 #include "data/MoveData.h"

@@ -6,10 +6,10 @@
 // text (one std::string a line), the straightforward form, measured in the same run.
 //
 //   QT_QPA_PLATFORM=offscreen past_pane_bench [rounds]
-#include "ApplicationSetup.h"
-#include "SearchRun.h"
-#include "Unit1.h"
 #include "WindowFixture.h"
+#include "app/ApplicationSetup.h"
+#include "app/Unit1.h"
+#include "app/run/SearchRun.h"
 
 #include "search/ComboSearch.h"
 #include "search/ComboStore.h"

@@ -6,11 +6,11 @@
 //
 //   QT_QPA_PLATFORM=offscreen window_bench [rounds]
 //   xvfb-run -a -s "-screen 0 1024x768x24" window_bench [rounds]
-#include "ApplicationSetup.h"
-#include "MoveLineModel.h"
-#include "ShiftJisText.h"
-#include "Unit1.h"
 #include "WindowFixture.h"
+#include "app/ApplicationSetup.h"
+#include "app/ShiftJisText.h"
+#include "app/Unit1.h"
+#include "app/lists/MoveLineModel.h"
 
 #include "data/Unitini.h"
 #include "search/ComboSearch.h"

@@ -4,7 +4,7 @@
 // and a choice that loads nothing leaves the lists as they were.
 #include "GuiTestSupport.h"
 
-#include "WrappedText.h"
+#include "app/WrappedText.h"
 
 #include "data/Unitini.h"
 

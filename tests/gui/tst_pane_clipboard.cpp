@@ -2,7 +2,7 @@
 // fit, with a notice; a copy gives the text Qt's own copy gives, line breaks and all.
 #include "GuiTestSupport.h"
 
-#include "ResultPane.h"
+#include "app/run/ResultPane.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 // Choosing a character and the mode of each position row.
 #include "WindowFixture.h"
 
-#include "ShiftJisText.h"
+#include "app/ShiftJisText.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -2,7 +2,7 @@
 // the values its fields cannot show, the form of an entry, and the searches after OK.
 #include "GuiTestSupport.h"
 
-#include "ProForm.h"
+#include "app/ProForm.h"
 
 #include "data/Unitini.h"
 

@@ -2,9 +2,9 @@
 // keyboard and the copy, the CSV save and its failures, and its place beside the main window.
 #include "GuiTestSupport.h"
 
-#include "RankingModel.h"
-#include "RankingWindow.h"
-#include "ShiftJisText.h"
+#include "app/ShiftJisText.h"
+#include "app/ranking/RankingModel.h"
+#include "app/ranking/RankingWindow.h"
 
 #include "tests/support/StoreFill.h"
 

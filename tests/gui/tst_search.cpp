@@ -1,8 +1,8 @@
 // The search command: candidates gathered from the check list, the positions, the hit state, the
 // results pane, and the failures that stop a search before or during its run.
-#include "SearchRun.h"
-#include "ShiftJisText.h"
 #include "WindowFixture.h"
+#include "app/ShiftJisText.h"
+#include "app/run/SearchRun.h"
 
 #include "search/ComboStore.h"
 

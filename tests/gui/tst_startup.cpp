@@ -1,7 +1,7 @@
 // Start-up of the window: files beside the program, the error box, the initial state and the font.
 #include "WindowFixture.h"
 
-#include "ErrorGuard.h"
+#include "app/ErrorGuard.h"
 
 #include "data/Unitini.h"
 

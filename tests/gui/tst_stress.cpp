@@ -2,9 +2,9 @@
 // and the hit state change under them; windows closed in the middle of a run; and repeated runs of
 // about a million lines, whose memory must come back from run to run. Everything is drawn from a
 // fixed-seed generator, so a failure names a search that fails again the same way.
-#include "ResultPane.h"
-#include "ShiftJisText.h"
 #include "WindowFixture.h"
+#include "app/ShiftJisText.h"
+#include "app/run/ResultPane.h"
 
 #include "tests/support/ReferenceWalk.h"
 

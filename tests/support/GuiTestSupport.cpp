@@ -4,7 +4,7 @@
 
 #include "data/Unitini.h"
 
-#include "ApplicationSetup.h"
+#include "app/ApplicationSetup.h"
 
 #include "data/ShiftJis.h"
 

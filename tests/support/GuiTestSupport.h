@@ -99,7 +99,7 @@ Rates currentRates();
 
 } // namespace guitest
 
-#include "Unit1.h"
+#include "app/Unit1.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "SearchProgressBar.h"
+#include "app/run/SearchProgressBar.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "CompactItemDelegate.h"
+#include "app/lists/CompactItemDelegate.h"
 
 #include <QFontMetrics>
 

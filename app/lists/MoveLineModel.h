@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MoveLines.h"
+#include "app/lists/MoveLines.h"
 
 #include <QAbstractListModel>
 

@@ -1,4 +1,4 @@
-#include "MoveLineModel.h"
+#include "app/lists/MoveLineModel.h"
 
 #include <QByteArray>
 

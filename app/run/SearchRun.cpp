@@ -1,8 +1,8 @@
-#include "SearchRun.h"
+#include "app/run/SearchRun.h"
 
-#include "BackgroundRelease.h"
-#include "MoveLineModel.h"
-#include "ResultPane.h"
+#include "app/lists/MoveLineModel.h"
+#include "app/run/BackgroundRelease.h"
+#include "app/run/ResultPane.h"
 
 #include "data/MoveData.h"
 #include "search/ComboSearch.h"

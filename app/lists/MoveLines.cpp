@@ -1,6 +1,6 @@
-#include "MoveLines.h"
+#include "app/lists/MoveLines.h"
 
-#include "ShiftJisText.h"
+#include "app/ShiftJisText.h"
 
 #include "data/ByteString.h"
 #include "data/MoveData.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RankingWorker.h"
+#include "app/ranking/RankingWorker.h"
 
 #include "search/ComboOrder.h"
 #include "search/ComboStore.h"

@@ -1,9 +1,9 @@
-#include "ResultPane.h"
+#include "app/run/ResultPane.h"
 
-#include "MessageBox.h"
-#include "ShiftJisText.h"
+#include "app/MessageBox.h"
+#include "app/ShiftJisText.h"
 
-#include "BackgroundRelease.h"
+#include "app/run/BackgroundRelease.h"
 
 #include <QLocale>
 #include <QMimeData>

@@ -1,8 +1,8 @@
-#include "RankingWindow.h"
+#include "app/ranking/RankingWindow.h"
 
-#include "MessageBox.h"
-#include "RankingFilterBar.h"
-#include "RankingModel.h"
+#include "app/MessageBox.h"
+#include "app/ranking/RankingFilterBar.h"
+#include "app/ranking/RankingModel.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "BackgroundRelease.h"
+#include "app/run/BackgroundRelease.h"
 
 #include <QObject>
 #include <QThread>

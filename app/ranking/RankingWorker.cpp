@@ -1,4 +1,4 @@
-#include "RankingWorker.h"
+#include "app/ranking/RankingWorker.h"
 
 #include "search/RankingCsv.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SearchRun.h"
+#include "app/run/SearchRun.h"
 
 #include <QProgressBar>
 

@@ -1,6 +1,6 @@
-#include "RankingModel.h"
+#include "app/ranking/RankingModel.h"
 
-#include "ShiftJisText.h"
+#include "app/ShiftJisText.h"
 
 #include <QStringList>
 #include <QTimer>

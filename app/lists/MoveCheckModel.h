@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MoveLineModel.h"
+#include "app/lists/MoveLineModel.h"
 
 #include <vector>
 

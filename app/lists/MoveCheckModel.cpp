@@ -1,4 +1,4 @@
-#include "MoveCheckModel.h"
+#include "app/lists/MoveCheckModel.h"
 
 void MoveCheckModel::setLines(std::shared_ptr<const MoveLines> lines) {
     beginResetModel();

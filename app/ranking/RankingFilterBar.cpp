@@ -1,6 +1,6 @@
-#include "RankingFilterBar.h"
+#include "app/ranking/RankingFilterBar.h"
 
-#include "ShiftJisText.h"
+#include "app/ShiftJisText.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
