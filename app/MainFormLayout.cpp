@@ -5,8 +5,8 @@
 #include "app/MessageBox.h"
 #include "app/WindowFont.h"
 #include "app/lists/CompactItemDelegate.h"
+#include "app/lists/DataLineModel.h"
 #include "app/lists/MoveCheckModel.h"
-#include "app/lists/MoveLineModel.h"
 #include "app/run/ResultPane.h"
 #include "app/run/SearchProgressBar.h"
 
@@ -63,7 +63,7 @@ void TMainForm::setupWindow() {
     setFont(WindowFont());
     setFixedSize(449, 407);
     move(201, 107);
-    m_moveListModel = new MoveLineModel(this);
+    m_moveListModel = new DataLineModel(this);
     m_candidateModel = new MoveCheckModel(this);
 }
 

@@ -5,9 +5,9 @@
 #include "app/ProForm.h"
 #include "app/ShiftJisText.h"
 #include "app/lists/CompactItemDelegate.h"
+#include "app/lists/DataLineModel.h"
+#include "app/lists/DataLines.h"
 #include "app/lists/MoveCheckModel.h"
-#include "app/lists/MoveLineModel.h"
-#include "app/lists/MoveLines.h"
 #include "app/ranking/RankingWindow.h"
 #include "app/run/ResultPane.h"
 #include "app/run/SearchProgressBar.h"
@@ -121,8 +121,8 @@ void TMainForm::FormCreate() {
 
 void TMainForm::fillCharacterList() {
     // A model over the lines, not one item each: a list of a million characters fills at once.
-    auto* characters = new MoveLineModel(cmbChr);
-    characters->setLines(LoadMoveLines(JoinPath(ProgramDir, "chr.txt")));
+    auto* characters = new DataLineModel(cmbChr);
+    characters->setLines(LoadDataLines(JoinPath(ProgramDir, "chr.txt")));
     cmbChr->setModel(characters);
     cmbChr->setCurrentIndex(-1);
 }
@@ -152,7 +152,7 @@ void TMainForm::cmbChrChange() {
         return;
     }
     // Read first, so that an unreadable table leaves the lists as they were.
-    std::shared_ptr<const MoveLines> lines = LoadMoveLines(MoveTablePath(key));
+    std::shared_ptr<const DataLines> lines = LoadDataLines(MoveTablePath(key));
     fitListsToLines(ShownColumns(lines->widestBytes));
     m_candidateModel->setLines(lines);
     m_moveListModel->setLines(std::move(lines));

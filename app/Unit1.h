@@ -10,7 +10,7 @@
 #include <string>
 
 class MoveCheckModel;
-class MoveLineModel;
+class DataLineModel;
 class ProForm;
 class QComboBox;
 class QFrame;
@@ -108,7 +108,7 @@ private:
     QListView* clbWaza = nullptr;
     ResultPane* memResult = nullptr;
 
-    MoveLineModel* m_moveListModel = nullptr;   // shared by cmbP1 .. cmbP9
+    DataLineModel* m_moveListModel = nullptr;   // shared by cmbP1 .. cmbP9
     MoveCheckModel* m_candidateModel = nullptr; // clbWaza
     SearchRun* m_run = nullptr;
     ProForm* m_proForm = nullptr; // hidden until btnProperty shows it

@@ -1,6 +1,6 @@
 #include "app/lists/MoveCheckModel.h"
 
-void MoveCheckModel::setLines(std::shared_ptr<const MoveLines> lines) {
+void MoveCheckModel::setLines(std::shared_ptr<const DataLines> lines) {
     beginResetModel();
     m_checked.assign(lines->raw.size(), false);
     m_lines = std::move(lines);
@@ -17,13 +17,13 @@ std::vector<int> MoveCheckModel::checkedRows() const {
 }
 
 Qt::ItemFlags MoveCheckModel::flags(const QModelIndex& index) const {
-    return MoveLineModel::flags(index) | Qt::ItemIsUserCheckable;
+    return DataLineModel::flags(index) | Qt::ItemIsUserCheckable;
 }
 
 QVariant MoveCheckModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::CheckStateRole && index.isValid() && index.row() < rowCount())
         return m_checked[static_cast<std::size_t>(index.row())] ? Qt::Checked : Qt::Unchecked;
-    return MoveLineModel::data(index, role);
+    return DataLineModel::data(index, role);
 }
 
 bool MoveCheckModel::setData(const QModelIndex& index, const QVariant& value, int role) {

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "app/lists/MoveLineModel.h"
+#include "app/lists/DataLineModel.h"
 
 #include <vector>
 
 /// The candidate check list: the lines of a move table, each with a check box of its own.
-class MoveCheckModel : public MoveLineModel {
+class MoveCheckModel : public DataLineModel {
     Q_OBJECT
 
 public:
-    using MoveLineModel::MoveLineModel;
+    using DataLineModel::DataLineModel;
 
     /// Replaces every item with lines, all unchecked.
-    void setLines(std::shared_ptr<const MoveLines> lines) override;
+    void setLines(std::shared_ptr<const DataLines> lines) override;
     /// The checked rows, first to last.
     std::vector<int> checkedRows() const;
 

@@ -1,6 +1,6 @@
 #include "app/run/SearchRun.h"
 
-#include "app/lists/MoveLineModel.h"
+#include "app/lists/DataLineModel.h"
 #include "app/run/BackgroundRelease.h"
 #include "app/run/ResultPane.h"
 
@@ -26,7 +26,7 @@ constexpr int kStoreOnlyEventIntervalMs = 2;
 } // namespace
 
 SearchRun::SearchRun(QWidget& window, const PositionTable& modes, const PositionTable& moves,
-                     const MoveLineModel& moveLines, ResultPane& pane)
+                     const DataLineModel& moveLines, ResultPane& pane)
     : QObject(&window), m_window(window), m_modes(modes), m_moves(moves), m_moveLines(moveLines),
       m_pane(pane), m_storeLimit(ComboStore::kDefaultLimit) {}
 

@@ -15,7 +15,7 @@
 namespace zelkomo {
 class ComboStore;
 }
-class MoveLineModel;
+class DataLineModel;
 class QComboBox;
 class QWidget;
 class ResultPane;
@@ -45,7 +45,7 @@ public:
 
     /// The tables are read at every step, so a table cleared while the window closes is seen at once.
     SearchRun(QWidget& window, const PositionTable& modes, const PositionTable& moves,
-              const MoveLineModel& moveLines, ResultPane& pane);
+              const DataLineModel& moveLines, ResultPane& pane);
 
     /// Clears the cancel flag and the stop reason and starts a new store; the run counts as active
     /// until finish().
@@ -85,7 +85,7 @@ private:
     QWidget& m_window;
     const PositionTable& m_modes;
     const PositionTable& m_moves;
-    const MoveLineModel& m_moveLines;
+    const DataLineModel& m_moveLines;
     ResultPane& m_pane;
 
     bool m_running = false;

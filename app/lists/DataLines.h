@@ -9,7 +9,7 @@
 
 /// The lines of a data file (a move table or the character list), the bytes as read, which the
 /// search uses. Shared, unchanged, by every list that shows them.
-struct MoveLines {
+struct DataLines {
     std::vector<std::string> raw;
     /// Bytes of the longest line: its width in half-width columns.
     std::size_t widestBytes = 0;
@@ -27,4 +27,4 @@ QString ShownText(std::string_view line);
 int ShownColumns(std::size_t widestBytes);
 
 /// LoadLines of path; throws like LoadLines.
-std::shared_ptr<const MoveLines> LoadMoveLines(const std::string& path);
+std::shared_ptr<const DataLines> LoadDataLines(const std::string& path);

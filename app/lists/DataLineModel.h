@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/lists/MoveLines.h"
+#include "app/lists/DataLines.h"
 
 #include <QAbstractListModel>
 
@@ -11,14 +11,14 @@
 /// share, so a large table is held once, not nine times; or the character list. An item shows its
 /// line's ShownText (decoded when asked, so a list of a million lines costs no time to fill) and
 /// gives the line's bytes as its Qt::UserRole data.
-class MoveLineModel : public QAbstractListModel {
+class DataLineModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
-    explicit MoveLineModel(QObject* parent = nullptr);
+    explicit DataLineModel(QObject* parent = nullptr);
 
     /// Replaces every item with lines.
-    virtual void setLines(std::shared_ptr<const MoveLines> lines);
+    virtual void setLines(std::shared_ptr<const DataLines> lines);
     /// The bytes of row, as read from the file.
     const std::string& rawLine(int row) const;
 
@@ -26,5 +26,5 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 protected:
-    std::shared_ptr<const MoveLines> m_lines;
+    std::shared_ptr<const DataLines> m_lines;
 };

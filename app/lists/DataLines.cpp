@@ -1,4 +1,4 @@
-#include "app/lists/MoveLines.h"
+#include "app/lists/DataLines.h"
 
 #include "app/ShiftJisText.h"
 
@@ -34,8 +34,8 @@ int ShownColumns(std::size_t widestBytes) {
     return static_cast<int>(kShownBytes) + kEllipsisColumns;
 }
 
-std::shared_ptr<const MoveLines> LoadMoveLines(const std::string& path) {
-    auto lines = std::make_shared<MoveLines>();
+std::shared_ptr<const DataLines> LoadDataLines(const std::string& path) {
+    auto lines = std::make_shared<DataLines>();
     lines->raw = zelkomo::LoadLines(path);
     for (const std::string& line : lines->raw)
         lines->widestBytes = std::max(lines->widestBytes, line.size());
