@@ -23,6 +23,7 @@ list_sources() {
     fi
 }
 
+cxx_files=() main_sources=() fuzz_sources=()
 list_sources cxx_files '*.cpp' '*.h'
 list_sources main_sources 'app/*.cpp' 'data/*.cpp' 'search/*.cpp' 'tests/*.cpp' 'bench/*.cpp'
 list_sources fuzz_sources 'fuzz/*.cpp'
