@@ -78,6 +78,12 @@ awk '
     echo "clang-tidy: findings above, full output in $tidy_log" >&2
     status=1
 }
+# A source missing from the compile database would be passed over without a word.
+ran=$(grep -c '^clang-tidy-14 ' "$tidy_log" || true)
+if [ "$ran" -ne $((${#main_sources[@]} + ${#fuzz_sources[@]})) ]; then
+    echo "clang-tidy: ran on $ran of the $((${#main_sources[@]} + ${#fuzz_sources[@]})) sources; see $tidy_log" >&2
+    status=1
+fi
 # A source that did not compile gives no findings of its own.
 if grep -q '^Error while processing' "$tidy_log" && ! [ -s "$findings" ]; then
     grep '^Error while processing' "$tidy_log" >&2
