@@ -42,6 +42,8 @@ public:
 
     /// Lines the results pane holds at most, header and closing lines included.
     void setResultCapacity(int lines);
+    /// Lines the store of the next runs holds at most.
+    void setStoreLimit(std::size_t lines) { m_storeLimit = lines; }
 
     /// The position tables, in position order: mode lists and fixed-move lists.
     std::array<QComboBox*, zelkomo::kPositionCount> SelBoxes{};
@@ -73,15 +75,19 @@ private:
     void btnCancelClick();
     void btnPropertyClick();
     void btnRankingClick();
-    void RunSearch();
+    void RunSearch(RunSetup run);
 
     void fillCharacterList();
     void fitListsToLines(int columns);
     void setRunning(bool running);
     void showProgress(int position, int candidate, const SearchRun::Progress& progress);
-    void writeClosingLines();
+    void runFinished(const zelkomo::ComboStore& store, SearchRun::StopReason reason);
+    void writeClosingLines(const zelkomo::ComboStore& store, SearchRun::StopReason reason);
 
     std::string m_programDir;
+    /// The calculation method of the session; the properties dialog sets it.
+    zelkomo::CalcMethod m_method = zelkomo::CalcMethod::Truncate;
+    std::size_t m_storeLimit = zelkomo::ComboStore::kDefaultLimit;
 
     QFrame* Panel1 = nullptr;
     QToolButton* btnExit = nullptr;

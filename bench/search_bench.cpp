@@ -96,7 +96,6 @@ std::unique_ptr<ComboSearch> MakeComboSearch() {
 
 void RunComboSearch(ComboSearch& search, PositionSource& source, SearchSink& sink) {
     search.ProgressCount = 0;
-    search.CancelFlag = false;
     search.SearchStep(source, sink, 0, 0, 0, "");
 }
 

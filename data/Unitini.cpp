@@ -11,7 +11,6 @@ namespace zelkomo {
 std::string ProgramDir;
 std::string IniFileName;
 CorrectionSettingsRec CorrectionSettings;
-CalcMethod CalculationMethod = CalcMethod::Truncate;
 
 namespace {
 

@@ -40,8 +40,6 @@ std::string ReadIniString(std::string_view section, std::string_view key, std::s
 int32_t DigitsToInt(std::string_view text);
 
 extern CorrectionSettingsRec CorrectionSettings;
-/// The calculation method of the session; the properties dialog sets it, nothing reads it from a file.
-extern CalcMethod CalculationMethod;
 
 /// Reads IniFileName (LoadIniFile) and the fourteen rates from it into CorrectionSettings, in
 /// file-table order, and says what it found. All fields start at 0; a value that fails to convert

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "data/CorrectionSettings.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace zelkomo {
+
+/// How a combo's hits add up: each hit truncated toward zero on its own ("端数切捨て"), or every hit
+/// with its fraction, the total shown with two decimals ("端数も保持").
+enum class CalcMethod { Truncate, KeepFractions };
 
 /// Signed 32-bit wrapping sum. Inline, like the scale: the walk adds one hit per line.
 inline int32_t AddWrapping(int32_t a, int32_t b) {

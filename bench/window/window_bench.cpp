@@ -78,7 +78,8 @@ public:
         m_window.repaint();
         QCoreApplication::processEvents();
     }
-    bool IsCancelled() override { return zelkomo::ProgramSearch().CancelFlag; }
+    bool IsCancelled() override { return m_cancelled; }
+    void cancel() { m_cancelled = true; }
 
     /// One search over the candidates with the window's positions and hit state, from the header line
     /// to the closing lines.
@@ -89,7 +90,7 @@ public:
         const int hitState = m_window.findChild<QComboBox*>(QStringLiteral("cmbHit1"))->currentIndex();
         search.PositionRate = zelkomo::PositionRatesFor(hitState, zelkomo::CorrectionSettings);
         search.ProgressCount = 0;
-        search.CancelFlag = false;
+        m_cancelled = false;
         // The pane shows while the lines come, as after the search button.
         m_window.findChild<QTabWidget*>(QStringLiteral("ptbMain"))
             ->setCurrentWidget(m_window.findChild<QWidget*>(QStringLiteral("TabSheet3")));
@@ -97,8 +98,8 @@ public:
         m_pane->appendPlainText(QStringLiteral("検索する技数:") + QString::number(search.WazaCount));
         search.SearchStep(*this, *this, 0, 0, 0, {});
         m_pane->appendPlainText(QString());
-        m_pane->appendPlainText(search.CancelFlag ? QStringLiteral("キャンセルされました")
-                                                  : QStringLiteral("終了"));
+        m_pane->appendPlainText(m_cancelled ? QStringLiteral("キャンセルされました")
+                                            : QStringLiteral("終了"));
     }
 
 private:
@@ -106,6 +107,7 @@ private:
     QPlainTextEdit* m_pane;
     QLabel* m_position;
     QLabel* m_candidate;
+    bool m_cancelled = false;
 };
 
 struct RunFigures {
@@ -161,8 +163,7 @@ public:
     /// One search fed naively over candidates, cancelled after cutAfterMs.
     RunFigures runNaive(const std::vector<zelkomo::WazaTableRec>& candidates, int cutAfterMs) {
         NaiveFeed naive(m_window);
-        return measure([&] { naive.run(candidates); }, cutAfterMs,
-                       [] { zelkomo::ProgramSearch().CancelFlag = true; });
+        return measure([&] { naive.run(candidates); }, cutAfterMs, [&naive] { naive.cancel(); });
     }
 
 private:

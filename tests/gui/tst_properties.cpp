@@ -21,7 +21,6 @@
 #include <memory>
 
 using namespace guitest;
-using zelkomo::CalcMethod;
 
 namespace {
 
@@ -124,7 +123,6 @@ class TestProperties : public QObject {
 
 private slots:
     void initTestCase() { setUpApplication(); }
-    void init() { zelkomo::CalculationMethod = CalcMethod::Truncate; }
     void buttonAndDialog();
     void shortcut();
     void eachField_data();
@@ -264,10 +262,12 @@ void TestProperties::eachField() {
     Rates expected = kDefaultRates;
     expected[rate] = value;
     QCOMPARE(currentRates(), expected);
-    QCOMPARE(zelkomo::CalculationMethod, CalcMethod::Truncate);
 
-    // The next opening shows the value of the last OK.
-    f.withDialog([&](ProForm& dialog) { QCOMPARE(field(dialog, name)->displayText(), text); });
+    // The next opening shows the value of the last OK, and the method as it was.
+    f.withDialog([&](ProForm& dialog) {
+        QCOMPARE(field(dialog, name)->displayText(), text);
+        QVERIFY(part<QRadioButton>(dialog, "rbtTruncate")->isChecked());
+    });
     QCOMPARE(f.catcher.boxes().size(), 0);
 }
 
@@ -296,7 +296,6 @@ void TestProperties::notApplied() {
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     });
     QCOMPARE(currentRates(), kDefaultRates);
-    QCOMPARE(zelkomo::CalculationMethod, CalcMethod::Truncate);
     f.withDialog([&](ProForm& dialog) {
         QCOMPARE(fieldTexts(dialog), kDefaultTexts);
         QVERIFY(part<QRadioButton>(dialog, "rbtTruncate")->isChecked());
@@ -310,14 +309,13 @@ void TestProperties::method() {
         part<QRadioButton>(dialog, "rbtKeepFractions")->click();
         pressOk(dialog);
     });
-    QCOMPARE(zelkomo::CalculationMethod, CalcMethod::KeepFractions);
     QCOMPARE(currentRates(), kDefaultRates);
     f.withDialog([&](ProForm& dialog) {
         QVERIFY(part<QRadioButton>(dialog, "rbtKeepFractions")->isChecked());
         part<QRadioButton>(dialog, "rbtTruncate")->click();
         pressOk(dialog);
     });
-    QCOMPARE(zelkomo::CalculationMethod, CalcMethod::Truncate);
+    f.withDialog([&](ProForm& dialog) { QVERIFY(part<QRadioButton>(dialog, "rbtTruncate")->isChecked()); });
 }
 
 // 12.50 reads as 1250 and 1000 as 1000; a negative rate cannot come from the file, whose signs the

@@ -286,7 +286,7 @@ void TestSearch::storeLimit() {
     f.search();
     const QStringList full = f.paneLines();
 
-    f.window().searchRun().setStoreLimit(3);
+    f.window().setStoreLimit(3);
     f.search();
     const QStringList lines = f.paneLines();
     QCOMPARE(lines.mid(0, 4), full.mid(0, 4));
