@@ -20,18 +20,17 @@
 #include "search/ComboSearch.h"
 #include "search/ComboStore.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QListView>
 #include <QLocale>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QShortcut>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -56,13 +55,16 @@ int popupFrame(const QAbstractItemView* list) {
 TMainForm::TMainForm(const std::string& programDir, QWidget* parent)
     : QWidget(parent), m_programDir(programDir) {
     setupWindow();
+    createCommands();
     createToolBar();
     createCharacterBox();
     createPages();
     m_run = new SearchRun(*this, SelBoxes, MoveBoxes, *m_moveListModel, *memResult);
     m_ranking = new RankingWindow(this);
+    // The main window's commands work from the ranking window too; cancel is not among them, since
+    // Esc closes the ranking window there.
+    m_ranking->addActions({actExec, actExit, actRanking, actProperty});
     connectHandlers();
-    createShortcuts();
     FormCreate();
     m_proForm = new ProForm(this);
 }
@@ -74,13 +76,12 @@ void TMainForm::connectHandlers() {
     const auto guarded = [this](void (TMainForm::*handler)()) {
         return [this, handler] { RunGuarded(this, [this, handler] { (this->*handler)(); }); };
     };
-    connect(btnExit, &QToolButton::clicked, this, guarded(&TMainForm::btnExitClick));
-    connect(btnExec, &QToolButton::clicked, this, guarded(&TMainForm::btnExecClick));
-    connect(btnCancel, &QToolButton::clicked, this, guarded(&TMainForm::btnCancelClick));
-    connect(btnProperty, &QToolButton::clicked, this, guarded(&TMainForm::btnPropertyClick));
-    connect(btnRanking, &QToolButton::clicked, this, guarded(&TMainForm::btnRankingClick));
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this), &QShortcut::activated, this,
-            guarded(&TMainForm::btnRankingClick));
+    // A disabled command does nothing, from its button or its shortcut: F5 while a search runs.
+    connect(actExit, &QAction::triggered, this, guarded(&TMainForm::btnExitClick));
+    connect(actExec, &QAction::triggered, this, guarded(&TMainForm::btnExecClick));
+    connect(actCancel, &QAction::triggered, this, guarded(&TMainForm::btnCancelClick));
+    connect(actProperty, &QAction::triggered, this, guarded(&TMainForm::btnPropertyClick));
+    connect(actRanking, &QAction::triggered, this, guarded(&TMainForm::btnRankingClick));
     // Only the user's choice counts, never an index the code sets.
     connect(cmbChr, &QComboBox::activated, this, guarded(&TMainForm::cmbChrChange));
     for (QComboBox* box : cmbSel) {
@@ -94,20 +95,6 @@ void TMainForm::connectHandlers() {
                 RunGuarded(this, [&] { runFinished(*store, reason); });
                 RunGuarded(this, [&] { m_ranking->setStore(store); });
             });
-}
-
-void TMainForm::createShortcuts() {
-    // Each shortcut clicks its button, so it does only what the button would do now: F5 does nothing
-    // while a search runs, Esc nothing when none does. They also work during a run, whose progress
-    // reports process events.
-    const auto clickOn = [this](QToolButton* button, const QList<QKeySequence>& keys) {
-        for (const QKeySequence& key : keys)
-            connect(new QShortcut(key, this), &QShortcut::activated, button, &QToolButton::click);
-    };
-    clickOn(btnExec, {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return),
-                      QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    clickOn(btnCancel, {QKeySequence(Qt::Key_Escape)});
-    clickOn(btnExit, {QKeySequence(Qt::CTRL | Qt::Key_Q)});
 }
 
 void TMainForm::FormCreate() {
@@ -257,12 +244,13 @@ void TMainForm::RunSearch(RunSetup run) {
     memResult->setFocus(); // not the character list, where an arrow key would reload the character
 }
 
-/// The search and properties buttons disabled, cancel enabled and the hourglass on while a run is
-/// active, and back when it ends. Nothing here throws: it runs in the guard of RunSearch.
+/// The search and properties commands disabled, cancel enabled and the hourglass on while a run is
+/// active, and back when it ends: the one place of their enabled state. Nothing here throws: it
+/// runs in the guard of RunSearch.
 void TMainForm::setRunning(bool running) {
-    btnExec->setEnabled(!running);
-    btnProperty->setEnabled(!running);
-    btnCancel->setEnabled(running);
+    actExec->setEnabled(!running);
+    actProperty->setEnabled(!running);
+    actCancel->setEnabled(running);
     if (running)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else

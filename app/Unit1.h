@@ -10,6 +10,7 @@
 #include <string>
 
 class MoveCheckModel;
+class QAction;
 class DataLineModel;
 class ProForm;
 class QComboBox;
@@ -54,6 +55,7 @@ protected:
 
 private:
     void setupWindow();
+    void createCommands();
     void createToolBar();
     void createCharacterBox();
     void createPages();
@@ -61,10 +63,9 @@ private:
     void createCandidateList(QWidget* parent);
     void createResultPane(QWidget* parent);
     void connectHandlers();
-    void createShortcuts();
     QLabel* createLabel(QWidget* parent, const char* name, const QString& caption, QPoint place);
     QComboBox* createDropDown(QWidget* parent, const QString& name, const QRect& geometry);
-    QToolButton* createToolButton(const char* name, const QRect& geometry, const QString& glyph);
+    QToolButton* createToolButton(const char* name, const QRect& geometry, QAction* command);
 
     void FormCreate();
     void FormClose();
@@ -89,6 +90,11 @@ private:
     zelkomo::CalcMethod m_method = zelkomo::CalcMethod::Truncate;
     std::size_t m_storeLimit = zelkomo::ComboStore::kDefaultLimit;
 
+    QAction* actExit = nullptr;
+    QAction* actExec = nullptr;
+    QAction* actCancel = nullptr;
+    QAction* actRanking = nullptr;
+    QAction* actProperty = nullptr;
     QFrame* Panel1 = nullptr;
     QToolButton* btnExit = nullptr;
     QToolButton* btnExec = nullptr;

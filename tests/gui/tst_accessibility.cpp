@@ -2,9 +2,13 @@
 // after a run, Tab out of the results pane, and the shortcuts.
 #include "GuiTestSupport.h"
 
+#include "app/ranking/RankingModel.h"
+#include "app/ranking/RankingWindow.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListView>
@@ -110,6 +114,12 @@ private slots:
     void keyboardAloneRunsASearch();
     void shortcuts_data();
     void shortcuts();
+    void toolTipsNameTheShortcut_data();
+    void toolTipsNameTheShortcut();
+    void mainShortcutsFromTheRankingWindow_data();
+    void mainShortcutsFromTheRankingWindow();
+    void rankingWindowClosesWithItsKeys_data();
+    void rankingWindowClosesWithItsKeys();
 };
 
 void TestAccessibility::names_data() {
@@ -416,6 +426,112 @@ void TestAccessibility::keyboardAloneRunsASearch() {
     QCOMPARE(pane.size(), 1 + 4 + 2);
     QCOMPARE(pane.last(), QStringLiteral("終了"));
     QCOMPARE(f.focus(), f.get<QPlainTextEdit>("memResult"));
+}
+
+void TestAccessibility::toolTipsNameTheShortcut_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("tip");
+    QTest::addColumn<QRect>("place");
+    QTest::newRow("exit") << "btnExit" << QStringLiteral("終了 (Ctrl+Q)") << QRect(8, 2, 33, 25);
+    QTest::newRow("search") << "btnExec" << QStringLiteral("検索実行 (F5)") << QRect(56, 2, 81, 25);
+    QTest::newRow("cancel") << "btnCancel" << QStringLiteral("キャンセル (Esc)") << QRect(138, 2, 23, 25);
+    QTest::newRow("ranking") << "btnRanking" << QStringLiteral("ランキング (Ctrl+R)")
+                             << QRect(168, 2, 23, 25);
+    QTest::newRow("properties") << "btnProperty" << QStringLiteral("プロパティ (Ctrl+,)")
+                                << QRect(194, 2, 23, 25);
+}
+
+void TestAccessibility::toolTipsNameTheShortcut() {
+    QFETCH(QString, button);
+    QFETCH(QString, tip);
+    QFETCH(QRect, place);
+    Fixture f;
+    QToolButton* tool = f.button(qPrintable(button));
+    QCOMPARE(tool->toolTip(), tip);
+    QCOMPARE(tool->geometry(), place);
+    // A screen reader hears the command, not the shortcut.
+    QCOMPARE(accessibleName(tool), tip.left(tip.indexOf(QLatin1String(" ("))));
+}
+
+void TestAccessibility::mainShortcutsFromTheRankingWindow_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("does"); // "search", "properties" or "exit"
+    const int ctrl = Qt::ControlModifier;
+    QTest::newRow("F5") << int(Qt::Key_F5) << 0 << "search";
+    QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << ctrl << "search";
+    QTest::newRow("Ctrl+,") << int(Qt::Key_Comma) << ctrl << "properties";
+    QTest::newRow("Ctrl+Q") << int(Qt::Key_Q) << ctrl << "exit";
+}
+
+void TestAccessibility::mainShortcutsFromTheRankingWindow() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, does);
+    Fixture f;
+    f.setUpSearch();
+    ModalBoxCatcher catcher;
+    int dialogs = 0;
+    catcher.onNextDialog([&dialogs](QDialog& dialog) {
+        ++dialogs;
+        dialog.reject();
+    });
+    RankingWindow* ranking = f.window->rankingWindow();
+    QTest::keyClick(f.window.get(), Qt::Key_R, Qt::ControlModifier);
+    // A window made for the main window counts as active with it: wait for the ranking window itself.
+    QTRY_COMPARE(QApplication::activeWindow(), ranking);
+
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+    if (does == QLatin1String("search")) {
+        const QStringList pane = paneLines(*f.window);
+        QCOMPARE(pane.size(), kRunLines);
+        QCOMPARE(pane.last(), QStringLiteral("終了"));
+        QVERIFY(ranking->isVisible());
+        QTRY_COMPARE(ranking->model()->rowCount(), kComboLines);
+    } else if (does == QLatin1String("properties")) {
+        QTRY_COMPARE(dialogs, 1);
+        QVERIFY(f.window->isVisible());
+    } else {
+        QTRY_VERIFY(!f.window->isVisible());
+        QVERIFY(!ranking->isVisible());
+    }
+    QCOMPARE(catcher.boxes().size(), 0);
+}
+
+void TestAccessibility::rankingWindowClosesWithItsKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << 0;
+    QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier);
+}
+
+// The keys close the ranking window alone; Esc there is no cancel of the main window's run.
+void TestAccessibility::rankingWindowClosesWithItsKeys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Fixture f;
+    f.setUpSearch();
+    RankingWindow* ranking = f.window->rankingWindow();
+    bool closedDuringRun = false;
+    atFirstProgressReport([&] {
+        ranking->showAndRaise();
+        if (!QTest::qWaitFor([ranking] { return QApplication::activeWindow() == ranking; }))
+            return;
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key),
+                        Qt::KeyboardModifiers(modifiers));
+        closedDuringRun = !ranking->isVisible();
+    });
+    QTest::mouseClick(f.button("btnExec"), Qt::LeftButton);
+    QVERIFY(closedDuringRun);
+    QCOMPARE(paneLines(*f.window).size(), kRunLines);
+    QCOMPARE(paneLines(*f.window).last(), QStringLiteral("終了"));
+    QVERIFY(f.window->isVisible());
+
+    ranking->showAndRaise();
+    QTRY_COMPARE(QApplication::activeWindow(), ranking);
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(!ranking->isVisible());
+    QVERIFY(f.window->isVisible());
 }
 
 QTEST_MAIN(TestAccessibility)

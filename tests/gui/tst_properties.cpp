@@ -145,7 +145,7 @@ void TestProperties::buttonAndDialog() {
     QCOMPARE(button->geometry(), QRect(194, 2, 23, 25));
     QVERIFY(button->geometry().left() > f.button("btnCancel")->geometry().right());
     QVERIFY(button->geometry().right() < child<QLabel>(*f.window, "lblInfo1")->x());
-    QCOMPARE(button->toolTip(), QStringLiteral("プロパティ"));
+    QCOMPARE(button->toolTip(), QStringLiteral("プロパティ (Ctrl+,)"));
     QCOMPARE(button->accessibleName(), QStringLiteral("プロパティ"));
     QCOMPARE(button->focusPolicy(), Qt::NoFocus);
     QVERIFY(button->autoRaise());

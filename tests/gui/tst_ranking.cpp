@@ -133,6 +133,7 @@ private slots:
     void filterKeepsTheOrderAndSortKeepsTheFilter();
     void keyboardMovesAndCopies();
     void copyOfTooManyRowsIsRefused();
+    void savesTheShownRowsAndNothingElse_data();
     void savesTheShownRowsAndNothingElse();
     void failedSaveShowsABoxAndKeepsTheRows_data();
     void failedSaveShowsABoxAndKeepsTheRows();
@@ -331,8 +332,17 @@ void TestRanking::copyOfTooManyRowsIsRefused() {
     QCOMPARE(catcher.boxes().size(), 1);
 }
 
+void TestRanking::savesTheShownRowsAndNothingElse_data() {
+    QTest::addColumn<bool>("byKey"); // Ctrl+S, otherwise a click on the button
+    QTest::newRow("button") << false;
+    QTest::newRow("Ctrl+S") << true;
+}
+
 void TestRanking::savesTheShownRowsAndNothingElse() {
+    QFETCH(bool, byKey);
     const Ranking ranking;
+    QCOMPARE(ranking.get<QPushButton>("btnRankCsv")->toolTip(),
+             QStringLiteral("一致した行を、この順に CSV ファイルへ保存します (Ctrl+S)"));
     typeText(ranking.get<QLineEdit>("edtRankText"), QStringLiteral("ソ"));
     ranking.settle();
     const QTemporaryDir folder;
@@ -342,7 +352,10 @@ void TestRanking::savesTheShownRowsAndNothingElse() {
     QSignalSpy saved(ranking.window.get(), &RankingWindow::csvSaved);
     // Typed without its suffix: the dialog adds it.
     answerSaveDialog(folder.filePath(QStringLiteral("best")));
-    QTest::mouseClick(ranking.get<QPushButton>("btnRankCsv"), Qt::LeftButton);
+    if (byKey)
+        QTest::keyClick(ranking.get<QTableView>("grdRanking"), Qt::Key_S, Qt::ControlModifier);
+    else
+        QTest::mouseClick(ranking.get<QPushButton>("btnRankCsv"), Qt::LeftButton);
     QTRY_COMPARE(saved.size(), 1);
     QCOMPARE(saved.first().first().toBool(), true);
 
@@ -463,7 +476,7 @@ void TestRanking::mainWindowOpensAndClosesIt() {
 
     auto* button = child<QToolButton>(window, "btnRanking");
     QCOMPARE(button->geometry(), QRect(168, 2, 23, 25));
-    QCOMPARE(button->toolTip(), QStringLiteral("ランキング"));
+    QCOMPARE(button->toolTip(), QStringLiteral("ランキング (Ctrl+R)"));
     QCOMPARE(button->accessibleName(), QStringLiteral("ランキング"));
     QCOMPARE(button->focusPolicy(), Qt::NoFocus);
     QVERIFY(button->autoRaise() && !button->icon().isNull());
