@@ -1,9 +1,9 @@
 #include "app/Unit1.h"
 
 #include "app/AccessibleControls.h"
+#include "app/ApplicationSetup.h"
 #include "app/Commands.h"
 #include "app/Glyphs.h"
-#include "app/MessageBox.h"
 #include "app/WindowFont.h"
 #include "app/lists/CompactItemDelegate.h"
 #include "app/lists/DataLineModel.h"

@@ -13,14 +13,8 @@ extern std::string ProgramDir;
 /// Full path of the settings file: JoinPath(ProgramDir, "zelkomo.ini").
 extern std::string IniFileName;
 
-/// Separator of this machine's paths.
-inline constexpr char kPathSeparator = '/';
-
 /// dir + name, with one separator between them; a separator that already ends dir is not doubled.
 std::string JoinPath(std::string_view dir, std::string_view name);
-
-/// The directory part of a file path, up to and including its last separator ("" when it has none).
-std::string DirectoryOf(std::string_view path);
 
 /// What reading the settings file found.
 enum class SettingsFileState {

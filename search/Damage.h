@@ -55,21 +55,4 @@ char* WriteExactText(char* out, ExactDamage amount);
 /// A value in hundredths as text with two decimals, as WriteExactText writes it.
 std::string HundredthsText(int64_t hundredths);
 
-/// The running total of a combo in both methods: the truncating sum, in 32 bits with wrap-around,
-/// and the exact sum, which rankings sort by whichever method the lines show.
-struct ComboTotal {
-    int32_t truncated = 0;
-    ExactDamage exact;
-};
-
-/// total plus one hit of damage at rate: truncated on its own for the one sum, whole for the other.
-ComboTotal AddHit(const ComboTotal& total, int32_t rate, int32_t damage);
-
-/// Writes the total as a line shows it under method: the truncated sum as an integer, or the exact sum
-/// with two decimals. out has room for kTotalTextRoom characters; returns the end of what it wrote.
-char* WriteTotalText(char* out, const ComboTotal& total, CalcMethod method);
-
-/// The text WriteTotalText writes.
-std::string TotalText(const ComboTotal& total, CalcMethod method);
-
 } // namespace zelkomo

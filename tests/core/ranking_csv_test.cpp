@@ -2,6 +2,7 @@
 #include "search/RankingCsv.h"
 
 #include "tests/support/StoreFill.h"
+#include "tests/support/StoreText.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ TEST(RankingCsv, ComboIsThePanesTextDecodedEvenForBrokenBytes) {
     const RankingCsv csv(*store);
     for (uint32_t line = 0; line < store->size(); ++line) {
         SCOPED_TRACE(line);
-        EXPECT_EQ(csv.comboText(line), ShiftJisToUtf8(store->comboText(line).substr(1)));
+        EXPECT_EQ(csv.comboText(line), ShiftJisToUtf8(reference::ComboText(*store, line).substr(1)));
     }
 }
 

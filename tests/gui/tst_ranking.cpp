@@ -7,6 +7,7 @@
 #include "app/ranking/RankingWindow.h"
 
 #include "tests/support/StoreFill.h"
+#include "tests/support/StoreText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -183,7 +184,8 @@ void TestRanking::comboCellIsThePanesTextEvenForBrokenBytes() {
     const Ranking ranking(store);
     for (int row = 0; row < ranking.window->model()->rowCount(); ++row) {
         const uint32_t line = ranking.window->model()->lineAt(row);
-        QCOMPARE(ranking.cell(row, RankingModel::ComboColumn), FromShiftJis(store->comboText(line)).mid(1));
+        QCOMPARE(ranking.cell(row, RankingModel::ComboColumn),
+                 FromShiftJis(reference::ComboText(*store, line)).mid(1));
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include "search/ComboStore.h"
 
+#include "tests/support/StoreText.h"
+
 #include "search/ComboSearch.h"
 
 #include <QApplication>
@@ -272,7 +274,7 @@ void TestSearch::paneCapacity() {
     const std::shared_ptr<const zelkomo::ComboStore> store = f.window().searchRun().store();
     QCOMPARE(store->size(), std::size_t{7});
     for (std::size_t i = 0; i < store->size(); ++i)
-        QCOMPARE(FromShiftJis(store->lineText(i)), full[static_cast<int>(i) + 1]);
+        QCOMPARE(FromShiftJis(reference::LineText(*store, i)), full[static_cast<int>(i) + 1]);
     verifyAfterRun(f);
 }
 
