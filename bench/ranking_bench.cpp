@@ -8,8 +8,8 @@
 #include "search/ComboFilter.h"
 #include "search/ComboOrder.h"
 
-#include "tests/support/StoreFill.h"
-#include "tests/support/StoreText.h"
+#include "StoreFill.h"
+#include "StoreText.h"
 
 #include <benchmark/benchmark.h>
 

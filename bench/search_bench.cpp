@@ -4,7 +4,7 @@
 #include "data/MoveData.h"
 #include "search/ComboSearch.h"
 
-#include "tests/support/ReferenceWalk.h"
+#include "ReferenceWalk.h"
 
 #include <benchmark/benchmark.h>
 

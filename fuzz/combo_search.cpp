@@ -13,9 +13,9 @@
 #include "search/ComboSearch.h"
 #include "search/ComboStore.h"
 
-#include "tests/support/DamageReference.h"
-#include "tests/support/ReferenceWalk.h"
-#include "tests/support/StoreText.h"
+#include "DamageReference.h"
+#include "ReferenceWalk.h"
+#include "StoreText.h"
 
 #include <algorithm>
 #include <array>

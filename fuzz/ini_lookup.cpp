@@ -14,7 +14,7 @@
 #include "data/IniFile.h"
 #include "data/ShiftJis.h"
 
-#include "tests/support/ProfileReference.h"
+#include "ProfileReference.h"
 
 #include <algorithm>
 #include <optional>

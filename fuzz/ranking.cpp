@@ -8,8 +8,8 @@
 // Past the end of the input every value reads as zero.
 
 #include "FuzzSupport.h"
-#include "tests/support/ReferenceOrder.h"
-#include "tests/support/StoreText.h"
+#include "ReferenceOrder.h"
+#include "StoreText.h"
 
 #include "data/ShiftJis.h"
 #include "search/ComboFilter.h"

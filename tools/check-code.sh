@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks the code without running it: every tracked C++ file is formatted as .clang-format says, and
-# clang-tidy (the checks of .clang-tidy) finds nothing in our sources. Exits non-zero on any finding.
+# Checks the code without running it: every tracked C++ file is formatted as .clang-format says, no
+# file includes the tests' support from the root, and clang-tidy (the checks of .clang-tidy) finds
+# nothing in our sources. Exits non-zero on any finding.
 #
 # Usage: tools/check-code.sh [build-dir] [jobs]     (defaults: build-tidy, nproc)
 set -euo pipefail
@@ -14,6 +15,14 @@ echo "-- clang-format"
 mapfile -t cxx_files < <(git ls-files '*.cpp' '*.h')
 if ! clang-format-14 --dry-run --Werror "${cxx_files[@]}"; then
     echo "clang-format: the files above differ from .clang-format; run clang-format-14 -i on them" >&2
+    status=1
+fi
+
+echo "-- includes"
+# The tests' support headers are included by their bare name through the support targets' own folder,
+# which the program's targets do not see; spelled from the root they would reach the program's code.
+if git grep -n '#include "tests/' -- '*.cpp' '*.h'; then
+    echo "includes: the files above reach tests/ from the root; include the support headers by name" >&2
     status=1
 fi
 

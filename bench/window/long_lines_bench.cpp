@@ -11,11 +11,11 @@
 //
 //   QT_QPA_PLATFORM=offscreen long_lines_bench [rounds]
 //   xvfb-run -a -s "-screen 0 1024x768x24" long_lines_bench [rounds]
+#include "ProcessStatus.h"
 #include "app/ApplicationSetup.h"
 #include "app/ShiftJisText.h"
 #include "app/Unit1.h"
 #include "app/lists/CompactItemDelegate.h"
-#include "tests/support/ProcessStatus.h"
 
 #include "data/MoveData.h"
 #include "data/ShiftJis.h"

@@ -7,9 +7,9 @@
 //   xvfb-run -a -s "-screen 0 1024x768x24" pane_bench [rounds]    (with a selection clipboard)
 //
 // --pane-only leaves out the plain edit, whose paste takes many seconds and a gigabyte.
+#include "ProcessStatus.h"
 #include "app/ApplicationSetup.h"
 #include "app/run/ResultPane.h"
-#include "tests/support/ProcessStatus.h"
 
 #include <QAbstractButton>
 #include <QApplication>

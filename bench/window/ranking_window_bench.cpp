@@ -6,12 +6,12 @@
 //
 //   QT_QPA_PLATFORM=offscreen ranking_window_bench [rounds]
 //   xvfb-run -a -s "-screen 0 1024x768x24" ranking_window_bench [rounds]
+#include "ProcessStatus.h"
 #include "app/ApplicationSetup.h"
 #include "app/ranking/RankingModel.h"
 #include "app/ranking/RankingWindow.h"
-#include "tests/support/ProcessStatus.h"
 
-#include "tests/support/StoreFill.h"
+#include "StoreFill.h"
 
 #include <QApplication>
 #include <QComboBox>

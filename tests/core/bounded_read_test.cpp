@@ -10,7 +10,7 @@
 #include "SavedGlobals.h"
 #include "TempDir.h"
 
-#include "tests/support/ProfileReference.h"
+#include "ProfileReference.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "data/ShiftJis.h"
 #include "search/ComboFilter.h"
 
-#include "tests/support/StoreFill.h"
-#include "tests/support/StoreText.h"
+#include "StoreFill.h"
+#include "StoreText.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "data/MoveData.h"
 #include "search/ComboSearch.h"
 
-#include "tests/support/ReferenceWalk.h"
+#include "ReferenceWalk.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "search/ComboSearch.h"
 #include "search/ComboStore.h"
 
-#include "tests/support/StoreText.h"
+#include "StoreText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "search/ComboSearch.h"
 #include "search/Damage.h"
 
-#include "tests/support/DamageReference.h"
+#include "DamageReference.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "app/ranking/RankingModel.h"
 #include "app/ranking/RankingWindow.h"
 
-#include "tests/support/StoreFill.h"
-#include "tests/support/StoreText.h"
+#include "StoreFill.h"
+#include "StoreText.h"
 
 #include <QApplication>
 #include <QClipboard>

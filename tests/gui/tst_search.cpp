@@ -6,7 +6,7 @@
 
 #include "search/ComboStore.h"
 
-#include "tests/support/StoreText.h"
+#include "StoreText.h"
 
 #include "search/ComboSearch.h"
 
