@@ -118,11 +118,8 @@ void TestPositions::tableNotFound() {
 
     ModalBoxCatcher catcher;
     f.chooseCharacter(2);
-    QCOMPARE(catcher.boxes().size(), 1);
+    expectOneBox(catcher, QStringLiteral("技表データファイルが見つかりません"), QMessageBox::NoIcon);
     const BoxRecord& box = catcher.boxes().first();
-    QCOMPARE(box.caption, QStringLiteral("Zelkomo"));
-    QCOMPARE(box.text, QStringLiteral("技表データファイルが見つかりません"));
-    QCOMPARE(box.icon, QMessageBox::NoIcon);
     QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
     QVERIFY2((box.centre - box.screenCentre).manhattanLength() <= 4,
              qPrintable(QStringLiteral("box at %1,%2; screen centre %3,%4")
@@ -149,10 +146,7 @@ void TestPositions::tableUnreadable() {
 
     ModalBoxCatcher catcher;
     f.chooseCharacter(2);
-    QCOMPARE(catcher.boxes().size(), 1);
-    QCOMPARE(catcher.boxes().first().text, QStringLiteral("ﾌｧｲﾙ %1 は開けません.").arg(table));
-    QCOMPARE(catcher.boxes().first().icon, QMessageBox::Critical);
-    QCOMPARE(catcher.boxes().first().caption, QStringLiteral("Zelkomo"));
+    expectOneBox(catcher, QStringLiteral("ﾌｧｲﾙ %1 は開けません.").arg(table), QMessageBox::Critical);
     QCOMPARE(itemTexts(f.get<QListView>("clbWaza")->model()), decoded(kaedeTable()));
     QCOMPARE(itemTexts(f.moveBox(8)->model()), decoded(kaedeTable()));
     QVERIFY(f.isChecked(0));

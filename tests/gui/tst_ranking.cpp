@@ -1,6 +1,6 @@
 // The ranking window over stores filled by hand: its order and the header clicks, the filters, the
 // keyboard and the copy, the CSV save and its failures, and its place beside the main window.
-#include "GuiTestSupport.h"
+#include "WindowFixture.h"
 
 #include "app/ShiftJisText.h"
 #include "app/ranking/RankingModel.h"
@@ -43,24 +43,21 @@ std::shared_ptr<zelkomo::ComboStore> sampleStore() {
                                  {4, "\"a,b\"", 1800}});
 }
 
-/// A ranking window of its own, as the main window makes it, showing store.
+/// The main window's ranking window, active, showing store.
 struct Ranking {
-    std::unique_ptr<RankingWindow> window;
+    WindowFixture fixture{QList<Character>{}};
+    RankingWindow* window;
 
     explicit Ranking(std::shared_ptr<const zelkomo::ComboStore> store = sampleStore())
-        : window(std::make_unique<RankingWindow>(nullptr)) {
+        : window(fixture.open().rankingWindow()) {
         window->showAndRaise();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qFatal("the ranking window is not shown");
+        // A window made for the main window counts as active with it: wait for this one itself.
+        if (!QTest::qWaitFor([this] { return QApplication::activeWindow() == window; }))
+            qFatal("the ranking window did not become active");
         window->setStore(std::move(store));
         settle();
     }
-    template <typename T> T* get(const char* name) const {
-        T* found = window->findChild<T*>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no child %s", name);
-        return found;
-    }
+    template <typename T> T* get(const char* name) const { return child<T>(*window, name); }
     /// Waits for the rows of the latest order and filter.
     void settle() const {
         QTRY_VERIFY_WITH_TIMEOUT(!window->isUpdating(), 10000);
@@ -317,14 +314,15 @@ void TestRanking::copyOfTooManyRowsIsRefused() {
     QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
     QTRY_COMPARE(catcher.boxes().size(), 1);
-    QCOMPARE(catcher.boxes().first().text,
-             QStringLiteral("コピーできるのは 100,000 行までです（いま 100,001 行が選ばれています）。\n"
-                            "それより多い行は「CSV で保存…」でファイルにできます。"));
+    expectOneBox(catcher,
+                 QStringLiteral("コピーできるのは 100,000 行までです（いま 100,001 行が選ばれています）。\n"
+                                "それより多い行は「CSV で保存…」でファイルにできます。"),
+                 QMessageBox::NoIcon);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
 
     // One row fewer fits.
     ranking.window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(ranking.window.get()));
+    QTRY_COMPARE(QApplication::activeWindow(), ranking.window);
     table->selectionModel()->select(
         QItemSelection(ranking.window->model()->index(1, 0),
                        ranking.window->model()->index(RankingWindow::kMaxCopiedRows, 3)),
@@ -351,7 +349,7 @@ void TestRanking::savesTheShownRowsAndNothingElse() {
     const QStringList homeBefore =
         QDir::home().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
-    QSignalSpy saved(ranking.window.get(), &RankingWindow::csvSaved);
+    QSignalSpy saved(ranking.window, &RankingWindow::csvSaved);
     // Typed without its suffix: the dialog adds it.
     answerSaveDialog(folder.filePath(QStringLiteral("best")));
     if (byKey)
@@ -390,7 +388,7 @@ void TestRanking::failedSaveShowsABoxAndKeepsTheRows() {
     const QString path = QDir::cleanPath(folder.filePath(target));
 
     ModalBoxCatcher catcher;
-    QSignalSpy saved(ranking.window.get(), &RankingWindow::csvSaved);
+    QSignalSpy saved(ranking.window, &RankingWindow::csvSaved);
     ranking.window->saveCsvTo(path);
     QTRY_COMPARE(saved.size(), 1);
     QCOMPARE(saved.first().first().toBool(), false);
@@ -468,11 +466,8 @@ void TestRanking::largeRankingArrivesInSlices() {
 }
 
 void TestRanking::mainWindowOpensAndClosesIt() {
-    ProgramFolder folder;
-    folder.writeLines(QStringLiteral("chr.txt"), {sjis("kaede   楓")});
-    TMainForm window(folder.programDir());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WindowFixture f({{"kaede", "楓", {}, false}});
+    TMainForm& window = f.open();
     RankingWindow* ranking = window.rankingWindow();
     QVERIFY(ranking && !ranking->isVisible());
 
@@ -490,8 +485,7 @@ void TestRanking::mainWindowOpensAndClosesIt() {
     QVERIFY(ranking->isVisible());
     QCOMPARE(ranking->font(), window.font());
     ranking->hide();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    f.activate();
     QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
     QVERIFY(ranking->isVisible());
 

@@ -151,9 +151,7 @@ void TestRunControl::failureAtTheEndOfARun() {
     QObject::disconnect(throwing);
 
     QVERIFY(thrown);
-    QCOMPARE(catcher.boxes().size(), 1);
-    QCOMPARE(catcher.boxes().first().text, QStringLiteral("the end of the run failed."));
-    QCOMPARE(catcher.boxes().first().icon, QMessageBox::Critical);
+    expectOneBox(catcher, QStringLiteral("the end of the run failed."), QMessageBox::Critical);
     QVERIFY(!f.window().searchRun().isRunning());
     const QString problem = afterRunProblem(f.window());
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
