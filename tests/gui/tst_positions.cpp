@@ -3,6 +3,7 @@
 
 #include "app/ShiftJisText.h"
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -60,6 +61,7 @@ private slots:
     void modeEnablesFixedMove_data();
     void modeEnablesFixedMove();
     void fixedMoveKeptAcrossModes();
+    void listModelsKeepTheirContract();
 };
 
 void TestPositions::chooseCharacter() {
@@ -193,6 +195,33 @@ void TestPositions::fixedMoveKeptAcrossModes() {
     QCOMPARE(QByteArray::fromStdString(f.searchedFixedLine(2)), kaedeTable()[3]);
     QCOMPARE(f.searchedMode(2), int(ModeFixed));
     QCOMPARE(f.searchedMode(0), int(ModeNone));
+}
+
+// Qt's model tester watches the character list, the move lists and the candidate list through loads,
+// ticks and a choice that loads nothing.
+void TestPositions::listModelsKeepTheirContract() {
+    WindowFixture f(characters());
+    f.open();
+    using Tester = QAbstractItemModelTester;
+    QAbstractItemModel* candidates = f.get<QListView>("clbWaza")->model();
+    const Tester characterList(f.get<QComboBox>("cmbChr")->model(), Tester::FailureReportingMode::QtTest);
+    const Tester moveList(f.moveBox(0)->model(), Tester::FailureReportingMode::QtTest);
+    const Tester candidateList(candidates, Tester::FailureReportingMode::QtTest);
+
+    f.chooseCharacter(0);
+    f.checkRows({1, 3});
+    QVERIFY(candidates->setData(candidates->index(1, 0), Qt::Unchecked, Qt::CheckStateRole));
+    QVERIFY(!candidates->setData(candidates->index(3, 0), QStringLiteral("text"), Qt::EditRole));
+    QVERIFY(candidates->flags(candidates->index(0, 0)) & Qt::ItemIsUserCheckable);
+    QVERIFY(!f.isChecked(1) && f.isChecked(3));
+    ModalBoxCatcher catcher;
+    f.chooseCharacter(2);
+    QCOMPARE(catcher.boxes().size(), 1);
+    f.chooseCharacter(1);
+    QCOMPARE(candidates->rowCount(), 2);
+    QVERIFY(!f.isChecked(0) && !f.isChecked(1));
+    f.chooseCharacter(0);
+    QCOMPARE(f.moveBox(0)->model()->rowCount(), 4);
 }
 
 QTEST_MAIN(TestPositions)

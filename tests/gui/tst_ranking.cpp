@@ -9,6 +9,7 @@
 #include "StoreFill.h"
 #include "StoreText.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 using namespace guitest;
 using storefill::HandLine;
@@ -43,13 +45,18 @@ std::shared_ptr<zelkomo::ComboStore> sampleStore() {
                                  {4, "\"a,b\"", 1800}});
 }
 
-/// The main window's ranking window, active, showing store.
+/// The main window's ranking window, active, showing store. Qt's model tester watches its model all
+/// the while, unless the store holds more than a slice of rows: the tester goes through every row at
+/// each change.
 struct Ranking {
     WindowFixture fixture{QList<Character>{}};
     RankingWindow* window;
+    std::optional<QAbstractItemModelTester> tester;
 
     explicit Ranking(std::shared_ptr<const zelkomo::ComboStore> store = sampleStore())
         : window(fixture.open().rankingWindow()) {
+        if (store->size() <= RankingModel::kRowsPerSlice)
+            tester.emplace(window->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         window->showAndRaise();
         // A window made for the main window counts as active with it: wait for this one itself.
         if (!QTest::qWaitFor([this] { return QApplication::activeWindow() == window; }))
