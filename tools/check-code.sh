@@ -32,7 +32,7 @@ echo "-- clang-tidy"
 # get a compile database of their own.
 mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DBUILD_TESTING=ON -DZELKOMO_BENCHMARKS=ON \
-    -DCMAKE_CXX_COMPILER=clang++-14 >"$build/configure.log" 2>&1 || {
+    -DCMAKE_CXX_COMPILER=clang++-14 -DZELKOMO_WERROR="${ZELKOMO_WERROR:-OFF}" >"$build/configure.log" 2>&1 || {
     cat "$build/configure.log" >&2
     exit 1
 }
@@ -42,6 +42,7 @@ cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1 || {
     exit 1
 }
 cmake -S fuzz -B "$build/fuzz" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DZELKOMO_WERROR="${ZELKOMO_WERROR:-OFF}" \
     >"$build/fuzz-configure.log" 2>&1 || {
     cat "$build/fuzz-configure.log" >&2
     exit 1
