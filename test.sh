@@ -23,9 +23,11 @@ stage() {
     stage_names+=("$1")
     stage_titles+=("$2")
 }
+skipped=()
 # Ends the stage that calls it without running it, saying why.
 skip() {
     echo "   skipped: $*"
+    skipped+=("$current")
 }
 
 stage quick "a normal build (build/) and every test: GoogleTest for the core, Qt Test for the window"
@@ -93,6 +95,7 @@ for name in "${chosen[@]}"; do
     for i in "${!stage_names[@]}"; do
         [ "${stage_names[$i]}" = "$name" ] && echo "== $name: ${stage_titles[$i]}"
     done
+    current=$name
     switch="ZELKOMO_${name^^}"
     if [ "${!switch:-1}" = 0 ]; then
         skip "$switch=0"
@@ -100,4 +103,8 @@ for name in "${chosen[@]}"; do
     fi
     "stage_$name"
 done
-echo "== passed: ${chosen[*]}"
+ran=()
+for name in "${chosen[@]}"; do
+    [[ " ${skipped[*]} " == *" $name "* ]] || ran+=("$name")
+done
+echo "== passed: ${ran[*]:-nothing}${skipped[*]:+; skipped: ${skipped[*]}}"
