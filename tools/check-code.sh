@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks the code without running it: every C++ file of ours is formatted as .clang-format says, and
-# clang-tidy (the checks of .clang-tidy) finds nothing in our sources. Exits non-zero on any finding.
+# Checks the code without running it: every C++ file of ours is formatted as .clang-format says, no
+# file includes the tests' support from the root, and clang-tidy (the checks of .clang-tidy) finds
+# nothing in our sources. Exits non-zero on any finding.
 # The files come from tools/list-files.sh (git, or the tree where there is no git); an empty list is
 # a failure, never a check of nothing.
 #
@@ -34,13 +35,21 @@ if ! clang-format-14 --dry-run --Werror "${cxx_files[@]}"; then
     status=1
 fi
 
+echo "-- includes"
+# The tests' support headers are included by their bare name through the support targets' own folder,
+# which the program's targets do not see; spelled from the root they would reach the program's code.
+if grep -n '#include "tests/' "${cxx_files[@]}"; then
+    echo "includes: the files above reach tests/ from the root; include the support headers by name" >&2
+    status=1
+fi
+
 echo "-- clang-tidy (${#main_sources[@]} + ${#fuzz_sources[@]} files)"
 # Built with clang so that the compile database matches the compiler clang-tidy emulates, and built
 # fully so that the moc files the sources include exist. The fuzzers are a project of their own and
 # get a compile database of their own.
 mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DBUILD_TESTING=ON -DZELKOMO_BENCHMARKS=ON \
-    -DCMAKE_CXX_COMPILER=clang++-14 >"$build/configure.log" 2>&1 || {
+    -DCMAKE_CXX_COMPILER=clang++-14 -DZELKOMO_WERROR="${ZELKOMO_WERROR:-OFF}" >"$build/configure.log" 2>&1 || {
     cat "$build/configure.log" >&2
     exit 1
 }
@@ -50,6 +59,7 @@ cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1 || {
     exit 1
 }
 cmake -S fuzz -B "$build/fuzz" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DZELKOMO_WERROR="${ZELKOMO_WERROR:-OFF}" \
     >"$build/fuzz-configure.log" 2>&1 || {
     cat "$build/fuzz-configure.log" >&2
     exit 1
