@@ -120,6 +120,7 @@ void TMainForm::fillCharacterList() {
     cmbChr->setCurrentIndex(-1);
 }
 
+/// The tables let go of the rows; the controls themselves stay the window's until it goes.
 void TMainForm::FormClose() {
     SelBoxes.fill(nullptr);
     MoveBoxes.fill(nullptr);
