@@ -13,10 +13,23 @@ extern std::string ProgramDir;
 /// Full path of the settings file: JoinPath(ProgramDir, "zelkomo.ini").
 extern std::string IniFileName;
 
-/// Separator of this machine's paths.
+#ifdef _WIN32
+/// Separator of this machine's paths, the one JoinPath adds.
+inline constexpr char kPathSeparator = '\\';
+/// Every byte that separates folders in this machine's paths: Windows takes "/" as well.
+inline constexpr std::string_view kPathSeparators = "\\/";
+#else
+/// Separator of this machine's paths, the one JoinPath adds.
 inline constexpr char kPathSeparator = '/';
+/// Every byte that separates folders in this machine's paths.
+inline constexpr std::string_view kPathSeparators = "/";
+#endif
 
-/// dir + name, with one separator between them; a separator that already ends dir is not doubled.
+constexpr bool IsPathSeparator(char byte) {
+    return kPathSeparators.find(byte) != std::string_view::npos;
+}
+
+/// dir + name, with one separator between them; any separator that already ends dir is not doubled.
 std::string JoinPath(std::string_view dir, std::string_view name);
 
 /// The directory part of a file path, up to and including its last separator ("" when it has none).

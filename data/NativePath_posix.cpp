@@ -44,4 +44,8 @@ std::string DisplayPath(std::string_view path) {
     return text;
 }
 
+bool IsAbsolutePath(std::string_view path) {
+    return !path.empty() && path.front() == kPathSeparator;
+}
+
 } // namespace zelkomo
