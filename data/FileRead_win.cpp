@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 namespace zelkomo {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 // The characters come from the system's code page 932; which bytes form a character, and what a

@@ -3,7 +3,6 @@
 #include <climits>
 
 #define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 namespace zelkomo {

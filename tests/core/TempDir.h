@@ -8,6 +8,16 @@
 #include <string>
 #include <string_view>
 
+/// The std::filesystem path of UTF-8 text: on Windows, std::filesystem takes a std::string in the
+/// system's code page.
+inline std::filesystem::path PathOf(std::string_view utf8) {
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+#else
+    return std::filesystem::path(utf8);
+#endif
+}
+
 /// path with each "/" written as this machine's separator, for paths the core joins.
 inline std::string NativeSeparators(std::string path) {
     for (char& c : path) {
@@ -59,12 +69,13 @@ public:
         return m_path.string() + static_cast<char>(std::filesystem::path::preferred_separator);
     }
     std::string path(std::string_view name) const {
-        return (m_path / name).string();
+        return (m_path / PathOf(name)).string();
     }
     /// Writes bytes to the file name in the directory and returns its path.
     std::string write(std::string_view name, std::string_view bytes) const {
-        // Opened by its std::filesystem::path, which Windows takes in UTF-16, not in its code page.
-        std::ofstream(m_path / name, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        // Opened by its std::filesystem::path, which Windows takes in UTF-16.
+        std::ofstream(m_path / PathOf(name), std::ios::binary)
+            .write(bytes.data(), std::streamsize(bytes.size()));
         return path(name);
     }
 

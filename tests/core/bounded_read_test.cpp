@@ -104,7 +104,7 @@ TEST(LoadLines, RefusesAFileOverItsLimitNamingTheFileAndTheLimit) {
         EXPECT_EQ(failure.path(), path);
         EXPECT_EQ(failure.limit(), 15u);
     }
-    std::filesystem::resize_file(std::filesystem::path(path), kDataFileLimit + 1);
+    std::filesystem::resize_file(PathOf(path), kDataFileLimit + 1);
     try {
         LoadLines(path);
         ADD_FAILURE() << "no FileTooLargeFailure";

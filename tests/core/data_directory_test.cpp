@@ -24,9 +24,9 @@ struct Layout {
 
 void build(const TempDir& root, const Layout& layout) {
     for (const std::string& folder : layout.folders)
-        fs::create_directories(root.path(folder));
+        fs::create_directories(PathOf(root.path(folder)));
     for (const std::string& file : layout.files) {
-        fs::create_directories(fs::path(root.path(file)).parent_path());
+        fs::create_directories(PathOf(root.path(file)).parent_path());
         root.write(file, "kaede   楓\r\n");
     }
     for (const auto& [link, target] : layout.links) {

@@ -442,7 +442,7 @@ bool MakeEntry(const std::string& path, Entry entry) {
     case Entry::Missing:
         return true;
     case Entry::Directory:
-        return std::filesystem::create_directory(std::filesystem::path(path));
+        return std::filesystem::create_directory(PathOf(path));
 #ifdef _WIN32
     default:
         return false;

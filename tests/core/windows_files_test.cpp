@@ -23,8 +23,8 @@
 #include <vector>
 
 #define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
+#include <winioctl.h>
 
 using namespace zelkomo;
 using namespace std::literals;
@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 constexpr std::size_t kMiB = std::size_t(1) << 20;
 
 std::wstring Wide(const std::string& utf8) {
-    return fs::path(utf8).wstring();
+    return PathOf(utf8).wstring();
 }
 
 /// A program started with its standard input and output on pipes, ended by closing its input.
@@ -139,7 +139,7 @@ TEST(WindowsFiles, ReadsAFileHeldOpenByAnotherProgram) {
         {"held sharing nothing", GENERIC_READ, 0, ReadResult::CannotOpen},
     };
     const TempDir dir;
-    const std::string path = dir.write("kaede.txt", "kaede   \x8A\x9E\r\n");
+    const std::string path = dir.write("kaede.txt", "kaede   \x95\x96\r\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         Child holder(Quoted(Wide(BesideTheTest(HOLD_FILE))) + L" " + Quoted(Wide(path)) + L" " +
@@ -150,7 +150,7 @@ TEST(WindowsFiles, ReadsAFileHeldOpenByAnotherProgram) {
         EXPECT_EQ(ReadFileBounded(path, 100, bytes), c.result);
         EXPECT_TRUE(FileExists(path));
         if (c.result == ReadResult::Read)
-            EXPECT_EQ(LoadLines(path), std::vector<std::string>{"kaede   \x8A\x9E"});
+            EXPECT_EQ(LoadLines(path), std::vector<std::string>{"kaede   \x95\x96"});
         else
             ExpectFileOpenFailure(path);
     }
@@ -161,75 +161,91 @@ TEST(WindowsFiles, ReadsAFileHeldOpenByAnotherProgram) {
 TEST(WindowsFiles, ReadsJapaneseNames) {
     const SavedGlobals saved;
     const TempDir root;
-    fs::create_directories(fs::path(root.path("データ/楓")));
+    fs::create_directories(PathOf(root.path("データ/楓")));
     const std::string dir = JoinPath(root.path("データ/楓"), "");
     ProgramDir = dir;
     const std::string table = JoinPath(dir, "楓.txt");
     root.write("データ/楓/楓.txt", "技\r\n");
-    EXPECT_TRUE(fs::exists(fs::path(table)));
-    EXPECT_EQ(MoveTablePath("\x8A\x9E"), table);
-    EXPECT_TRUE(MoveTableExists("\x8A\x9E"));
-    EXPECT_EQ(LoadLines(MoveTablePath("\x8A\x9E")), std::vector<std::string>{"技"});
+    EXPECT_TRUE(fs::exists(PathOf(table)));
+    EXPECT_EQ(MoveTablePath("\x95\x96"), table);
+    EXPECT_TRUE(MoveTableExists("\x95\x96"));
+    EXPECT_EQ(LoadLines(MoveTablePath("\x95\x96")), std::vector<std::string>{"技"});
     EXPECT_FALSE(MoveTableExists("\x8C\xA0\x91\xBE")); // 権太
     ExpectFileOpenFailure(JoinPath(dir, "権太.txt"));
     EXPECT_EQ(DisplayPath(table), table);
 }
 
-/// A folder chain under root whose full path is longer than count characters, made through the
-/// system's long path prefix, which std::filesystem does not give; its path with the separator.
-std::string LongFolder(const TempDir& root, std::size_t count) {
-    std::string path = root.dir();
-    path.pop_back();
-    while (path.size() <= count) {
-        path += "\\" + std::string(60, 'd') + "楓";
-        if (!::CreateDirectoryW((L"\\\\?\\" + Wide(path)).c_str(), nullptr))
-            return {};
+/// A chain of folders under root whose full path is longer than count characters, made through the
+/// system's long path prefix, which std::filesystem does not take; removed with the one file the
+/// test writes in it.
+class LongFolder {
+public:
+    LongFolder(const TempDir& root, std::size_t count) {
+        std::string path = root.dir();
+        path.pop_back();
+        while (path.size() <= count) {
+            path += "\\" + std::string(60, 'd') + "楓";
+            if (!::CreateDirectoryW(longForm(path).c_str(), nullptr))
+                return;
+            m_levels.push_back(path);
+        }
+        m_path = path + "\\";
     }
-    return path + "\\";
-}
+    ~LongFolder() {
+        ::DeleteFileW(longForm(m_path + kFile).c_str());
+        for (auto level = m_levels.rbegin(); level != m_levels.rend(); ++level)
+            ::RemoveDirectoryW(longForm(*level).c_str());
+    }
+    LongFolder(const LongFolder&) = delete;
+    LongFolder& operator=(const LongFolder&) = delete;
 
-/// Writes bytes to a file at a path of any length.
-bool WriteLong(const std::string& path, const std::string& bytes) {
-    const HANDLE file = ::CreateFileW((L"\\\\?\\" + Wide(path)).c_str(), GENERIC_WRITE, 0, nullptr,
-                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    const bool whole = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                       written == bytes.size();
-    ::CloseHandle(file);
-    return whole;
-}
+    /// The deepest folder with its separator; empty when the chain could not be made.
+    const std::string& path() const { return m_path; }
+    /// Writes bytes to the file kFile in the deepest folder; its path.
+    std::string write(const std::string& bytes) const {
+        const std::string file = m_path + kFile;
+        const HANDLE handle = ::CreateFileW(longForm(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            return {};
+        DWORD written = 0;
+        const bool whole =
+            ::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+            written == bytes.size();
+        ::CloseHandle(handle);
+        return whole ? file : std::string();
+    }
 
-/// Removes a folder chain made by LongFolder, with its files.
-void RemoveLong(const std::string& folder) {
-    std::error_code ignored;
-    fs::remove_all(fs::path(L"\\\\?\\" + Wide(folder)), ignored);
-}
+    static constexpr const char* kFile = "chr.txt";
+
+private:
+    static std::wstring longForm(const std::string& path) { return L"\\\\?\\" + Wide(path); }
+
+    std::vector<std::string> m_levels;
+    std::string m_path;
+};
 
 // A folder nested deep enough passes the 260 characters that plain paths may have; the core reads
 // there all the same, whether it is given the plain path, one with "/" in it or the "\\?\" form.
 TEST(WindowsFiles, ReadsPathsPastTheOldLimit) {
     const TempDir root;
-    const std::string folder = LongFolder(root, 400);
-    ASSERT_FALSE(folder.empty());
-    const std::string path = folder + "chr.txt";
+    const LongFolder folder(root, 400);
+    ASSERT_FALSE(folder.path().empty());
+    const std::string path = folder.write("kaede   \x95\x96\r\n");
     ASSERT_GT(path.size(), 400u);
-    ASSERT_TRUE(WriteLong(path, "kaede   \x8A\x9E\r\n"));
     std::string slashed = path;
     std::replace(slashed.begin() + 3, slashed.end(), '\\', '/');
     for (const std::string& form : {path, slashed, "\\\\?\\" + path}) {
         SCOPED_TRACE(form);
         std::string bytes;
         EXPECT_EQ(ReadFileBounded(form, 100, bytes), ReadResult::Read);
-        EXPECT_EQ(bytes, "kaede   \x8A\x9E\r\n");
+        EXPECT_EQ(bytes, "kaede   \x95\x96\r\n");
         EXPECT_EQ(ReadFileBounded(form, 5, bytes), ReadResult::TooLarge);
         EXPECT_TRUE(FileExists(form));
         EXPECT_FALSE(FileExists(form + ".gone"));
     }
-    EXPECT_EQ(ChooseDataDirectory(folder, {}), folder);
-    ExpectFileOpenFailure(folder + "gone.txt");
-    RemoveLong(folder);
+    EXPECT_EQ(ChooseDataDirectory(folder.path(), {}), folder.path());
+    ExpectFileOpenFailure(folder.path() + "gone.txt");
 }
 
 // The program finds its folder from the system, in UTF-8, whatever the folder is called and wherever
@@ -238,13 +254,13 @@ TEST(WindowsFiles, FindsTheProgramsFolderWithJapaneseNames) {
     const TempDir root;
     for (const char* name : {"ゼルコモ", "表 ソ 能", "a b"}) {
         SCOPED_TRACE(name);
-        fs::create_directory(fs::path(root.path(name)));
+        fs::create_directory(PathOf(root.path(name)));
         const std::string folder = JoinPath(root.path(name), "");
-        fs::copy_file(fs::path(BesideTheTest(SHOW_PROGRAM_DIR)), fs::path(folder + "show_program_dir.exe"));
-        root.write(std::string(name) + "/chr.txt", "kaede   \x8A\x9E\r\n");
+        fs::copy_file(PathOf(BesideTheTest(SHOW_PROGRAM_DIR)), PathOf(folder + "show_program_dir.exe"));
+        root.write(std::string(name) + "/chr.txt", "kaede   \x95\x96\r\n");
         Child program(Quoted(Wide(folder + "show_program_dir.exe")));
         ASSERT_TRUE(program.started());
-        EXPECT_EQ(program.readAll(), folder + "\nkaede   \x8A\x9E\n");
+        EXPECT_EQ(program.readAll(), folder + "\nkaede   \x95\x96\n");
     }
 }
 
