@@ -21,7 +21,7 @@ std::string ChooseDataDirectory(const std::string& ownDir, const std::vector<std
         return ownDir;
     for (const std::string& dataDir : dataDirs) {
         // A relative entry would depend on the folder the program was started from.
-        if (dataDir.empty() || dataDir.front() != kPathSeparator)
+        if (!IsAbsolutePath(dataDir))
             continue;
         std::string candidate = JoinPath(JoinPath(dataDir, "zelkomo"), "");
         if (holdsCharacterList(candidate))

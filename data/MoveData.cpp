@@ -49,7 +49,8 @@ std::string MoveTablePath(std::string_view key) {
 }
 
 bool MoveTableExists(std::string_view key) {
-    return ShiftJisToUtf8(key).find(kPathSeparator) == std::string::npos && FileExists(MoveTablePath(key));
+    return ShiftJisToUtf8(key).find_first_of(kPathSeparators) == std::string::npos &&
+           FileExists(MoveTablePath(key));
 }
 
 std::string MoveName(std::string_view line) {

@@ -33,7 +33,7 @@ std::string CharacterKey(std::string_view line);
 std::string MoveTablePath(std::string_view key);
 
 /// True when the move table of key is a regular file in ProgramDir. A key whose file name would
-/// reach into another folder (a "/" in it) names no table there.
+/// reach into another folder (a "/" in it, or a "\" on Windows) names no table there.
 bool MoveTableExists(std::string_view key);
 
 /// Trim of bytes 1..32.

@@ -32,10 +32,11 @@ SettingsCopy& settingsCopy() {
 
 // The separator "/" (0x2F) is never the second byte of a Shift-JIS character, nor part of a UTF-8
 // sequence, so the last byte alone tells whether a directory ends with one, in either encoding; the
-// paths of this machine are UTF-8.
+// paths of this machine are UTF-8. On Windows "\" (0x5C) can be a second Shift-JIS byte, but paths
+// there are always UTF-8, made from the system's UTF-16 names.
 std::string JoinPath(std::string_view dir, std::string_view name) {
     std::string path(dir);
-    if (dir.empty() || dir.back() != kPathSeparator)
+    if (dir.empty() || !IsPathSeparator(dir.back()))
         path += kPathSeparator;
     path += name;
     return path;

@@ -13,7 +13,7 @@ extern std::string ProgramDir;
 /// Full path of the settings file: JoinPath(ProgramDir, "zelkomo.ini").
 extern std::string IniFileName;
 
-/// dir + name, with one separator between them; a separator that already ends dir is not doubled.
+/// dir + name, with one separator between them; any separator that already ends dir is not doubled.
 std::string JoinPath(std::string_view dir, std::string_view name);
 
 /// What reading the settings file found.

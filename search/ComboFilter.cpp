@@ -1,8 +1,7 @@
 #include "search/ComboFilter.h"
 
+#include "data/CaseFold.h"
 #include "data/ShiftJis.h"
-
-#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <optional>
@@ -15,7 +14,7 @@ constexpr std::size_t kStopCheckLines = std::size_t{1} << 20;
 
 std::u16string folded(std::u16string text) {
     for (char16_t& unit : text)
-        unit = static_cast<char16_t>(u_foldCase(unit, U_FOLD_CASE_DEFAULT));
+        unit = FoldCase(unit);
     return text;
 }
 

@@ -4,7 +4,10 @@
 #   tools/install-deps.sh --package        what building the .deb and the .tar.gz needs
 #   tools/install-deps.sh --test           what building and running the program need, plus what the
 #                                          tests, benchmarks, fuzzers, package checks and screenshots need
+#   tools/install-deps.sh --windows        what building and running the program need, plus what the
+#                                          Windows cross build, its tests under Wine and its zip need
 #   tools/install-deps.sh --fresh-machine  what tools/check-fresh-machine.sh needs to make its root
+# --test, --package and --windows may be given together.
 set -euo pipefail
 
 build=(
@@ -17,33 +20,56 @@ run=(
     qt6-translations-l10n
 )
 
-case "${1:-}" in
-"")
-    packages=("${build[@]}" "${run[@]}")
-    ;;
---package)
-    # cpack's .deb needs dpkg-shlibdeps (dpkg-dev) and the file utility.
-    packages=("${build[@]}" dpkg-dev file)
-    ;;
---test)
-    packages=(
-        "${build[@]}" "${run[@]}"
-        libgtest-dev libgmock-dev libbenchmark-dev
-        xvfb xauth imagemagick xdotool
-        clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
-        dpkg-dev file desktop-file-utils appstream
-        dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 python3-pyatspi dbus-x11
-        librsvg2-bin
-    )
-    ;;
---fresh-machine)
-    packages=(debootstrap debian-archive-keyring)
-    ;;
-*)
-    echo "usage: $0 [--package | --test | --fresh-machine]" >&2
+usage() {
+    echo "usage: $0 [--package] [--test] [--windows] | --fresh-machine" >&2
     exit 2
-    ;;
-esac
+}
+
+packages=()
+if [ $# -eq 0 ]; then
+    packages=("${build[@]}" "${run[@]}")
+elif [ "$*" = "--fresh-machine" ]; then
+    packages=(debootstrap debian-archive-keyring)
+fi
+for arg in "$@"; do
+    case "$arg" in
+    --package)
+        # cpack's .deb needs dpkg-shlibdeps (dpkg-dev) and the file utility.
+        packages+=("${build[@]}" dpkg-dev file)
+        ;;
+    --test)
+        packages+=(
+            "${build[@]}" "${run[@]}"
+            libgtest-dev libgmock-dev libbenchmark-dev
+            xvfb xauth imagemagick xdotool
+            clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
+            dpkg-dev file desktop-file-utils appstream
+            dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 python3-pyatspi dbus-x11
+            librsvg2-bin
+        )
+        ;;
+    --windows)
+        # The mingw-w64 cross compiler (posix threads, which std::thread needs), Wine to run its
+        # programs, the host Qt tools the cross-built Qt and the program use (moc, rcc, uic), what
+        # apt-get source needs to unpack Debian's qt6-base source, and GoogleTest's source to
+        # cross-build it.
+        packages+=(
+            "${build[@]}" "${run[@]}"
+            g++-mingw-w64-x86-64-posix mingw-w64-tools
+            wine64
+            qt6-base-dev-tools
+            dpkg-dev xz-utils perl ninja-build
+            googletest
+        )
+        ;;
+    --fresh-machine)
+        [ $# -eq 1 ] || usage
+        ;;
+    *)
+        usage
+        ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

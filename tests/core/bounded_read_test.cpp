@@ -14,11 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -30,7 +34,9 @@ using namespace std::literals;
 namespace {
 
 constexpr std::size_t kMiB = std::size_t(1) << 20;
+#ifndef _WIN32
 const char* const kStreamingFile = "/proc/self/pagemap"; // says it holds 0 bytes and streams on
+#endif
 
 const std::string kUndecodable = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
 
@@ -69,6 +75,10 @@ TEST(ReadFileBounded, StopsPastTheLimit) {
 // refused once the limit is passed. An odd limit must not make the last read an odd size, which
 // such a file refuses.
 TEST(ReadFileBounded, RefusesFilesLargerThanTheyLook) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no /proc and no symbolic links without a privilege; "
+                    "windows_files_test.cpp reads a sparse file of a terabyte there";
+#else
     const TempDir dir;
     const std::string link = dir.path("chr.txt");
     ASSERT_EQ(::symlink(kStreamingFile, link.c_str()), 0);
@@ -82,6 +92,7 @@ TEST(ReadFileBounded, RefusesFilesLargerThanTheyLook) {
         EXPECT_EQ(ReadFileBounded(sparse, limit, bytes), ReadResult::TooLarge);
         EXPECT_TRUE(bytes.empty());
     }
+#endif
 }
 
 TEST(LoadLines, RefusesAFileOverItsLimitNamingTheFileAndTheLimit) {
@@ -96,7 +107,7 @@ TEST(LoadLines, RefusesAFileOverItsLimitNamingTheFileAndTheLimit) {
         EXPECT_EQ(failure.path(), path);
         EXPECT_EQ(failure.limit(), 15u);
     }
-    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(kDataFileLimit + 1)), 0);
+    std::filesystem::resize_file(PathOf(path), kDataFileLimit + 1);
     try {
         LoadLines(path);
         ADD_FAILURE() << "no FileTooLargeFailure";
@@ -192,11 +203,13 @@ TEST_F(SettingsFileTest, AFileOverItsLimitIsIgnored) {
         EXPECT_EQ(CorrectionSettings.Counter, c.counter);
         EXPECT_EQ(CorrectionSettings.AirHit[8], 20);
     }
+#ifndef _WIN32 // no /proc on Windows
     ASSERT_EQ(::symlink(kStreamingFile, dir().path("streaming.ini").c_str()), 0);
     IniFileName = dir().path("streaming.ini");
     EXPECT_EQ(ReadCorrectionSettings(), SettingsFileState::TooLarge);
     EXPECT_EQ(CorrectionSettings.Counter, 150);
     EXPECT_EQ(reference::ReadProfileString(IniFileName, "hit", "counter", "1.50"), "1.50");
+#endif
 }
 
 // The lookups after start-up use the copy read then, not the file as it is now; another file name
@@ -233,6 +246,8 @@ TEST(LookUpProfileString, LooksUpTheTextAsTheFileLookupDoes) {
 }
 
 // --- The program's own folder ------------------------------------------------------------------------
+
+#ifndef _WIN32
 
 /// Runs the program at name inside the folder open as dirFd, started as "./name" from that folder;
 /// its output.
@@ -312,7 +327,13 @@ private:
     std::string m_path;
 };
 
+#endif
+
 TEST(ExecutableDirectory, FindsTheProgramsFolderByItsBytes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names files in UTF-16, not in bytes, and has no fork; "
+                    "windows_files_test.cpp runs the program from folders of Japanese and long names";
+#else
     const std::string program = programBytes();
     ASSERT_FALSE(program.empty());
     struct Case {
@@ -335,12 +356,13 @@ TEST(ExecutableDirectory, FindsTheProgramsFolderByItsBytes) {
         const std::string folder = c.relative ? "./" : chain.path() + "/";
         EXPECT_EQ(runFrom(chain.last(), "show_program_dir"), folder + "\nkaede   \x8A\x9E\n");
     }
+#endif
 }
 
 // argv[0] counts only when the link cannot be read.
 TEST(ExecutableDirectory, IgnoresArgv0WhenTheLinkReads) {
     EXPECT_EQ(DirectoryOf(ExecutableDirectory("ignored/when/the/link/reads")), ExecutableDirectory());
-    EXPECT_EQ(ExecutableDirectory().back(), '/');
+    EXPECT_EQ(ExecutableDirectory().back(), kPathSeparator);
 }
 
 } // namespace

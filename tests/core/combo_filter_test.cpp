@@ -1,3 +1,4 @@
+#include "data/CaseFold.h"
 #include "data/ShiftJis.h"
 #include "search/ComboFilter.h"
 
@@ -9,8 +10,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <unicode/uchar.h>
 
 using namespace zelkomo;
 using storefill::HandLine;
@@ -91,9 +90,9 @@ bool plainMatch(const ComboStore& store, uint32_t line, const std::u16string& pa
     std::u16string text = ShiftJisToUtf16(reference::ComboText(store, line).substr(1));
     std::u16string folded = pattern;
     for (char16_t& c : text)
-        c = static_cast<char16_t>(u_foldCase(c, U_FOLD_CASE_DEFAULT));
+        c = FoldCase(c);
     for (char16_t& c : folded)
-        c = static_cast<char16_t>(u_foldCase(c, U_FOLD_CASE_DEFAULT));
+        c = FoldCase(c);
     return text.find(folded) != std::u16string::npos;
 }
 

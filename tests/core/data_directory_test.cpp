@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -25,9 +24,9 @@ struct Layout {
 
 void build(const TempDir& root, const Layout& layout) {
     for (const std::string& folder : layout.folders)
-        fs::create_directories(root.path(folder));
+        fs::create_directories(PathOf(root.path(folder)));
     for (const std::string& file : layout.files) {
-        fs::create_directories(fs::path(root.path(file)).parent_path());
+        fs::create_directories(PathOf(root.path(file)).parent_path());
         root.write(file, "kaede   楓\r\n");
     }
     for (const auto& [link, target] : layout.links) {
@@ -112,12 +111,17 @@ TEST(ChooseDataDirectory, FirstFolderHoldingTheCharacterList) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+#ifdef _WIN32
+        if (!c.layout.links.empty())
+            continue; // making symbolic links needs a privilege on Windows
+#endif
         const TempDir root;
         build(root, c.layout);
         std::vector<std::string> dataDirs;
         for (const std::string& dir : c.dataDirs)
-            dataDirs.push_back(root.dir() + dir);
-        EXPECT_EQ(ChooseDataDirectory(root.dir() + c.own, dataDirs), root.dir() + c.chosen);
+            dataDirs.push_back(root.dir() + NativeSeparators(dir));
+        EXPECT_EQ(ChooseDataDirectory(root.dir() + NativeSeparators(c.own), dataDirs),
+                  root.dir() + NativeSeparators(c.chosen));
     }
 }
 
@@ -138,7 +142,7 @@ TEST(ChooseDataDirectory, SkipsEmptyAndRelativeDataFolders) {
     build(root, {{"rel/zelkomo/chr.txt", "zelkomo/chr.txt", "abs/zelkomo/chr.txt"}});
     const WorkingDirectory inRoot(root.dir());
     EXPECT_EQ(ChooseDataDirectory(root.dir() + "own/", {"", "rel", ".", root.dir() + "abs"}),
-              root.dir() + "abs/zelkomo/");
+              root.dir() + NativeSeparators("abs/zelkomo/"));
     EXPECT_EQ(ChooseDataDirectory(root.dir() + "own/", {"rel", "./", ""}), root.dir() + "own/");
 }
 

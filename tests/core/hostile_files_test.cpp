@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <cctype>
@@ -440,7 +442,11 @@ bool MakeEntry(const std::string& path, Entry entry) {
     case Entry::Missing:
         return true;
     case Entry::Directory:
-        return ::mkdir(path.c_str(), 0755) == 0;
+        return std::filesystem::create_directory(PathOf(path));
+#ifdef _WIN32
+    default:
+        return false;
+#else
     case Entry::Fifo:
         return ::mkfifo(path.c_str(), 0644) == 0;
     case Entry::DanglingLink:
@@ -452,9 +458,29 @@ bool MakeEntry(const std::string& path, Entry entry) {
     case Entry::Unreadable:
         std::ofstream(path) << "[hit]\r\ncounter=2.00\r\n";
         return ::chmod(path.c_str(), 0) == 0;
+#endif
     }
     return false;
 }
+
+#ifdef _WIN32
+/// Why an entry cannot be made on Windows; nullptr when it can.
+const char* NotOnWindows(Entry entry) {
+    switch (entry) {
+    case Entry::Fifo:
+        return "Windows has no FIFOs among its files";
+    case Entry::DanglingLink:
+    case Entry::LinkLoop:
+        return "making symbolic links needs a privilege on Windows";
+    case Entry::DeviceLink:
+        return "Windows has no /dev/zero";
+    case Entry::Unreadable:
+        return "Windows has no POSIX permissions";
+    default:
+        return nullptr;
+    }
+}
+#endif
 
 /// Runs body on a thread of its own. Should it block on a FIFO, a writer opens and closes the FIFO
 /// to free it, so the test fails instead of hanging.
@@ -463,9 +489,11 @@ void WithoutBlocking(const std::string& fifo, const std::function<void()>& body)
     for (int poke = 0; done.wait_for(poke == 0 ? 5s : 100ms) == std::future_status::timeout; ++poke) {
         if (poke == 0)
             ADD_FAILURE() << "blocked on " << fifo;
+#ifndef _WIN32
         const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
         if (fd >= 0)
             ::close(fd);
+#endif
     }
     done.get();
 }
@@ -474,8 +502,13 @@ class HostilePaths : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(HostilePaths, AreRefusedWithoutBlocking) {
     const PathCase& c = GetParam();
+#ifdef _WIN32
+    if (const char* reason = NotOnWindows(c.entry))
+        GTEST_SKIP() << reason;
+#else
     if (c.entry == Entry::Unreadable && ::geteuid() == 0)
         GTEST_SKIP() << "root reads any file";
+#endif
     const SavedGlobals saved;
     const TempDir dir;
     const std::string path = dir.path("entry.txt");
@@ -512,7 +545,12 @@ TEST(HostileKeys, ReachNoTableOutsideTheProgramFolder) {
     std::filesystem::create_directory(dir.path("sub"));
     dir.write("sub/abc.txt", "line\r\n");
     ProgramDir = dir.dir();
-    for (std::string_view line : {"sub/abc 副"sv, "./sub/ab"sv, "/etc/pas"sv}) {
+    std::vector<std::string_view> lines = {"sub/abc 副"sv, "./sub/ab"sv, "/etc/pas"sv};
+#ifdef _WIN32
+    // Windows takes "\" too: the byte 0x5C alone is that character in Shift-JIS as well.
+    lines.insert(lines.end(), {"sub\\abc"sv, ".\\sub\\a"sv, "C:\\Win"sv});
+#endif
+    for (std::string_view line : lines) {
         SCOPED_TRACE(line);
         const std::string key = CharacterKey(line);
         EXPECT_FALSE(MoveTableExists(key));

@@ -18,6 +18,18 @@ TEST(JoinPath, AddsOneSeparatorUnlessDirEndsWithOne) {
         std::string_view dir;
         std::string_view joined;
     };
+#ifdef _WIN32
+    // Windows takes "\" and "/" alike; its paths are always UTF-8 here, so a last byte 0x5C is a "\".
+    const Case cases[] = {
+        {"C:\\zelkomo\\", "C:\\zelkomo\\chr.txt"},
+        {"C:\\zelkomo", "C:\\zelkomo\\chr.txt"},
+        {"C:/zelkomo/", "C:/zelkomo/chr.txt"},
+        {"C:\\", "C:\\chr.txt"},
+        {"rel", "rel\\chr.txt"},
+        {"\\\\server\\share", "\\\\server\\share\\chr.txt"},
+        {"C:\\チ\\表", "C:\\チ\\表\\chr.txt"},
+    };
+#else
     const Case cases[] = {
         {"/opt/zelkomo/", "/opt/zelkomo/chr.txt"},
         {"/opt/zelkomo", "/opt/zelkomo/chr.txt"},
@@ -31,6 +43,7 @@ TEST(JoinPath, AddsOneSeparatorUnlessDirEndsWithOne) {
         // The pairs are counted from the start: "\x81\x81" is one character, the "/" after it is its own.
         {"/d\x81\x81/", "/d\x81\x81/chr.txt"},
     };
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "dir '" << c.dir << "'");
         EXPECT_EQ(JoinPath(c.dir, "chr.txt"), c.joined);
