@@ -1,20 +1,9 @@
 #include "app/Glyphs.h"
 
 #include <QImage>
-#include <QPainter>
 #include <QPixmap>
-#include <QSvgRenderer>
 
 namespace {
-
-QImage renderSvg(const QString& resource, QSize size) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QSvgRenderer renderer(resource);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    return image;
-}
 
 /// A light grey copy that keeps the shape: each pixel's brightness lifted toward white.
 QImage greyed(const QImage& source) {
@@ -32,7 +21,7 @@ QImage greyed(const QImage& source) {
 } // namespace
 
 QIcon GlyphIcon(const QString& resource) {
-    const QImage normal = renderSvg(resource, kGlyphSize);
+    const QImage normal(resource);
     QIcon icon;
     icon.addPixmap(QPixmap::fromImage(normal), QIcon::Normal);
     icon.addPixmap(QPixmap::fromImage(greyed(normal)), QIcon::Disabled);

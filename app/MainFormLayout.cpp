@@ -61,7 +61,7 @@ void TMainForm::setupWindow() {
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(GlyphIcon(QStringLiteral(":/glyphs/exec.svg")));
+    setWindowIcon(GlyphIcon(QStringLiteral(":/glyphs/exec.png")));
     setFont(WindowFont());
     setFixedSize(449, 407);
     move(201, 107);
@@ -80,17 +80,17 @@ void TMainForm::createCommands() {
         return action;
     };
     actExit =
-        command("actExit", QStringLiteral("終了"), {QKeySequence(Qt::CTRL | Qt::Key_Q)}, ":/glyphs/exit.svg");
+        command("actExit", QStringLiteral("終了"), {QKeySequence(Qt::CTRL | Qt::Key_Q)}, ":/glyphs/exit.png");
     actExec = command("actExec", QStringLiteral("検索実行"),
                       {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return),
                        QKeySequence(Qt::CTRL | Qt::Key_Enter)},
-                      ":/glyphs/exec.svg");
+                      ":/glyphs/exec.png");
     actCancel = command("actCancel", QStringLiteral("キャンセル"), {QKeySequence(Qt::Key_Escape)},
-                        ":/glyphs/cancel.svg");
+                        ":/glyphs/cancel.png");
     actRanking = command("actRanking", QStringLiteral("ランキング"), {QKeySequence(Qt::CTRL | Qt::Key_R)},
-                         ":/glyphs/ranking.svg");
+                         ":/glyphs/ranking.png");
     actProperty = command("actProperty", QStringLiteral("プロパティ"),
-                          {QKeySequence(Qt::CTRL | Qt::Key_Comma)}, ":/glyphs/property.svg");
+                          {QKeySequence(Qt::CTRL | Qt::Key_Comma)}, ":/glyphs/property.png");
 }
 
 void TMainForm::createToolBar() {

@@ -131,7 +131,7 @@ expect_field Description '^combo damage calculator for a fighting game'$'\n'' Ze
 # The libraries from dpkg-shlibdeps, the platform plugins and the font named by hand.
 depends=$(field Depends)
 missing=""
-for dependency in fonts-ipafont-gothic qt6-qpa-plugins libqt6widgets6 libqt6gui6 libqt6svg6 libicu libc6; do
+for dependency in fonts-ipafont-gothic qt6-qpa-plugins libqt6widgets6 libqt6gui6 libicu libc6; do
     grep -qE "(^|, )$dependency" <<<"$depends" || missing+=" $dependency"
 done
 if [ -z "$missing" ]; then

@@ -10,10 +10,12 @@
 # --test, --package and --windows may be given together.
 set -euo pipefail
 
+# rsvg-convert (librsvg2-bin) renders the tool-bar glyphs.
 build=(
     cmake g++ make pkg-config
     libicu-dev
-    qt6-base-dev qt6-svg-dev
+    qt6-base-dev
+    librsvg2-bin
 )
 run=(
     fonts-ipafont-gothic
@@ -45,7 +47,6 @@ for arg in "$@"; do
             clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
             dpkg-dev file desktop-file-utils appstream
             dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 python3-pyatspi dbus-x11
-            librsvg2-bin
         )
         ;;
     --windows)

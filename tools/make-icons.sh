@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders the application icon's PNG sizes from its SVG. Run it after changing the SVG and commit the
 # PNGs with it; the build installs them as they are, so building needs no SVG renderer.
-# Needs rsvg-convert (librsvg2-bin, installed by tools/install-deps.sh --test).
+# Needs rsvg-convert (librsvg2-bin, which tools/install-deps.sh installs).
 set -euo pipefail
 cd "$(dirname "$0")/../packaging/icons"
 

@@ -2,12 +2,14 @@
 #include "WindowFixture.h"
 
 #include "app/ErrorGuard.h"
+#include "app/Glyphs.h"
 
 #include "data/Unitini.h"
 
 #include <QComboBox>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QListView>
 #include <QTabWidget>
@@ -24,6 +26,7 @@ private slots:
     void startup();
     void initialState();
     void fontHalvesFullWidth();
+    void toolBarGlyphs();
     void errorBoxText_data();
     void errorBoxText();
 };
@@ -141,6 +144,46 @@ void TestStartup::fontHalvesFullWidth() {
         QCOMPARE(metrics.horizontalAdvance(QStringLiteral("技")), 2 * half);
         QCOMPARE(metrics.horizontalAdvance(QStringLiteral("　")), 2 * half);
     }
+}
+
+// The glyphs are PNGs in the program's resources: each button shows its own drawing, and the same
+// shape in grey while it is disabled.
+void TestStartup::toolBarGlyphs() {
+    WindowFixture f(QList<Character>{});
+    const TMainForm& window = f.open();
+    QList<QImage> drawings;
+    for (const char* name : {"btnExit", "btnExec", "btnCancel", "btnRanking", "btnProperty"}) {
+        const QIcon icon = child<QToolButton>(window, name)->icon();
+        const QImage normal =
+            icon.pixmap(kGlyphSize, QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage disabled =
+            icon.pixmap(kGlyphSize, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(normal.size(), kGlyphSize);
+        QCOMPARE(disabled.size(), kGlyphSize);
+        int opaque = 0;
+        bool coloured = false;
+        for (int y = 0; y < normal.height(); ++y) {
+            for (int x = 0; x < normal.width(); ++x) {
+                const QRgb shown = normal.pixel(x, y);
+                const QRgb grey = disabled.pixel(x, y);
+                if (qAlpha(shown) == 255)
+                    ++opaque;
+                if (qAlpha(shown) > 0 && (qRed(shown) != qGreen(shown) || qGreen(shown) != qBlue(shown)))
+                    coloured = true;
+                QCOMPARE(qAlpha(grey), qAlpha(shown) * 3 / 4);
+                if (qAlpha(grey) > 0) {
+                    QCOMPARE(qRed(grey), qGreen(grey));
+                    QCOMPARE(qGreen(grey), qBlue(grey));
+                    QVERIFY(qRed(grey) >= 128);
+                }
+            }
+        }
+        QVERIFY2(opaque >= 16, name);
+        QVERIFY2(coloured, name);
+        QVERIFY2(!drawings.contains(normal), name);
+        drawings << normal;
+    }
+    QVERIFY(!window.windowIcon().isNull());
 }
 
 void TestStartup::errorBoxText_data() {
