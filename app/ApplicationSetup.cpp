@@ -34,12 +34,20 @@ void installQtTranslation() {
         return; // set up already
     auto* translator = new QTranslator(app);
     translator->setObjectName(name);
-    if (!translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+    if (!translator->load(name, QtTranslationsFolder()) ||
         !QCoreApplication::installTranslator(translator))
         delete translator;
 }
 
 } // namespace
+
+QString QtTranslationsFolder() {
+#ifdef _WIN32
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
+#else
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#endif
+}
 
 void SetUpApplication() {
     const QString title = QString::fromUtf8(kApplicationTitle);

@@ -78,40 +78,61 @@ void CommandLine::parse(const QStringList& arguments) {
     static_cast<void>(m_parser.parse(arguments));
 }
 
+namespace {
+
+// The paragraphs of the help that differ between the systems: where the data files are read from,
+// and where the manual is.
+#ifdef _WIN32
+constexpr char kDataFoldersJapanese[] =
+    "フォルダーに chr.txt があればそこから、なければ %APPDATA%\\zelkomo\\ から\n"
+    "読みます。\n";
+constexpr char kManualJapanese[] = "詳しくはプログラムのフォルダーの README.txt をご覧ください。\n";
+constexpr char kDataFoldersEnglish[] =
+    "read from the program's folder when it holds chr.txt, otherwise from\n"
+    "%APPDATA%\\zelkomo\\.\n";
+constexpr char kManualEnglish[] = "The manual: README.txt in the program's folder (in Japanese).\n";
+#else
+constexpr char kDataFoldersJapanese[] =
+    "フォルダーに chr.txt があればそこから読みます。なければ次の順に探し、最初に\n"
+    "chr.txt があるフォルダーから読みます。\n"
+    "  $XDG_DATA_HOME/zelkomo/（既定は ~/.local/share/zelkomo/）\n"
+    "  $XDG_DATA_DIRS の各フォルダーの zelkomo/（既定は /usr/local/share/zelkomo/、\n"
+    "  /usr/share/zelkomo/）\n";
+constexpr char kManualJapanese[] =
+    "詳しくは man zelkomo（持ち運び用のフォルダーでは README.md）をご覧ください。\n";
+constexpr char kDataFoldersEnglish[] =
+    "read from the program's folder when it holds chr.txt. Otherwise they are read\n"
+    "from the first of these folders that holds chr.txt:\n"
+    "  $XDG_DATA_HOME/zelkomo/ (by default ~/.local/share/zelkomo/)\n"
+    "  zelkomo/ in each of $XDG_DATA_DIRS (by default /usr/local/share/zelkomo/\n"
+    "  and /usr/share/zelkomo/)\n";
+constexpr char kManualEnglish[] = "The manual: man zelkomo (README.md in the portable folder).\n";
+#endif
+
+} // namespace
+
 QString CommandLine::helpText() {
     return QStringLiteral("使い方: zelkomo [オプション]\n"
                           "\n"
                           "Zelkomo は対戦格闘ゲームのコンボダメージ計算ツールです。\n"
                           "オプションを付けずに起動するとウィンドウを開きます。\n"
-                          "データファイル（zelkomo.ini、chr.txt と技表。Shift-JIS）は、プログラムの\n"
-                          "フォルダーに chr.txt があればそこから読みます。なければ次の順に探し、最初に\n"
-                          "chr.txt があるフォルダーから読みます。\n"
-                          "  $XDG_DATA_HOME/zelkomo/（既定は ~/.local/share/zelkomo/）\n"
-                          "  $XDG_DATA_DIRS の各フォルダーの zelkomo/（既定は /usr/local/share/zelkomo/、\n"
-                          "  /usr/share/zelkomo/）\n"
-                          "これらのファイルには何も書き込みません。\n"
+                          "データファイル（zelkomo.ini、chr.txt と技表。Shift-JIS）は、プログラムの\n") +
+           QString::fromUtf8(kDataFoldersJapanese) +
+           QStringLiteral("これらのファイルには何も書き込みません。\n"
                           "\n"
                           "オプション:\n") +
-           optionLines(&OptionText::japanese) +
+           optionLines(&OptionText::japanese) + QStringLiteral("\n") + QString::fromUtf8(kManualJapanese) +
            QStringLiteral("\n"
-                          "詳しくは man zelkomo（持ち運び用のフォルダーでは README.md）をご覧ください。\n"
-                          "\n"
                           "Usage: zelkomo [options]\n"
                           "\n"
                           "Zelkomo computes combo damage for a fighting game. Started without options,\n"
                           "it opens its window.\n"
-                          "The data files (zelkomo.ini, chr.txt and the move tables, in Shift-JIS) are\n"
-                          "read from the program's folder when it holds chr.txt. Otherwise they are read\n"
-                          "from the first of these folders that holds chr.txt:\n"
-                          "  $XDG_DATA_HOME/zelkomo/ (by default ~/.local/share/zelkomo/)\n"
-                          "  zelkomo/ in each of $XDG_DATA_DIRS (by default /usr/local/share/zelkomo/\n"
-                          "  and /usr/share/zelkomo/)\n"
-                          "The program never writes to these files.\n"
+                          "The data files (zelkomo.ini, chr.txt and the move tables, in Shift-JIS) are\n") +
+           QString::fromUtf8(kDataFoldersEnglish) +
+           QStringLiteral("The program never writes to these files.\n"
                           "\n"
                           "Options:\n") +
-           optionLines(&OptionText::english) +
-           QStringLiteral("\n"
-                          "The manual: man zelkomo (README.md in the portable folder).\n");
+           optionLines(&OptionText::english) + QStringLiteral("\n") + QString::fromUtf8(kManualEnglish);
 }
 
 QString CommandLine::versionText() {

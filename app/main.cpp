@@ -15,12 +15,17 @@
 
 namespace {
 
-/// The user's data folder, then the system's: XDG_DATA_HOME, then each of XDG_DATA_DIRS.
+/// The user's data folder, then the system's: XDG_DATA_HOME, then each of XDG_DATA_DIRS. On Windows
+/// the user's roaming application data alone, %APPDATA%.
 std::vector<std::string> dataDirectories() {
+#ifdef _WIN32
+    return {zelkomo::EnvironmentValue("APPDATA")};
+#else
     std::vector<std::string> dirs;
     for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
         dirs.push_back(QFile::encodeName(dir).toStdString());
     return dirs;
+#endif
 }
 
 } // namespace

@@ -33,6 +33,10 @@ std::string DirectoryOf(std::string_view path);
 /// when neither does.
 std::string ExecutableDirectory(std::string_view invokedAs = {});
 
+/// The value of the environment variable name as the path bytes of this machine: on Windows read as
+/// UTF-16 and given as UTF-8 ("" when it cannot be), elsewhere as it is. "" when it is not set.
+std::string EnvironmentValue(const char* name);
+
 /// A path as UTF-8 text for a message: bytes that are no UTF-8 show as U+FFFD.
 std::string DisplayPath(std::string_view path);
 

@@ -2,6 +2,8 @@
 
 #include <unicode/unistr.h>
 
+#include <cstdlib>
+
 #include <unistd.h>
 
 namespace zelkomo {
@@ -33,6 +35,11 @@ std::string ExecutableDirectory(std::string_view invokedAs) {
     // A path past PATH_MAX can only have been started relative to the working folder, which the
     // program never changes, so the folder in argv[0] still leads to its files.
     return DirectoryOf(invokedAs);
+}
+
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
 }
 
 std::string DisplayPath(std::string_view path) {

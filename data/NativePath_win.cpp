@@ -48,6 +48,25 @@ std::string ExecutableDirectory(std::string_view invokedAs) {
     return DirectoryOf(invokedAs);
 }
 
+std::string EnvironmentValue(const char* name) {
+    const std::wstring wideName = WidePath(name);
+    if (wideName.empty())
+        return {};
+    std::wstring value(MAX_PATH, L'\0');
+    for (;;) {
+        // The size needed, the NUL included, when the value does not fit; its length when it does.
+        const DWORD length =
+            ::GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size()));
+        if (length == 0)
+            return {};
+        if (length < value.size()) {
+            value.resize(length);
+            return Utf8Name(value);
+        }
+        value.resize(length);
+    }
+}
+
 std::string DisplayPath(std::string_view path) {
     return Utf16ToUtf8(Utf8ToUtf16(path));
 }

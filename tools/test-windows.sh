@@ -1,40 +1,19 @@
 #!/usr/bin/env bash
-# The Windows stage: cross-builds Zelkomo and its tests for 64-bit Windows with mingw-w64 and runs
-# them under Wine. Qt and GoogleTest come from the cache tools/build-qt-windows.sh keeps outside the
-# clone, built first when missing (about 10 minutes on 8 cores, 40 on 2). Each test program is
-# started once, in a Wine prefix of its own that is removed afterwards.
+# The Windows stage: cross-builds Zelkomo and its tests for 64-bit Windows (tools/build-windows.sh) and
+# runs them under Wine: the core's GoogleTest program, then each Qt Test program of the window on the
+# offscreen platform with IPA Gothic. Each test program is started once, in a Wine prefix of its own
+# that is removed afterwards. The window tests that cannot exist on Windows are left out as
+# tests/gui/left-out-on-windows.txt says, and a line there that names nothing fails the stage.
 #   tools/test-windows.sh [build-dir] [jobs]     (defaults: build-windows, nproc)
-# The window is left out (ZELKOMO_WINDOW=OFF) until it builds without Qt Svg, which is not
-# cross-built; ZELKOMO_WINDOWS_WINDOW=ON builds it and runs each of its Qt Test programs too.
 # ZELKOMO_WINDOWS_TEST_TIMEOUT (seconds, default 1200) stops a test program that hangs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build="${1:-build-windows}"
 jobs="${2:-$(nproc)}"
-window="${ZELKOMO_WINDOWS_WINDOW:-OFF}"
 
-tools/install-deps.sh --windows
-cache=$(tools/build-qt-windows.sh "$jobs" | tail -n 1)
-
-echo "-- cross build in $build (Qt and GoogleTest from $cache)"
-mkdir -p "$build"
+cache=$(tools/build-windows.sh "$build" "$jobs" | tail -n 1)
 build=$(cd "$build" && pwd)
-cmake -S . -B "$build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_FIND_ROOT_PATH="$cache/googletest;$cache/qt" \
-    -DCMAKE_PREFIX_PATH="$cache/googletest;$cache/qt" \
-    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DBUILD_TESTING=ON -DZELKOMO_BENCHMARKS=OFF -DZELKOMO_WINDOW="$window" >"$build/configure.log" 2>&1 || {
-    cat "$build/configure.log" >&2
-    exit 1
-}
-cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1 || {
-    tail -n 60 "$build/build.log" >&2
-    echo "test-windows.sh: the cross build failed, see $build/build.log" >&2
-    exit 1
-}
 
 # A Wine prefix of its own; Wine's own messages are off. The programs find the mingw runtime's DLLs
 # and Qt's through WINEPATH, in Wine's drive Z:, which is the build machine's root.
@@ -85,8 +64,9 @@ run_gtest() {
     summary+=("$program: ${passed:-0} passed, ${failed:-0} failed, ${skipped:-0} skipped, exit $result, $((SECONDS - start)) s")
 }
 
-# Runs one Qt Test program under Wine on the offscreen platform. Its log goes to a file, which Qt
-# Test writes there under Wine, where its standard output stays empty.
+# Runs one Qt Test program under Wine on the offscreen platform, with the functions (or rows) given,
+# all of them when none is. Its log goes to a file, which Qt Test writes there under Wine, where its
+# standard output stays empty while it tests.
 run_qttest() {
     local program=$1
     shift
@@ -105,13 +85,72 @@ run_qttest() {
     summary+=("$program: ${totals:-no totals}, exit $result, $((SECONDS - start)) s")
 }
 
-run_gtest tests/core_test.exe --gtest_color=no
-if [ "$window" = ON ]; then
-    for program in "$build"/tests/gui/tst_*.exe; do
-        run_qttest "tests/gui/$(basename "$program")"
+# The left-out list: "program -- why", "program function -- why" or "program function:row -- why".
+left_out=tests/gui/left-out-on-windows.txt
+left_out_lines=()
+mapfile -t left_out_lines < <(grep -v '^#' "$left_out" | grep -v '^[[:space:]]*$')
+left_out_fail() {
+    echo "test-windows.sh: $left_out: $*" >&2
+    status=1
+}
+# The arguments that run every function and row of program but those the list leaves out, into the
+# array selection; empty when nothing of it is left out.
+selection=()
+select_tests() {
+    local program=$1 name=${1%.exe}
+    selection=()
+    local excluded=() line what
+    for line in "${left_out_lines[@]}"; do
+        what=${line%% -- *}
+        [ "${what%% *}" = "$name" ] || continue
+        [ "$what" != "$name" ] && excluded+=("${what#* }")
     done
-fi
+    [ ${#excluded[@]} -eq 0 ] && return
+    local functions tags
+    functions=$("$wine" "$build/tests/gui/$program" -functions | tr -d '\r' | sed 's/()$//')
+    tags=$("$wine" "$build/tests/gui/$program" -datatags | tr -d '\r')
+    local item
+    for item in "${excluded[@]}"; do
+        if [[ "$item" == *:* ]]; then
+            grep -qxF "${item%%:*}" <<<"$functions" &&
+                grep -qxF "${item%%:*} ${item#*:}" <<<"$(sed 's/^[^ ]* //' <<<"$tags")" ||
+                left_out_fail "$name has no function and row $item"
+        else
+            grep -qxF "$item" <<<"$functions" || left_out_fail "$name has no function $item"
+        fi
+    done
+    local function tag
+    while IFS= read -r function; do
+        printf '%s\n' "${excluded[@]}" | grep -qxF "$function" && continue
+        # A function with a row left out runs its other rows by name.
+        if printf '%s\n' "${excluded[@]}" | grep -q "^$function:"; then
+            while IFS= read -r tag; do
+                printf '%s\n' "${excluded[@]}" | grep -qxF "$function:$tag" || selection+=("$function:$tag")
+            done < <(sed -n "s/^[^ ]* $function \(.*\)/\1/p" <<<"$tags")
+        else
+            selection+=("$function")
+        fi
+    done <<<"$functions"
+}
+
+run_gtest tests/core_test.exe --gtest_color=no
+for line in "${left_out_lines[@]}"; do
+    what=${line%% -- *}
+    [ "$what" = "${what%% *}" ] || continue
+    [ -f "$build/tests/gui/$what.exe" ] && left_out_fail "$what is left out but was built"
+    [ -f "tests/gui/$what.cpp" ] || left_out_fail "there is no program $what"
+    summary+=("tests/gui/$what.exe: left out (${line#* -- })")
+done
+for program in "$build"/tests/gui/tst_*.exe; do
+    program=$(basename "$program")
+    select_tests "$program"
+    run_qttest "tests/gui/$program" "${selection[@]}"
+done
 
 echo "== Windows stage under Wine"
 printf '%s\n' "${summary[@]}"
+for line in "${left_out_lines[@]}"; do
+    what=${line%% -- *}
+    [ "$what" != "${what%% *}" ] && echo "left out: ${what/ /: } (${line#* -- })"
+done
 exit "$status"

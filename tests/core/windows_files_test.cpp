@@ -19,6 +19,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,61 @@ TEST(WindowsFiles, FindsTheProgramsFolderWithJapaneseNames) {
         ASSERT_TRUE(program.started());
         EXPECT_EQ(program.readAll(), folder + "\nkaede   \x95\x96\n");
     }
+}
+
+/// Sets APPDATA for the life of the object (unsets it for a null value), then puts it back.
+class AppDataSet {
+public:
+    explicit AppDataSet(const wchar_t* value) {
+        std::wstring old(32767, L'\0');
+        const DWORD length =
+            ::GetEnvironmentVariableW(L"APPDATA", old.data(), static_cast<DWORD>(old.size()));
+        if (length > 0 && length < old.size())
+            m_old = old.substr(0, length);
+        ::SetEnvironmentVariableW(L"APPDATA", value);
+    }
+    ~AppDataSet() { ::SetEnvironmentVariableW(L"APPDATA", m_old ? m_old->c_str() : nullptr); }
+    AppDataSet(const AppDataSet&) = delete;
+    AppDataSet& operator=(const AppDataSet&) = delete;
+
+private:
+    std::optional<std::wstring> m_old;
+};
+
+// Without chr.txt beside it the program reads %APPDATA%\zelkomo\, whose name the system gives as
+// UTF-16, however long.
+TEST(WindowsFiles, FindsTheDataInTheUsersApplicationData) {
+    const TempDir root;
+    const std::string own = JoinPath(root.path("program"), "");
+    fs::create_directory(PathOf(own));
+    const std::string appData = root.path("アプリ データ");
+    fs::create_directories(PathOf(appData) / "zelkomo");
+    root.write("アプリ データ/zelkomo/chr.txt", "kaede   \x95\x96\r\n");
+    {
+        const AppDataSet set(Wide(appData).c_str());
+        EXPECT_EQ(EnvironmentValue("APPDATA"), appData);
+        EXPECT_EQ(ChooseDataDirectory(own, {EnvironmentValue("APPDATA")}),
+                  JoinPath(JoinPath(appData, "zelkomo"), ""));
+        // chr.txt beside the program comes first.
+        root.write("program/chr.txt", "");
+        EXPECT_EQ(ChooseDataDirectory(own, {EnvironmentValue("APPDATA")}), own);
+        fs::remove(PathOf(own + "chr.txt"));
+    }
+    std::string longUtf8 = "C:\\";
+    for (int i = 0; i < 600; ++i)
+        longUtf8 += "楓";
+    {
+        const AppDataSet set(Wide(longUtf8).c_str());
+        EXPECT_EQ(EnvironmentValue("APPDATA"), longUtf8);
+    }
+    {
+        // An unpaired surrogate has no UTF-8 form: no folder.
+        const AppDataSet set(L"C:\\\xD800");
+        EXPECT_EQ(EnvironmentValue("APPDATA"), "");
+    }
+    const AppDataSet unset(nullptr);
+    EXPECT_EQ(EnvironmentValue("APPDATA"), "");
+    EXPECT_EQ(ChooseDataDirectory(own, {EnvironmentValue("APPDATA")}), own);
 }
 
 // A file that says it holds a terabyte is refused once the limit is passed, not read to its size.

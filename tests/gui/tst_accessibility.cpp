@@ -39,7 +39,7 @@ QString accessibleName(QWidget* widget) {
 QList<QByteArray> fiveMoves() {
     QList<QByteArray> table;
     for (int i = 1; i <= kCandidateCount; ++i)
-        table << moveLine(qPrintable(QStringLiteral("技%1").arg(i)), qPrintable(QString::number(i * 10)));
+        table << moveLine(qUtf8Printable(QStringLiteral("技%1").arg(i)), qPrintable(QString::number(i * 10)));
     return table;
 }
 

@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -30,11 +32,13 @@ Outcome runProgram(const QStringList& arguments, const QString& outFile = {}) {
     process.setWorkingDirectory(folder.path());
     if (!outFile.isEmpty())
         process.setStandardOutputFile(outFile);
+#ifndef _WIN32
     // A failed start of the window aborts; it leaves no core file behind.
     process.setChildProcessModifier([] {
         const rlimit none{0, 0};
         setrlimit(RLIMIT_CORE, &none);
     });
+#endif
     process.start(QStringLiteral(ZELKOMO_PROGRAM), arguments);
     Outcome outcome;
     if (!process.waitForFinished(60'000)) {
@@ -77,10 +81,16 @@ void TestCommandLine::texts() {
     for (const QString& line : {QStringLiteral("  -h, --help     Show this help and exit.\n"),
                                 QStringLiteral("  -v, --version  Show the version and exit.\n")})
         QVERIFY2(englishHalf.contains(line), qPrintable(line));
+#ifdef _WIN32
+    const QStringList folders{QStringLiteral("%APPDATA%\\zelkomo\\")};
+#else
+    const QStringList folders{QStringLiteral("~/.local/share/zelkomo/"),
+                              QStringLiteral("/usr/local/share/zelkomo/"),
+                              QStringLiteral("/usr/share/zelkomo/")};
+#endif
     for (const QString& half : {japaneseHalf, englishHalf}) {
-        for (const char* path :
-             {"~/.local/share/zelkomo/", "/usr/local/share/zelkomo/", "/usr/share/zelkomo/"})
-            QVERIFY2(half.contains(QLatin1String(path)), path);
+        for (const QString& folder : folders)
+            QVERIFY2(half.contains(folder), qPrintable(folder));
     }
 
     QCOMPARE(CommandLine::versionText(), QStringLiteral("Zelkomo " EXPECTED_VERSION "\n"
@@ -111,7 +121,12 @@ void TestCommandLine::answers() {
     QCOMPARE(outcome.status, QProcess::NormalExit);
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.exitCode, 0);
-    QCOMPARE(QString::fromUtf8(outcome.out), help ? CommandLine::helpText() : CommandLine::versionText());
+    QString expected = help ? CommandLine::helpText() : CommandLine::versionText();
+#ifdef _WIN32
+    // Standard output is text there: each line ends with CR LF.
+    expected.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+#endif
+    QCOMPARE(QString::fromUtf8(outcome.out), expected);
 }
 
 void TestCommandLine::startsWindow_data() {

@@ -103,7 +103,7 @@ private slots:
 
 void TestHostile::files_data() {
     QTest::addColumn<Files>("files");
-    QTest::addColumn<QString>("startupBox");           // "%1" is the program folder; empty: no box
+    QTest::addColumn<QString>("startupBox"); // "%1" is the program folder and a separator; empty: no box
     QTest::addColumn<QList<QByteArray>>("characters"); // the bytes of each item of the character list
     QTest::addColumn<QStringList>("texts");            // and what each shows; empty: not checked
     QTest::addColumn<QList<int>>("choices");           // items chosen in turn
@@ -118,7 +118,7 @@ void TestHostile::files_data() {
 
     QTest::newRow("chr.txt a directory")
         << Files{{QStringLiteral("chr.txt"), Kind::Directory, {}}}
-        << QStringLiteral("ﾌｧｲﾙ %1/chr.txt は開けません.") << QList<QByteArray>() << QStringList()
+        << QStringLiteral("ﾌｧｲﾙ %1chr.txt は開けません.") << QList<QByteArray>() << QStringList()
         << QList<int>() << QList<int>() << 0 << QByteArray();
     QTest::newRow("zelkomo.ini a directory")
         << Files{{QStringLiteral("zelkomo.ini"), Kind::Directory, {}},
@@ -190,7 +190,8 @@ void TestHostile::files_data() {
     QList<QByteArray> large;
     large.reserve(kLargeTable);
     for (int i = 0; i < kLargeTable; ++i)
-        large << moveLine(qPrintable(QStringLiteral("技%1").arg(i)), qPrintable(QString::number(i % 1000)));
+        large << moveLine(qUtf8Printable(QStringLiteral("技%1").arg(i)),
+                          qPrintable(QString::number(i % 1000)));
     QTest::newRow("move table of 200,000 lines")
         << Files{{QStringLiteral("chr.txt"), Kind::Regular, joined({kaede})},
                  {QStringLiteral("kaede.txt"), Kind::Regular, joined(large)}}
@@ -217,7 +218,7 @@ void TestHostile::files() {
     if (startupBox.isEmpty()) {
         QCOMPARE(catcher.boxes().size(), 0);
     } else {
-        expectOneBox(catcher, startupBox.arg(f.folder().path()), QMessageBox::Critical);
+        expectOneBox(catcher, startupBox.arg(f.folder().path() + QDir::separator()), QMessageBox::Critical);
     }
     QCOMPARE(currentRates(), kDefaultRates);
     auto* cmbChr = child<QComboBox>(window, "cmbChr");

@@ -123,7 +123,7 @@ void TestNoWrite::wholeSession() {
 
     QList<QByteArray> table;
     for (int i = 1; i <= kCandidateCount; ++i)
-        table << moveLine(qPrintable(QStringLiteral("技%1").arg(i)), qPrintable(QString::number(i * 10)));
+        table << moveLine(qUtf8Printable(QStringLiteral("技%1").arg(i)), qPrintable(QString::number(i * 10)));
     WindowFixture f({{"suzu", "鈴", table}, {"nobody", "なし", {}, false}}, "[hit]\r\ncounter=2.00\r\n");
 
     const QStringList roots{f.folder().path(), m_home, m_current};

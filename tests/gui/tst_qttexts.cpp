@@ -2,10 +2,11 @@
 // whatever the system's language, once Qt's Japanese translation is installed.
 #include "WindowFixture.h"
 
+#include "app/ApplicationSetup.h"
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFile>
-#include <QLibraryInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -16,8 +17,7 @@ using namespace guitest;
 namespace {
 
 bool qtTranslationInstalled() {
-    return QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
-                         QStringLiteral("/qtbase_ja.qm"));
+    return QFile::exists(QtTranslationsFolder() + QStringLiteral("/qtbase_ja.qm"));
 }
 
 /// The actions of the context menu the pane opens at a right click: object name → text, the

@@ -403,8 +403,8 @@ void TestRanking::failedSaveShowsABoxAndKeepsTheRows() {
     const BoxRecord& box = catcher.boxes().first();
     QCOMPARE(box.caption, QStringLiteral("Zelkomo"));
     QCOMPARE(box.icon, QMessageBox::Critical);
-    QVERIFY2(box.text.startsWith(QStringLiteral("CSV ファイルを保存できませんでした。\n") + path +
-                                 QLatin1Char('\n')),
+    QVERIFY2(box.text.startsWith(QStringLiteral("CSV ファイルを保存できませんでした。\n") +
+                                 QDir::toNativeSeparators(path) + QLatin1Char('\n')),
              qPrintable(box.text));
     QVERIFY(box.text.size() >
             QStringLiteral("CSV ファイルを保存できませんでした。\n").size() + path.size() + 1);

@@ -22,7 +22,7 @@ constexpr int kComboLines = 5 + 5 * 5 + 5 * 5 * 5; // three candidate positions
 QList<Character> suzu() {
     QList<QByteArray> table;
     for (int i = 1; i <= kCandidateCount; ++i)
-        table << moveLine(qPrintable(QStringLiteral("技%1").arg(i)), qPrintable(QString::number(i * 10)));
+        table << moveLine(qUtf8Printable(QStringLiteral("技%1").arg(i)), qPrintable(QString::number(i * 10)));
     return {{"suzu", "鈴", table}};
 }
 

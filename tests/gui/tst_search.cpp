@@ -202,7 +202,7 @@ void TestSearch::candidateLimit() {
     QFETCH(int, checkedCount);
     QList<QByteArray> table;
     for (int i = 0; i < 201; ++i)
-        table << moveLine(qPrintable(QStringLiteral("技%1").arg(i)), qPrintable(QString::number(i)));
+        table << moveLine(qUtf8Printable(QStringLiteral("技%1").arg(i)), qPrintable(QString::number(i)));
     WindowFixture f(kaede(table));
     f.openWithCharacter(0);
     f.setPositions({ModeFixed, ModeCandidates, ModeNone}, {5});

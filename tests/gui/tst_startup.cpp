@@ -4,6 +4,7 @@
 #include "app/ErrorGuard.h"
 #include "app/Glyphs.h"
 
+#include "data/NativePath.h"
 #include "data/Unitini.h"
 
 #include <QComboBox>
@@ -35,7 +36,7 @@ void TestStartup::startup_data() {
     QTest::addColumn<QByteArray>("ini");     // null: no settings file
     QTest::addColumn<QByteArray>("chr");     // null: no character list
     QTest::addColumn<bool>("trailingSlash"); // the program directory given with its separator
-    QTest::addColumn<QString>("boxText");    // "%1" is the program directory; empty: no box
+    QTest::addColumn<QString>("boxText");    // "%1" is the program directory and a separator; empty: no box
     QTest::addColumn<QStringList>("characters");
     QTest::addColumn<Rates>("rates");
 
@@ -45,10 +46,10 @@ void TestStartup::startup_data() {
     overflow.resize(14, 0);
 
     QTest::newRow("no files") << QByteArray() << QByteArray() << false
-                              << QStringLiteral("ﾌｧｲﾙ %1/chr.txt は開けません.") << QStringList()
+                              << QStringLiteral("ﾌｧｲﾙ %1chr.txt は開けません.") << QStringList()
                               << kDefaultRates;
     QTest::newRow("separator not doubled")
-        << QByteArray() << QByteArray() << true << QStringLiteral("ﾌｧｲﾙ %1/chr.txt は開けません.")
+        << QByteArray() << QByteArray() << true << QStringLiteral("ﾌｧｲﾙ %1chr.txt は開けません.")
         << QStringList() << kDefaultRates;
     QTest::newRow("empty chr.txt") << QByteArray() << QByteArray("") << false << QString() << QStringList()
                                    << kDefaultRates;
@@ -80,14 +81,15 @@ void TestStartup::startup() {
         folder.write(QStringLiteral("chr.txt"), chr);
 
     ModalBoxCatcher catcher;
-    const TMainForm& window = f.open(folder.programDir() + (trailingSlash ? "/" : ""));
+    const std::string separator(1, zelkomo::kPathSeparator);
+    const TMainForm& window = f.open(folder.programDir() + (trailingSlash ? separator : ""));
 
     if (boxText.isEmpty()) {
         QCOMPARE(catcher.boxes().size(), 0);
     } else {
-        expectOneBox(catcher, boxText.arg(folder.path()), QMessageBox::Critical);
+        expectOneBox(catcher, boxText.arg(folder.path() + QDir::separator()), QMessageBox::Critical);
     }
-    QCOMPARE(zelkomo::ProgramDir, folder.programDir() + "/");
+    QCOMPARE(zelkomo::ProgramDir, folder.programDir() + separator);
     QCOMPARE(currentRates(), rates);
     auto* cmbChr = child<QComboBox>(window, "cmbChr");
     QStringList items;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
@@ -62,8 +63,9 @@ QByteArray moveLine(const char* name, const char* damage, const QByteArray& free
 class ProgramFolder {
 public:
     ProgramFolder();
-    QString path() const { return m_dir.path(); }
-    std::string programDir() const { return m_dir.path().toStdString(); }
+    /// The folder's path with the separators of this machine, as the program is given its own folder.
+    QString path() const { return QDir::toNativeSeparators(m_dir.path()); }
+    std::string programDir() const { return path().toStdString(); }
     /// Writes bytes to name; lines are joined with CR LF.
     void write(const QString& name, const QByteArray& bytes) const;
     void writeLines(const QString& name, const QList<QByteArray>& lines) const;
