@@ -4,8 +4,9 @@
 # through their validators, the .deb's control fields and file list, the manual page and the README in
 # both packages, that the packaged program answers --help and --version without a display, and that
 # the program, started from the portable folder and from the install tree, opens its window on the
-# sample characters with no box (tools/check-window.py, under Xvfb and AT-SPI). Exits non-zero when
-# any check fails.
+# sample characters with no box (tools/check-window.py, under Xvfb and AT-SPI). Then the Windows zip
+# (tools/check-windows-package.sh, in the cross build build-windows/). Exits non-zero when any check
+# fails.
 #
 # Usage: tools/check-packages.sh [build-dir] [jobs]     (defaults: build-package, nproc)
 set -euo pipefail
@@ -221,6 +222,17 @@ elif [ "$installed_start_required" -eq 1 ]; then
     window_failed "install tree"
 else
     echo "note (not required yet): install tree: $WINDOW_RESULT"
+fi
+
+echo "-- the Windows zip"
+# It needs the cross build, shared with the windows stage (build-windows/); ZELKOMO_WINDOWS=0 leaves it
+# out with the rest of Windows.
+if [ "${ZELKOMO_WINDOWS:-1}" = 0 ]; then
+    echo "skipped: ZELKOMO_WINDOWS=0"
+elif tools/check-windows-package.sh build-windows "$jobs"; then
+    ok "the Windows zip"
+else
+    fail "the Windows zip (tools/check-windows-package.sh)"
 fi
 
 if [ "$failures" -gt 0 ]; then
