@@ -60,10 +60,17 @@ stage_fuzz() {
     fuzz/run.sh "$seconds" build-fuzz
 }
 
-stage package "the .deb and the portable .tar.gz, built as a packager builds them (build-package/)"
+stage package "the .deb and the portable .tar.gz, built as a packager builds them (build-package/), and the Windows zip"
 stage_package() {
     # See tools/check-packages.sh for what is checked.
     tools/check-packages.sh build-package "$jobs"
+}
+
+stage windows "the Windows cross build (build-windows/) and its tests under Wine"
+stage_windows() {
+    # See tools/test-windows.sh; the first run on a machine builds Qt for Windows into a cache
+    # outside the clone (about 40 minutes on 2 cores), later runs find it there.
+    tools/test-windows.sh build-windows "$jobs"
 }
 
 stage lint "clang-format over every tracked C++ file, clang-tidy over our sources (build-tidy/)"
@@ -90,7 +97,12 @@ for name in "${chosen[@]}"; do
     [[ " ${stage_names[*]} " == *" $name "* ]] || usage
 done
 
-tools/install-deps.sh --test
+# The Windows stage and the Windows zip (in the package stage) need the cross build's packages.
+if [ "${ZELKOMO_WINDOWS:-1}" = 0 ] || ! [[ " ${chosen[*]} " == *" windows "* || " ${chosen[*]} " == *" package "* ]]; then
+    tools/install-deps.sh --test
+else
+    tools/install-deps.sh --test --windows
+fi
 for name in "${chosen[@]}"; do
     for i in "${!stage_names[@]}"; do
         [ "${stage_names[$i]}" = "$name" ] && echo "== $name: ${stage_titles[$i]}"

@@ -34,8 +34,7 @@ void installQtTranslation() {
         return; // set up already
     auto* translator = new QTranslator(app);
     translator->setObjectName(name);
-    if (!translator->load(name, QtTranslationsFolder()) ||
-        !QCoreApplication::installTranslator(translator))
+    if (!translator->load(name, QtTranslationsFolder()) || !QCoreApplication::installTranslator(translator))
         delete translator;
 }
 

@@ -43,7 +43,7 @@ if grep -n '#include "tests/' "${cxx_files[@]}"; then
     status=1
 fi
 
-echo "-- clang-tidy (${#main_sources[@]} + ${#fuzz_sources[@]} files)"
+echo "-- clang-tidy (${#main_sources[@]} + ${#fuzz_sources[@]} files, some also as Windows compiles them)"
 # Built with clang so that the compile database matches the compiler clang-tidy emulates, and built
 # fully so that the moc files the sources include exist. The fuzzers are a project of their own and
 # get a compile database of their own.
@@ -65,10 +65,54 @@ cmake -S fuzz -B "$build/fuzz" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_CXX_CO
     exit 1
 }
 
+# The sources the Linux build does not compile, and those with parts for Windows alone, are tidied
+# as the Windows cross build compiles them (tools/build-windows.sh, in build-windows/), as clang
+# targeting mingw-w64 with the cross compiler's C++ library; ZELKOMO_WINDOWS=0 leaves them out.
+compiled() { # compile-database file...: those of the files the database compiles
+    local database=$1
+    shift
+    python3 - "$database" "$@" <<'EOF'
+import json, os, sys
+compiled = {os.path.realpath(os.path.join(e["directory"], e["file"])) for e in json.load(open(sys.argv[1]))}
+for path in sys.argv[2:]:
+    if os.path.realpath(path) in compiled:
+        print(path)
+EOF
+}
+linux_sources=() windows_sources=() untidied=()
+mapfile -t linux_sources < <(compiled "$build/compile_commands.json" "${main_sources[@]}")
+for source in "${main_sources[@]}"; do
+    if ! printf '%s\n' "${linux_sources[@]}" | grep -qxF "$source" || grep -q '_WIN32' "$source"; then
+        windows_sources+=("$source")
+    fi
+done
+windows_args=()
+if [ ${#windows_sources[@]} -gt 0 ]; then
+    if [ "${ZELKOMO_WINDOWS:-1}" = 0 ]; then
+        untidied=("${windows_sources[@]}")
+        windows_sources=()
+    else
+        tools/build-windows.sh build-windows "$jobs" >"$build/windows-build.log" 2>&1 || {
+            tail -n 40 "$build/windows-build.log" >&2
+            echo "clang-tidy: the Windows cross build failed, see $build/windows-build.log" >&2
+            exit 1
+        }
+        windows_args=(-extra-arg=--target=x86_64-w64-mingw32)
+        while read -r dir; do
+            windows_args+=("-extra-arg=-isystem$dir")
+        done < <(x86_64-w64-mingw32-g++-posix -xc++ -E -v /dev/null 2>&1 |
+            sed -n '/^#include <...>/,/^End of/s/^ \(.*\/include\/c++.*\)/\1/p')
+    fi
+fi
+
 tidy_log="$build/clang-tidy.log"
 {
-    run-clang-tidy-14 -p "$build" -j "$jobs" -quiet "${main_sources[@]/#/$PWD/}" || true
+    run-clang-tidy-14 -p "$build" -j "$jobs" -quiet "${linux_sources[@]/#/$PWD/}" || true
     run-clang-tidy-14 -p "$build/fuzz" -j "$jobs" -quiet "${fuzz_sources[@]/#/$PWD/}" || true
+    if [ ${#windows_sources[@]} -gt 0 ]; then
+        run-clang-tidy-14 -p build-windows -j "$jobs" -quiet "${windows_args[@]}" \
+            "${windows_sources[@]/#/$PWD/}" || true
+    fi
 } 2>&1 | sed 's/\x1b\[[0-9;]*m//g' >"$tidy_log"
 # Every finding counts but one kind: the analyzer's leak reports inside Qt's and Google Benchmark's
 # headers (/usr/include), on the function objects QTimer::singleShot, QMetaObject::invokeMethod and
@@ -88,11 +132,16 @@ awk '
     echo "clang-tidy: findings above, full output in $tidy_log" >&2
     status=1
 }
-# A source missing from the compile database would be passed over without a word.
+# A source missing from the compile databases would be passed over without a word.
 ran=$(grep -c '^clang-tidy-14 ' "$tidy_log" || true)
-if [ "$ran" -ne $((${#main_sources[@]} + ${#fuzz_sources[@]})) ]; then
-    echo "clang-tidy: ran on $ran of the $((${#main_sources[@]} + ${#fuzz_sources[@]})) sources; see $tidy_log" >&2
+expected=$((${#linux_sources[@]} + ${#fuzz_sources[@]} + ${#windows_sources[@]}))
+if [ "$ran" -ne "$expected" ]; then
+    echo "clang-tidy: ran $ran times for the $expected sources and builds; see $tidy_log" >&2
     status=1
+fi
+echo "clang-tidy: ${#linux_sources[@]} sources as Linux compiles them, ${#fuzz_sources[@]} fuzzers, ${#windows_sources[@]} as Windows does"
+if [ ${#untidied[@]} -gt 0 ]; then
+    echo "clang-tidy: left out with ZELKOMO_WINDOWS=0, as Windows compiles them: ${untidied[*]}"
 fi
 # A source that did not compile gives no findings of its own.
 if grep -q '^Error while processing' "$tidy_log" && ! [ -s "$findings" ]; then

@@ -52,8 +52,8 @@ for arg in "$@"; do
     --windows)
         # The mingw-w64 cross compiler (posix threads, which std::thread needs), Wine to run its
         # programs, the host Qt tools the cross-built Qt and the program use (moc, rcc, uic), what
-        # apt-get source needs to unpack Debian's qt6-base source, and GoogleTest's source to
-        # cross-build it.
+        # apt-get source needs to unpack Debian's qt6-base source, GoogleTest's source to
+        # cross-build it, and what the zip's check uses (unzip, Xvfb, xdotool, ImageMagick, Python).
         packages+=(
             "${build[@]}" "${run[@]}"
             g++-mingw-w64-x86-64-posix mingw-w64-tools
@@ -61,6 +61,7 @@ for arg in "$@"; do
             qt6-base-dev-tools
             dpkg-dev xz-utils perl ninja-build
             googletest
+            unzip xvfb xdotool imagemagick python3
         )
         ;;
     --fresh-machine)
