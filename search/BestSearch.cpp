@@ -134,6 +134,9 @@ private:
             m_inTable[static_cast<std::size_t>(p)] = options;
             std::stable_sort(options.begin(), options.end(),
                              [](const C& a, const C& b) { return a.value > b.value; });
+            std::copy_if(options.begin(), options.end(),
+                         std::back_inserter(m_requiredByValue[static_cast<std::size_t>(p)]),
+                         [this](const C& option) { return m_requiredBit[option.move] != 0; });
             m_byValue[static_cast<std::size_t>(p)] = std::move(options);
             m_length = p + 1;
         }
@@ -239,13 +242,28 @@ private:
             }
             row[static_cast<std::size_t>(p)] = found;
         }
+        FirstMoves& first = m_firstMoves[static_cast<std::size_t>(d)];
+        first.count = 0;
+        for (int p = d + 1; p < m_length; ++p) {
+            const C* option = row[static_cast<std::size_t>(p)].first;
+            if (option != nullptr && std::find(first.moves.begin(), first.moves.begin() + first.count,
+                                               option->move) == first.moves.begin() + first.count)
+                first.moves[static_cast<std::size_t>(first.count++)] = option->move;
+        }
     }
 
-    /// The most the positions after a child of a node at depth d can add under the repeat limit, the
-    /// child taking move; false when no length is left for the line.
-    bool availableExtension(int d, int missing, uint16_t move, V& most) const {
+    /// Whether move is the best one allowed at some position after depth d.
+    bool isFirstAfter(int d, uint16_t move) const {
+        const FirstMoves& first = m_firstMoves[static_cast<std::size_t>(d)];
+        return std::find(first.moves.begin(), first.moves.begin() + first.count, move) !=
+               first.moves.begin() + first.count;
+    }
+
+    /// The most the positions after a child of a node at depth d can add under the repeat limit, with
+    /// missing required moves to place, when the child's move is full (at its limit) or not; false
+    /// when no length is left for the line.
+    bool availableExtension(int d, int missing, bool moveFull, uint16_t move, V& most) const {
         const int next = d + 1;
-        const bool moveFull = m_counts[move] + 1 >= m_maxRepeats;
         const int shortest = std::max(next + missing, m_shortest);
         bool ok = shortest <= next;
         most = V{};
@@ -265,21 +283,82 @@ private:
         return ok;
     }
 
-    /// The most any line through the child (option at position d after a node of total and missing
-    /// required moves) can reach; false when no line through it meets the constraints.
-    bool childBound(int d, V total, uint32_t missing, const C& option, V& bound) const {
-        const uint32_t left = missing & ~m_requiredBit[option.move];
-        const int leftCount = std::popcount(left);
-        const std::size_t e = extAt(d + 1, leftCount);
-        const std::size_t q = penaltyAt(d + 1, left);
-        if (!m_extOk[e] || !m_penaltyOk[q])
-            return false;
-        const V reached = total + option.value;
-        bound = reached + m_ext[e] - m_penalty[q];
-        if (m_maxRepeats > 0) {
-            V most;
-            if (!availableExtension(d, leftCount, option.move, most))
+    /// What the children of a node at depth d share: the total so far, the required moves still
+    /// missing, and the most the positions after a child can add, for a child that places none of
+    /// them (plain) and for any child (loose).
+    struct Node {
+        int depth = 0;
+        V total{};
+        uint32_t missing = 0;
+        int missingCount = 0;
+        bool plainOk = false;
+        V plain{};
+        bool looseOk = false;
+        V loose{};
+        bool availableOk = false; ///< under the repeat limit, for a child that fills no move it is
+        V available{};            ///< best at after it and places no required move
+    };
+
+    Node nodeAt(int d, V total, uint32_t missing) const {
+        Node node{d, total, missing, std::popcount(missing)};
+        const std::size_t plain = extAt(d + 1, node.missingCount);
+        const std::size_t penalty = penaltyAt(d + 1, missing);
+        node.plainOk = m_extOk[plain] && m_penaltyOk[penalty];
+        node.plain = m_ext[plain] - m_penalty[penalty];
+        node.looseOk = node.plainOk;
+        node.loose = node.plain;
+        // A child that places one of the missing moves.
+        const std::size_t placed = extAt(d + 1, std::max(node.missingCount - 1, 0));
+        for (uint32_t rest = missing; rest != 0 && m_extOk[placed]; rest &= rest - 1) {
+            const uint32_t lowest = rest & (~rest + 1);
+            const std::size_t q = penaltyAt(d + 1, missing & ~lowest);
+            if (!m_penaltyOk[q])
+                continue;
+            const V most = m_ext[placed] - m_penalty[q];
+            if (!node.looseOk || most > node.loose)
+                node.loose = most;
+            node.looseOk = true;
+        }
+        if (m_maxRepeats > 0)
+            node.availableOk = availableExtension(d, node.missingCount, false, 0, node.available);
+        return node;
+    }
+
+    /// The options a child of node may take, best first: only the missing moves when every line
+    /// through another move would lack one.
+    const std::vector<C>& optionsOf(const Node& node) const {
+        const auto d = static_cast<std::size_t>(node.depth);
+        return node.plainOk ? m_byValue[d] : m_requiredByValue[d];
+    }
+
+    /// The most any line through the child of node that takes option can reach; false when no line
+    /// through it meets the constraints.
+    bool childBound(const Node& node, const C& option, V& bound) const {
+        const V reached = node.total + option.value;
+        int leftCount = node.missingCount;
+        if ((m_requiredBit[option.move] & node.missing) != 0) {
+            const uint32_t left = node.missing & ~m_requiredBit[option.move];
+            leftCount -= 1;
+            const std::size_t e = extAt(node.depth + 1, leftCount);
+            const std::size_t q = penaltyAt(node.depth + 1, left);
+            if (!m_extOk[e] || !m_penaltyOk[q])
                 return false;
+            bound = reached + m_ext[e] - m_penalty[q];
+        } else {
+            if (!node.plainOk)
+                return false;
+            bound = reached + node.plain;
+        }
+        if (m_maxRepeats > 0) {
+            const bool full =
+                m_counts[option.move] + 1 >= m_maxRepeats && isFirstAfter(node.depth, option.move);
+            V most = node.available;
+            if (full || leftCount != node.missingCount) {
+                if (!availableExtension(node.depth, leftCount, full, option.move, most))
+                    return false;
+            } else if (!node.availableOk) {
+                return false;
+            }
             bound = std::min(bound, reached + most);
         }
         return true;
@@ -342,19 +421,18 @@ private:
             return;
         if (m_maxRepeats > 0)
             findAvailable(d);
-        // No child does better than its value plus the positions after it with one required move placed.
-        const std::size_t e = extAt(d + 1, std::max(std::popcount(missing) - 1, 0));
-        if (!m_extOk[e])
+        const Node node = nodeAt(d, total, missing);
+        if (!node.looseOk)
             return;
-        const V after = m_ext[e];
-        for (const C& option : m_byValue[static_cast<std::size_t>(d)]) {
+        for (const C& option : optionsOf(node)) {
             if (m_maxRepeats > 0 && m_counts[option.move] >= m_maxRepeats)
                 continue;
             const V reached = total + option.value;
-            if (m_haveThreshold && reached + after <= m_threshold)
+            // The options come best first, so once one cannot beat the threshold, none after it can.
+            if (m_haveThreshold && reached + node.loose <= m_threshold)
                 break;
             V bound;
-            if (!childBound(d, total, missing, option, bound) || (m_haveThreshold && bound <= m_threshold))
+            if (!childBound(node, option, bound) || (m_haveThreshold && bound <= m_threshold))
                 continue;
             const uint32_t left = missing & ~m_requiredBit[option.move];
             if (d + 1 >= m_shortest && left == 0)
@@ -389,32 +467,33 @@ private:
             return;
         if (m_maxRepeats > 0)
             findAvailable(d);
-        const std::size_t e = extAt(d + 1, std::max(std::popcount(missing) - 1, 0));
-        if (!m_extOk[e])
+        const Node node = nodeAt(d, total, missing);
+        if (!node.looseOk)
             return;
-        const V after = m_ext[e];
-        const std::vector<C>& byValue = m_byValue[static_cast<std::size_t>(d)];
+        const std::vector<C>& byValue = optionsOf(node);
         const std::vector<C>& inTable = m_inTable[static_cast<std::size_t>(d)];
         // The options that may reach the threshold lead the list by value; when they are few, only
         // they are tried, put back in walk order.
         const auto reachable = static_cast<std::size_t>(
-            std::partition_point(byValue.begin(), byValue.end(),
-                                 [&](const C& option) { return reaches(total + option.value + after); }) -
+            std::partition_point(
+                byValue.begin(), byValue.end(),
+                [&](const C& option) { return reaches(total + option.value + node.loose); }) -
             byValue.begin());
         if (reachable == 0)
             return;
-        if (reachable * 8 < inTable.size()) {
+        if (!node.plainOk || reachable * 8 < inTable.size()) {
             std::array<uint8_t, kWazaTableSize> order{};
             for (std::size_t k = 0; k < reachable; ++k)
                 order[k] = byValue[k].index;
             std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(reachable));
             for (std::size_t k = 0; k < reachable && !m_done; ++k)
-                keepChild(d, total, missing, findInTable(inTable, order[k]));
+                keepChild(node, findInTable(inTable, order[k]));
         } else {
             for (const C& option : inTable) {
                 if (m_done)
                     break;
-                keepChild(d, total, missing, option);
+                if (reaches(total + option.value + node.loose))
+                    keepChild(node, option);
             }
         }
     }
@@ -425,7 +504,7 @@ private:
                                  [](const C& option, uint8_t wanted) { return option.index < wanted; });
     }
 
-    void keepChild(int d, V total, uint32_t missing, const C& option) {
+    void keepChild(const Node& node, const C& option) {
         if (m_stopped) {
             m_done = true;
             return;
@@ -433,10 +512,11 @@ private:
         if (m_maxRepeats > 0 && m_counts[option.move] >= m_maxRepeats)
             return;
         V bound;
-        if (!childBound(d, total, missing, option, bound) || !reaches(bound))
+        if (!childBound(node, option, bound) || !reaches(bound))
             return;
-        const V reached = total + option.value;
-        const uint32_t left = missing & ~m_requiredBit[option.move];
+        const int d = node.depth;
+        const V reached = node.total + option.value;
+        const uint32_t left = node.missing & ~m_requiredBit[option.move];
         m_path[static_cast<std::size_t>(d)] = {reached, option.move, kUnstored};
         if (d + 1 >= m_shortest && left == 0 && reaches(reached)) {
             storeLine(d);
@@ -495,10 +575,11 @@ private:
     const BestProgressReport& m_progress;
 
     // The positions as the constraints leave them.
-    std::array<std::vector<C>, kPositionCount> m_byValue; // best first, ties in walk order
-    std::array<std::vector<C>, kPositionCount> m_inTable; // walk order
-    int m_length = 0;                                     // positions a line may reach
-    int m_shortest = 1;                                   // moves a line has at least
+    std::array<std::vector<C>, kPositionCount> m_byValue;         // best first, ties in walk order
+    std::array<std::vector<C>, kPositionCount> m_inTable;         // walk order
+    std::array<std::vector<C>, kPositionCount> m_requiredByValue; // the required moves' options
+    int m_length = 0;                                             // positions a line may reach
+    int m_shortest = 1;                                           // moves a line has at least
     bool m_possible = true;
     int m_required = 0; // required moves, each a bit of a mask
     std::vector<uint32_t> m_requiredBit;
@@ -511,6 +592,11 @@ private:
     std::vector<V> m_penalty;
     std::vector<uint8_t> m_penaltyOk;
     std::array<std::array<Available<V>, kPositionCount>, kPositionCount> m_available{};
+    struct FirstMoves {
+        std::array<uint16_t, kPositionCount> moves{};
+        int count = 0;
+    };
+    std::array<FirstMoves, kPositionCount> m_firstMoves{}; // the moves of each depth's first options
 
     // The walks.
     int m_phase = 1;
