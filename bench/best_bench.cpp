@@ -108,7 +108,7 @@ double PeakBytesPerLine(const BestSearch& search, std::size_t count, const BestC
     return double(peak - before) * 1024.0 / double(std::max<std::size_t>(best.ranked.size(), 1));
 }
 
-void BM_Best(benchmark::State& state, const BestSearch& (*search)(), BestConstraints constraints) {
+void BM_Best(benchmark::State& state, const BestSearch& (*search)(), const BestConstraints& constraints) {
     const auto count = static_cast<std::size_t>(state.range(0));
     std::size_t kept = 0;
     for ([[maybe_unused]] auto _ : state) {

@@ -50,7 +50,7 @@ public:
            const std::array<int32_t, kPositionCount>& rates, CalcMethod method,
            const std::vector<std::string>& moveNames, const BestConstraints& constraints, std::size_t count,
            const std::stop_token& stop, const BestProgressReport& progress)
-        : m_method(method), m_moveNames(moveNames), m_count(count), m_stop(stop), m_progress(progress) {
+        : m_moveNames(moveNames), m_stop(stop), m_progress(progress), m_count(count), m_method(method) {
         prepare(positions, rates, constraints);
     }
 
@@ -287,20 +287,25 @@ private:
     /// missing, and the most the positions after a child can add, for a child that places none of
     /// them (plain) and for any child (loose).
     struct Node {
-        int depth = 0;
         V total{};
+        V plain{};
+        V loose{};
+        V available{}; ///< under the repeat limit, for a child that fills no move it is best at after
+                       ///< it and places no required move
         uint32_t missing = 0;
+        int depth = 0;
         int missingCount = 0;
         bool plainOk = false;
-        V plain{};
         bool looseOk = false;
-        V loose{};
-        bool availableOk = false; ///< under the repeat limit, for a child that fills no move it is
-        V available{};            ///< best at after it and places no required move
+        bool availableOk = false;
     };
 
     Node nodeAt(int d, V total, uint32_t missing) const {
-        Node node{d, total, missing, std::popcount(missing)};
+        Node node;
+        node.total = total;
+        node.missing = missing;
+        node.depth = d;
+        node.missingCount = std::popcount(missing);
         const std::size_t plain = extAt(d + 1, node.missingCount);
         const std::size_t penalty = penaltyAt(d + 1, missing);
         node.plainOk = m_extOk[plain] && m_penaltyOk[penalty];
@@ -517,7 +522,7 @@ private:
         const int d = node.depth;
         const V reached = node.total + option.value;
         const uint32_t left = node.missing & ~m_requiredBit[option.move];
-        m_path[static_cast<std::size_t>(d)] = {reached, option.move, kUnstored};
+        m_path[static_cast<std::size_t>(d)] = {reached, kUnstored, option.move};
         if (d + 1 >= m_shortest && left == 0 && reaches(reached)) {
             storeLine(d);
             if (!m_takeAll && reached == m_threshold)
@@ -564,55 +569,57 @@ private:
 
     struct Step {
         V total{};
-        uint16_t move = 0;
         uint32_t line = kUnstored; ///< its index in the store, once kept
+        uint16_t move = 0;
     };
 
-    const CalcMethod m_method;
-    const std::vector<std::string>& m_moveNames;
-    const std::size_t m_count;
-    const std::stop_token& m_stop;
-    const BestProgressReport& m_progress;
+    struct FirstMoves {
+        std::array<uint16_t, kPositionCount> moves{};
+        int count = 0;
+    };
+
+    // Largest first, so that the members pack without padding.
+    V m_threshold{}; // the lowest total of the best, once there are enough totals
 
     // The positions as the constraints leave them.
     std::array<std::vector<C>, kPositionCount> m_byValue;         // best first, ties in walk order
     std::array<std::vector<C>, kPositionCount> m_inTable;         // walk order
     std::array<std::vector<C>, kPositionCount> m_requiredByValue; // the required moves' options
-    int m_length = 0;                                             // positions a line may reach
-    int m_shortest = 1;                                           // moves a line has at least
-    bool m_possible = true;
-    int m_required = 0; // required moves, each a bit of a mask
-    std::vector<uint32_t> m_requiredBit;
-    uint32_t m_allRequired = 0;
-    int m_maxRepeats = 0;
-    std::vector<uint8_t> m_counts; // of each move in the combo so far
-    std::size_t m_extWidth = 1;
+    std::vector<uint32_t> m_requiredBit;                          // of each move; 0 when not required
+    std::vector<uint8_t> m_counts;                                // of each move in the combo so far
     std::vector<V> m_ext;
     std::vector<uint8_t> m_extOk;
     std::vector<V> m_penalty;
     std::vector<uint8_t> m_penaltyOk;
     std::array<std::array<Available<V>, kPositionCount>, kPositionCount> m_available{};
-    struct FirstMoves {
-        std::array<uint16_t, kPositionCount> moves{};
-        int count = 0;
-    };
     std::array<FirstMoves, kPositionCount> m_firstMoves{}; // the moves of each depth's first options
 
     // The walks.
-    int m_phase = 1;
-    uint64_t m_nodes = 0;
-    bool m_stopped = false;
     std::vector<V> m_totals;
+    std::array<Step, kPositionCount> m_path{};
+    const std::vector<std::string>& m_moveNames;
+    const std::stop_token& m_stop;
+    const BestProgressReport& m_progress;
+    ComboStore* m_store = nullptr;
+    const std::size_t m_count;
+    std::size_t m_extWidth = 1;
     std::size_t m_room = 0;
-    bool m_haveThreshold = false;
-    V m_threshold{};
-    bool m_takeAll = false;
     std::size_t m_tiesLeft = 0;
     std::size_t m_wanted = 0;
     std::size_t m_kept = 0;
+    uint64_t m_nodes = 0;
+    const CalcMethod m_method;
+    uint32_t m_allRequired = 0;
+    int m_length = 0;   // positions a line may reach
+    int m_shortest = 1; // moves a line has at least
+    int m_required = 0; // required moves, each a bit of a mask
+    int m_maxRepeats = 0;
+    int m_phase = 1;
+    bool m_possible = true;
+    bool m_stopped = false;
+    bool m_haveThreshold = false;
+    bool m_takeAll = false;
     bool m_done = false;
-    ComboStore* m_store = nullptr;
-    std::array<Step, kPositionCount> m_path{};
 };
 
 } // namespace
