@@ -260,21 +260,68 @@ private:
     }
 
     /// The most the positions after a child of a node at depth d can add under the repeat limit, with
-    /// missing required moves to place, when the child's move is full (at its limit) or not; false
-    /// when no length is left for the line.
-    bool availableExtension(int d, int missing, bool moveFull, uint16_t move, V& most) const {
+    /// missing required moves to place; childMove, when given, is the child's own move and so has one
+    /// use fewer left. False when no length is left for the line.
+    ///
+    /// Each position takes the best move it may, but of the positions whose best is the same move,
+    /// only as many as that move has uses left keep it, those that lose least by giving it up take
+    /// the next best move instead. The limits of those next moves are not looked at, so this is an
+    /// upper bound, not the best assignment.
+    bool availableExtension(int d, int missing, const uint16_t* childMove, V& most) const {
         const int next = d + 1;
         const int shortest = std::max(next + missing, m_shortest);
         bool ok = shortest <= next;
         most = V{};
         V sum{};
+        // The positions that keep their best move: the move, and what giving it up would cost.
+        struct Kept {
+            uint16_t move;
+            bool pinned; ///< no other move to fall back on
+            V loss;
+        };
+        std::array<Kept, kPositionCount> kept{};
+        int keptCount = 0;
         const std::array<Available<V>, kPositionCount>& row = m_available[static_cast<std::size_t>(d)];
         for (int p = next; p < m_length; ++p) {
             const Available<V>& at = row[static_cast<std::size_t>(p)];
-            const C* pick = at.first != nullptr && moveFull && at.first->move == move ? at.second : at.first;
-            if (pick == nullptr)
+            if (at.first == nullptr)
                 break;
-            sum += pick->value;
+            const uint16_t move = at.first->move;
+            int uses = m_maxRepeats - m_counts[move] - (childMove != nullptr && *childMove == move ? 1 : 0);
+            if (uses <= 0) {
+                if (at.second == nullptr)
+                    break;
+                sum += at.second->value;
+            } else {
+                const Kept here{move, at.second == nullptr,
+                                at.second == nullptr ? V{} : at.first->value - at.second->value};
+                int cheapest = -1; // the kept position of this move that loses least
+                for (int k = 0; k < keptCount; ++k) {
+                    const Kept& other = kept[static_cast<std::size_t>(k)];
+                    if (other.move != move)
+                        continue;
+                    --uses;
+                    if (cheapest < 0 ||
+                        (!other.pinned && (kept[static_cast<std::size_t>(cheapest)].pinned ||
+                                           other.loss < kept[static_cast<std::size_t>(cheapest)].loss)))
+                        cheapest = k;
+                }
+                if (uses > 0) {
+                    sum += at.first->value;
+                    kept[static_cast<std::size_t>(keptCount++)] = here;
+                } else {
+                    Kept& other = kept[static_cast<std::size_t>(cheapest)];
+                    const bool swap = here.pinned || (!other.pinned && here.loss > other.loss);
+                    if (swap && other.pinned)
+                        break; // more positions than uses, and none can give the move up
+                    if (swap) {
+                        sum += at.first->value - other.loss;
+                        other = here;
+                    } else {
+                        sum += at.second->value;
+                    }
+                }
+            }
             if (p + 1 >= shortest && (!ok || sum > most)) {
                 most = sum;
                 ok = true;
@@ -325,7 +372,7 @@ private:
             node.looseOk = true;
         }
         if (m_maxRepeats > 0)
-            node.availableOk = availableExtension(d, node.missingCount, false, 0, node.available);
+            node.availableOk = availableExtension(d, node.missingCount, nullptr, node.available);
         return node;
     }
 
@@ -355,11 +402,11 @@ private:
             bound = reached + node.plain;
         }
         if (m_maxRepeats > 0) {
-            const bool full =
-                m_counts[option.move] + 1 >= m_maxRepeats && isFirstAfter(node.depth, option.move);
+            // A child whose move is no position's best after it leaves the bound as it is.
+            const bool takesBest = isFirstAfter(node.depth, option.move);
             V most = node.available;
-            if (full || leftCount != node.missingCount) {
-                if (!availableExtension(node.depth, leftCount, full, option.move, most))
+            if (takesBest || leftCount != node.missingCount) {
+                if (!availableExtension(node.depth, leftCount, takesBest ? &option.move : nullptr, most))
                     return false;
             } else if (!node.availableOk) {
                 return false;
