@@ -86,6 +86,8 @@ public:
 
     /// False when, with each hit truncated, some line's total passes the signed 32-bit range: the walk
     /// wraps it around, so no order of totals is the walk's. Totals that keep fractions always rank.
+    /// A truncated hit adds at most 21,474,836 in magnitude (its product wraps at 32 bits before the
+    /// division by 100), so nine hits stay in range and every set-up the walk reads ranks.
     bool rankable() const { return m_rankable; }
     /// Every line the set-up makes, exactly.
     const LineCount& lineCount() const { return m_lineCount; }
