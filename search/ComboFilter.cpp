@@ -128,7 +128,8 @@ std::vector<uint8_t> MatchLines(const ComboStore& store, const LineFilter& filte
             }
             inherited[i] = has;
         }
-        matches[i] = (filter.moves == 0 || line.depth == filter.moves) && (has & wanted) == wanted;
+        matches[i] =
+            (filter.moves == 0 || line.depth == filter.moves) && (has & wanted) == wanted && store.isRow(i);
     }
     return matches;
 }

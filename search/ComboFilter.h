@@ -20,9 +20,9 @@ struct LineFilter {
     friend bool operator==(const LineFilter&, const LineFilter&) = default;
 };
 
-/// One flag a line, 1 when the line passes the filter. The combo's text is its moves' names decoded
-/// from Shift-JIS and joined by single spaces, so a match never starts inside a double-byte character.
-/// Empty once stop is requested.
+/// One flag a line, 1 when the line is a row and passes the filter. The combo's text is its moves' names
+/// decoded from Shift-JIS and joined by single spaces, so a match never starts inside a double-byte
+/// character. Empty once stop is requested.
 std::vector<uint8_t> MatchLines(const ComboStore& store, const LineFilter& filter,
                                 const std::stop_token& stop = {});
 

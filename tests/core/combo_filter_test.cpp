@@ -62,6 +62,24 @@ TEST_P(Filters, PassTheRightLines) {
     EXPECT_EQ(passing(*sampleStore(), GetParam().filter), GetParam().expected);
 }
 
+// The same store with its first moves (掌底, ｼﾞｬﾌﾞ) kept only as prefixes: they never pass, the rows
+// that extend them pass as before.
+TEST_P(Filters, LeaveOutPrefixOnlyLines) {
+    const auto rows = sampleStore();
+    ComboStore store;
+    for (uint32_t i = 0; i < rows->size(); ++i) {
+        const StoredLine& line = (*rows)[i];
+        const auto move = static_cast<uint16_t>(store.moveIndex(rows->moveName(line.move)));
+        if (line.depth == 1)
+            store.appendPrefix(line.parent, move, line.total());
+        else
+            store.append(line.parent, move, line.total());
+    }
+    Lines expected = GetParam().expected;
+    std::erase_if(expected, [](uint32_t line) { return line == 0 || line == 4; });
+    EXPECT_EQ(passing(store, GetParam().filter), expected);
+}
+
 constexpr int kPalmMove = 0;
 constexpr int kSoHyoMove = 1;
 
