@@ -39,6 +39,7 @@ void SearchRun::open() {
     m_reason = StopReason::None;
     m_paneOverflowed = false;
     m_fitsStore = true;
+    m_walkedEveryLine = false;
     m_stage = Stage::Walk;
     m_outcome = Outcome();
     // A new store each run: the last one may still be shown, sorted or saved elsewhere.
@@ -84,6 +85,13 @@ void SearchRun::walk() {
         throw;
     }
     search.setStore(nullptr);
+    if (m_reason == StopReason::None && m_fitsStore && m_store->full() && walkedEveryLine()) {
+        // A set-up of exactly as many lines as the store holds fills it with its last line: nothing
+        // was cut off, so the run completed.
+        m_walkedEveryLine = true;
+        end(StopReason::None);
+        return;
+    }
     if (!m_fitsStore && (m_reason == StopReason::None || m_reason == StopReason::PaneFull)) {
         // The walk's part is done: its lines are shown while the best lines are searched for.
         m_reason = StopReason::None;
@@ -96,6 +104,14 @@ void SearchRun::walk() {
         }
     }
     end(stopReason());
+}
+
+bool SearchRun::walkedEveryLine() {
+    for (int p = 0; p < kPositionCount; ++p) {
+        if (Mode(p) != m_bestSetup.modes[static_cast<std::size_t>(p)])
+            return false;
+    }
+    return LineCount(m_store->size()) == m_outcome.lineCount;
 }
 
 void SearchRun::searchBest() {
@@ -197,7 +213,7 @@ void SearchRun::stop(StopReason reason) {
 }
 
 SearchRun::StopReason SearchRun::stopReason() const {
-    if (m_reason == StopReason::None && m_store && m_store->full())
+    if (m_reason == StopReason::None && m_store && m_store->full() && !m_walkedEveryLine)
         return StopReason::StoreFull;
     return m_reason;
 }

@@ -146,6 +146,8 @@ private:
     /// window's events until it ends or is stopped.
     void searchBest();
     void showBestProgress(const zelkomo::BestProgress& progress);
+    /// Whether the store holds every line of the set-up, the rows being as the run started.
+    bool walkedEveryLine();
 
     QWidget& m_window;
     const PositionTable& m_modes;
@@ -157,6 +159,7 @@ private:
     StopReason m_reason = StopReason::None;
     bool m_paneOverflowed = false;
     bool m_fitsStore = true;
+    bool m_walkedEveryLine = false; // a full store that holds every line: the run completed
     Stage m_stage = Stage::Walk;
     uint64_t m_walkLines = 0;  // lines written by the walk, for a set-up past the store
     uint64_t m_walkTarget = 0; // the lines the pane has room for then
