@@ -4,13 +4,13 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -91,24 +91,29 @@ RankingFilterBar::RankingFilterBar(QWidget* parent) : QWidget(parent) {
     edtRankText->setPlaceholderText(QStringLiteral("コンボに含む文字"));
     edtRankText->setClearButtonEnabled(true);
 
-    auto* layout = new QGridLayout(this);
+    // Two rows: what the combo is made of, then what it must not hold and its text.
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setHorizontalSpacing(6);
-    layout->addWidget(createCaption(this, QStringLiteral("段数(&N):"), cmbRankMoves), 0, 0);
-    layout->addWidget(cmbRankMoves, 0, 1);
-    layout->addWidget(createCaption(this, QStringLiteral("技(&M):"), cmbRankMove), 0, 2);
-    layout->addWidget(cmbRankMove, 0, 3);
-    layout->addWidget(createCaption(this, QStringLiteral("文字(&T):"), edtRankText), 0, 4);
-    layout->addWidget(edtRankText, 0, 5);
-    auto* repeats = new QHBoxLayout;
-    repeats->setSpacing(4);
-    repeats->addWidget(createCaption(this, QStringLiteral("同じ技は(&R)"), cmbRankRepeats));
-    repeats->addWidget(cmbRankRepeats);
-    repeats->addWidget(new QLabel(QStringLiteral("回まで"), this));
-    layout->addLayout(repeats, 1, 0, 1, 2);
-    layout->addWidget(createCaption(this, QStringLiteral("除外する技(&X):"), btnRankExclude), 1, 2);
-    layout->addWidget(btnRankExclude, 1, 3, 1, 3);
-    layout->setColumnStretch(5, 1);
+    layout->setSpacing(4);
+    auto* first = new QHBoxLayout;
+    first->addWidget(createCaption(this, QStringLiteral("段数(&N):"), cmbRankMoves));
+    first->addWidget(cmbRankMoves);
+    first->addSpacing(8);
+    first->addWidget(createCaption(this, QStringLiteral("技(&M):"), cmbRankMove));
+    first->addWidget(cmbRankMove);
+    first->addSpacing(8);
+    first->addWidget(createCaption(this, QStringLiteral("同じ技は(&R)"), cmbRankRepeats));
+    first->addWidget(cmbRankRepeats);
+    first->addWidget(new QLabel(QStringLiteral("回まで"), this));
+    first->addStretch(1);
+    auto* second = new QHBoxLayout;
+    second->addWidget(createCaption(this, QStringLiteral("除外する技(&X):"), btnRankExclude));
+    second->addWidget(btnRankExclude, 1);
+    second->addSpacing(8);
+    second->addWidget(createCaption(this, QStringLiteral("文字(&T):"), edtRankText));
+    second->addWidget(edtRankText, 1);
+    layout->addLayout(first);
+    layout->addLayout(second);
 
     connect(cmbRankMoves, &QComboBox::currentIndexChanged, this, &RankingFilterBar::changed);
     connect(cmbRankMove, &QComboBox::activated, this, [this] {
