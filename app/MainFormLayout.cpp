@@ -124,6 +124,14 @@ void TMainForm::createCharacterBox() {
     GroupBox1->setGeometry(8, 32, 433, 65);
     cmbChr = createDropDown(GroupBox1, QStringLiteral("cmbChr"), {8, 13, 289, 20});
     cmbChr->setAccessibleName(QStringLiteral("キャラクター"));
+
+    // The lines the set-up makes, in the free room right of the list, under the progress bar.
+    lblLineCount = new QLabel(GroupBox1);
+    lblLineCount->setObjectName(QStringLiteral("lblLineCount"));
+    lblLineCount->setAccessibleName(QStringLiteral("検索する行数"));
+    lblLineCount->setGeometry(304, 13, 121, 44);
+    lblLineCount->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    lblLineCount->setWordWrap(true);
 }
 
 void TMainForm::createPages() {

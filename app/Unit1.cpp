@@ -17,8 +17,10 @@
 #include "data/IniFile.h"
 #include "data/MoveData.h"
 #include "data/Unitini.h"
+#include "search/BestSearch.h"
 #include "search/ComboSearch.h"
 #include "search/ComboStore.h"
+#include "search/LineCount.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,6 +67,7 @@ TMainForm::TMainForm(const std::string& programDir, QWidget* parent)
     // Esc closes the ranking window there.
     m_ranking->addActions({actExec, actExit, actRanking, actProperty});
     connectHandlers();
+    showLineCount();
     FormCreate();
     m_proForm = new ProForm(this);
 }
@@ -89,12 +92,19 @@ void TMainForm::connectHandlers() {
                 [this, box] { RunGuarded(this, [this, box] { cmbSel1Change(box); }); });
     }
     connect(m_run, &SearchRun::progressShown, this, &TMainForm::showProgress);
+    connect(m_run, &SearchRun::bestProgressShown, prbSearch, &SearchProgressBar::showProgress);
     // The end of a run runs under the guard too: it decodes the store's moves for the ranking.
-    connect(m_run, &SearchRun::finished, this,
-            [this](const std::shared_ptr<const ComboStore>& store, SearchRun::StopReason reason) {
-                RunGuarded(this, [&] { runFinished(*store, reason); });
-                RunGuarded(this, [&] { m_ranking->setStore(store); });
-            });
+    connect(m_run, &SearchRun::finished, this, [this](const SearchRun::Outcome& outcome) {
+        RunGuarded(this, [&] { runFinished(outcome); });
+        RunGuarded(this, [&] { showInRanking(outcome); });
+    });
+    // The count of lines follows every part of the set-up it depends on.
+    for (QComboBox* box : cmbSel)
+        connect(box, &QComboBox::currentIndexChanged, this, &TMainForm::showLineCount);
+    for (QComboBox* box : cmbP)
+        connect(box, &QComboBox::currentIndexChanged, this, &TMainForm::showLineCount);
+    connect(m_candidateModel, &QAbstractItemModel::dataChanged, this, &TMainForm::showLineCount);
+    connect(m_candidateModel, &QAbstractItemModel::modelReset, this, &TMainForm::showLineCount);
 }
 
 void TMainForm::FormCreate() {
@@ -259,16 +269,54 @@ void TMainForm::setRunning(bool running) {
 }
 
 /// The closing lines, unless a failure ended the run, and the tool bar as after a run.
-void TMainForm::runFinished(const ComboStore& store, SearchRun::StopReason reason) {
+void TMainForm::runFinished(const SearchRun::Outcome& outcome) {
+    const SearchRun::StopReason reason = outcome.reason;
     // First, so that a failure below cannot keep the window open.
     if (reason == SearchRun::StopReason::Close)
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    if (reason != SearchRun::StopReason::Failure)
-        writeClosingLines(store, reason);
     prbSearch->clear();
     lblInfo1->setText(QString());
     lblInfo2->setText(QString());
     lblInfo3->setText(QString());
+    if (reason == SearchRun::StopReason::Failure)
+        return;
+    if (outcome.store)
+        writeClosingLines(*outcome.store, reason);
+    else
+        writeBestClosingLines(outcome);
+    if (outcome.best.status == BestStatus::NotRankable && reason != SearchRun::StopReason::Close)
+        ShowMessageBox(this, MessageBoxKind::Plain,
+                       QStringLiteral("「端数切捨て」では累計が 32 ビットの範囲を超えることがあるため、"
+                                      "累計の上位の行を選べません。ランキングはそのままです。"));
+}
+
+/// The ranking of the run: every line of its store, or the best lines of a set-up past the store.
+void TMainForm::showInRanking(const SearchRun::Outcome& outcome) {
+    if (outcome.store) {
+        m_ranking->setStore(outcome.store);
+    } else if (outcome.reason != SearchRun::StopReason::Failure && outcome.best.status == BestStatus::Found) {
+        m_ranking->setBestLines(outcome.bestSearch, outcome.best, outcome.bestCount);
+    }
+}
+
+void TMainForm::writeBestClosingLines(const SearchRun::Outcome& outcome) {
+    const QLocale numbers(QLocale::English);
+    const QString all = QString::fromStdString(outcome.lineCount.groupedText());
+    const QString shown = numbers.toString(memResult->lineCount() - 1);
+    QString closing;
+    if (outcome.reason == SearchRun::StopReason::None && outcome.best.status == BestStatus::Found) {
+        closing = QStringLiteral(
+                      "終了（全 %1 行。結果欄には最初の %2 行、ランキングには累計の上位 %3 行があります）")
+                      .arg(all, shown, numbers.toString(static_cast<qulonglong>(outcome.best.ranked.size())));
+    } else {
+        const QString head = outcome.reason == SearchRun::StopReason::None
+                                 ? QStringLiteral("終了")
+                                 : QStringLiteral("キャンセルされました");
+        closing = QStringLiteral("%1（全 %2 行。結果欄には最初の %3 行があります）").arg(head, all, shown);
+    }
+    memResult->appendLine(QString());
+    memResult->appendLine(closing);
+    memResult->flush();
 }
 
 void TMainForm::writeClosingLines(const ComboStore& store, SearchRun::StopReason reason) {
@@ -301,4 +349,34 @@ void TMainForm::showProgress(int position, int candidate, const SearchRun::Progr
 
 void TMainForm::setResultCapacity(int lines) {
     memResult->setCapacity(lines);
+}
+
+void TMainForm::setStoreLimit(std::size_t lines) {
+    m_storeLimit = lines;
+    showLineCount();
+}
+
+void TMainForm::showLineCount() {
+    std::array<int, kPositionCount> modes{};
+    for (std::size_t p = 0; p < kPositionCount; ++p)
+        modes[p] = cmbSel[p]->currentIndex();
+    const LineCount lines = ExactLineCount(modes, m_candidateModel->checkedCount());
+    const QLocale numbers(QLocale::English);
+    // A break may come after each comma, so that a count past the label's width goes on below.
+    QString text = QString::fromStdString(lines.groupedText());
+    text.replace(QLatin1Char(','), QStringLiteral(",\u200B"));
+    lblLineCount->setText(text + QStringLiteral(" 行"));
+    const QString limit = numbers.toString(static_cast<qulonglong>(m_storeLimit));
+    const QString tip =
+        lines <= LineCount(m_storeLimit)
+            ? QStringLiteral(
+                  "この設定で検索すると %1 行になります。すべての行がランキングに入ります（上限 %2 行）")
+                  .arg(QString::fromStdString(lines.groupedText()), limit)
+            : QStringLiteral("この設定で検索すると %1 行になり、ランキングの上限 %2 行を超えます。"
+                             "ランキングには累計の上位 %3 行が入ります")
+                  .arg(QString::fromStdString(lines.groupedText()), limit,
+                       numbers.toString(
+                           static_cast<qulonglong>(std::min(SearchRun::kBestLineCount, m_storeLimit))));
+    lblLineCount->setToolTip(tip);
+    lblLineCount->setAccessibleDescription(tip);
 }

@@ -44,7 +44,7 @@ public:
     /// Lines the results pane holds at most, header and closing lines included.
     void setResultCapacity(int lines);
     /// Lines the store of the next runs holds at most.
-    void setStoreLimit(std::size_t lines) { m_storeLimit = lines; }
+    void setStoreLimit(std::size_t lines);
 
     /// The position tables, in position order: mode lists and fixed-move lists. Public because they
     /// are the one way the search (and a test) reaches the rows; FormClose empties them, so that
@@ -84,8 +84,12 @@ private:
     void fitListsToLines(int columns);
     void setRunning(bool running);
     void showProgress(int position, int candidate, const SearchRun::Progress& progress);
-    void runFinished(const zelkomo::ComboStore& store, SearchRun::StopReason reason);
+    void runFinished(const SearchRun::Outcome& outcome);
+    void showInRanking(const SearchRun::Outcome& outcome);
     void writeClosingLines(const zelkomo::ComboStore& store, SearchRun::StopReason reason);
+    void writeBestClosingLines(const SearchRun::Outcome& outcome);
+    /// The lines the set-up makes as it stands, beside the progress bar.
+    void showLineCount();
 
     std::string m_programDir;
     /// The calculation method of the session; the properties dialog sets it.
@@ -107,6 +111,7 @@ private:
     QLabel* lblInfo2 = nullptr;
     QLabel* lblInfo3 = nullptr;
     SearchProgressBar* prbSearch = nullptr;
+    QLabel* lblLineCount = nullptr;
     QGroupBox* GroupBox1 = nullptr;
     QComboBox* cmbChr = nullptr;
     QTabWidget* ptbMain = nullptr;

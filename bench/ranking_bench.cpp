@@ -156,19 +156,19 @@ BENCHMARK_CAPTURE(BM_OrderLines, combo, OrderKey::Combo)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_StableSortByComboText)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK_CAPTURE(BM_Filter, moves, LineFilter{4, -1, {}})
+BENCHMARK_CAPTURE(BM_Filter, moves, LineFilter{4, -1, {}, {}, 0})
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_Filter, move, LineFilter{0, 1, {}})
+BENCHMARK_CAPTURE(BM_Filter, move, LineFilter{0, 1, {}, {}, 0})
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_Filter, text, LineFilter{0, -1, kText})
+BENCHMARK_CAPTURE(BM_Filter, text, LineFilter{0, -1, kText, {}, 0})
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_Filter, all_three, LineFilter{5, 1, u"技1"})
+BENCHMARK_CAPTURE(BM_Filter, all_three, LineFilter{5, 1, u"技1", {}, 0})
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -237,11 +237,9 @@ std::vector<uint32_t> byMoves(const ComboStore& store, bool descending) {
     return order;
 }
 
-} // namespace
-
-std::vector<uint32_t> OrderLines(const ComboStore& store, LineOrder order, const std::stop_token& stop) {
-    if (stop.stop_requested())
-        return {};
+/// Every line, prefix-only lines too, in the order asked for.
+std::vector<uint32_t> everyLineInOrder(const ComboStore& store, LineOrder order,
+                                       const std::stop_token& stop) {
     switch (order.key) {
     case OrderKey::Total:
         return byTotal(store, order.descending, stop);
@@ -253,6 +251,17 @@ std::vector<uint32_t> OrderLines(const ComboStore& store, LineOrder order, const
         break;
     }
     return walkOrder(store.size(), order.descending);
+}
+
+} // namespace
+
+std::vector<uint32_t> OrderLines(const ComboStore& store, LineOrder order, const std::stop_token& stop) {
+    if (stop.stop_requested())
+        return {};
+    std::vector<uint32_t> lines = everyLineInOrder(store, order, stop);
+    if (store.hasPrefixLines())
+        std::erase_if(lines, [&store](uint32_t line) { return !store.isRow(line); });
+    return lines;
 }
 
 std::vector<uint32_t> MoveNameRanks(const ComboStore& store) {

@@ -3,6 +3,7 @@
 void MoveCheckModel::setLines(std::shared_ptr<const DataLines> lines) {
     beginResetModel();
     m_checked.assign(lines->raw.size(), false);
+    m_checkedCount = 0;
     m_lines = std::move(lines);
     endResetModel();
 }
@@ -32,7 +33,11 @@ QVariant MoveCheckModel::data(const QModelIndex& index, int role) const {
 bool MoveCheckModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= rowCount())
         return false;
-    m_checked[static_cast<std::size_t>(index.row())] = value.toInt() == Qt::Checked;
+    const bool checked = value.toInt() == Qt::Checked;
+    std::vector<bool>::reference cell = m_checked[static_cast<std::size_t>(index.row())];
+    if (cell != checked)
+        m_checkedCount += checked ? 1 : -1;
+    cell = checked;
     emit dataChanged(index, index, {Qt::CheckStateRole});
     return true;
 }

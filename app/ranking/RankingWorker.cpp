@@ -7,12 +7,26 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
 namespace {
 
 /// The rows for a request, from what was kept where it still holds; nothing once stop is requested.
 std::optional<RankingRows> makeRows(RankingRows rows, const std::stop_token& stop) {
+    if (!rows.store) {
+        // The best lines under new constraints: searched again over every line of the set-up.
+        zelkomo::BestLines best = rows.best->run(rows.bestCount, rows.constraints, stop);
+        if (best.status == zelkomo::BestStatus::Cancelled)
+            return std::nullopt;
+        if (best.status != zelkomo::BestStatus::Found)
+            throw std::runtime_error("累計が 32 ビットの範囲を超えることがあるため、上位の行を選べません");
+        rows.store = std::move(best.store);
+        rows.ordered.reset();
+        rows.matches.reset();
+        if (rows.order == zelkomo::kDefaultOrder)
+            rows.ordered = std::make_shared<const std::vector<uint32_t>>(std::move(best.ranked));
+    }
     const zelkomo::ComboStore& store = *rows.store;
     if (!rows.ordered) {
         rows.ordered =
@@ -51,13 +65,44 @@ RankingWorker::~RankingWorker() {
 
 void RankingWorker::request(std::shared_ptr<const zelkomo::ComboStore> store, zelkomo::LineOrder order,
                             zelkomo::LineFilter filter) {
+    RankingRows rows;
+    rows.store = std::move(store);
+    rows.order = order;
+    rows.filter = std::move(filter);
+    start(std::move(rows));
+}
+
+void RankingWorker::requestBest(std::shared_ptr<const zelkomo::BestSearch> search, std::size_t count,
+                                zelkomo::BestConstraints constraints, zelkomo::LineOrder order,
+                                zelkomo::LineFilter filter) {
+    RankingRows rows;
+    rows.order = order;
+    rows.filter = std::move(filter);
+    rows.best = std::move(search);
+    rows.bestCount = count;
+    rows.constraints = std::move(constraints);
+    if (m_kept.best == rows.best && m_kept.bestCount == rows.bestCount &&
+        m_kept.constraints == rows.constraints)
+        rows.store = m_kept.store;
+    start(std::move(rows));
+}
+
+void RankingWorker::keepBest(std::shared_ptr<const zelkomo::BestSearch> search, std::size_t count,
+                             const zelkomo::BestLines& lines) {
+    m_kept = RankingRows();
+    m_kept.store = lines.store;
+    m_kept.best = std::move(search);
+    m_kept.bestCount = count;
+    m_kept.ordered = std::make_shared<const std::vector<uint32_t>>(lines.ranked);
+}
+
+void RankingWorker::start(RankingRows rows) {
     m_stop.request_stop();
     m_stop = std::stop_source();
     const quint64 generation = ++m_generation;
     m_busy = true;
 
-    RankingRows rows{std::move(store), order, std::move(filter), {}, {}, {}};
-    if (m_kept.store == rows.store) {
+    if (rows.store && m_kept.store == rows.store) {
         if (m_kept.order == rows.order)
             rows.ordered = m_kept.ordered;
         if (m_kept.filter == rows.filter)

@@ -164,6 +164,40 @@ TEST(ComboOrder, EveryOrderOfRandomTreesMatchesAStableSort) {
     }
 }
 
+// A list of the best lines keeps the prefixes its lines extend as lines that are not rows: every
+// order leaves them out and orders the rows as it would with them in.
+TEST(ComboOrder, PrefixOnlyLinesAreLeftOut) {
+    for (unsigned seed = 1; seed <= 5; ++seed) {
+        const auto all = randomTree(400, seed);
+        ComboStore store;
+        std::mt19937 random(seed);
+        std::size_t rows = 0;
+        for (uint32_t i = 0; i < all->size(); ++i) {
+            const StoredLine& line = (*all)[i];
+            const auto move = static_cast<uint16_t>(store.moveIndex(all->moveName(line.move)));
+            if (random() % 3 == 0) {
+                store.appendPrefix(line.parent, move, line.total());
+            } else {
+                store.append(line.parent, move, line.total());
+                ++rows;
+            }
+        }
+        for (const OrderKey key : {OrderKey::Total, OrderKey::Moves, OrderKey::Combo, OrderKey::Walk}) {
+            for (const bool descending : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << "seed " << seed << " key " << int(key) << " descending " << descending);
+                Order expected;
+                for (const uint32_t line : referenceOrder(store, {key, descending})) {
+                    if (store.isRow(line))
+                        expected.push_back(line);
+                }
+                EXPECT_EQ(OrderLines(store, {key, descending}), expected);
+            }
+        }
+        EXPECT_EQ(store.rowCount(), rows);
+    }
+}
+
 TEST(ComboOrder, LargeWalkByComboIsThePlainSort) {
     const auto store = storefill::largeRun(20'000);
     EXPECT_EQ(OrderLines(*store, {OrderKey::Combo, false}), referenceOrder(*store, {OrderKey::Combo, false}));

@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -135,6 +136,8 @@ private slots:
     void headerClicksSort();
     void filters_data();
     void filters();
+    void excludedMovesAndRepeats_data();
+    void excludedMovesAndRepeats();
     void filterKeepsTheOrderAndSortKeepsTheFilter();
     void keyboardMovesAndCopies();
     void copyOfTooManyRowsIsRefused();
@@ -170,9 +173,10 @@ void TestRanking::opensHighestTotalFirst() {
 
     // Every control says what it is to a screen reader.
     const QList<QWidget*> controls{
-        ranking.get<QComboBox>("cmbRankMoves"), ranking.get<QComboBox>("cmbRankMove"),
-        ranking.get<QLineEdit>("edtRankText"),  ranking.get<QTableView>("grdRanking"),
-        ranking.get<QLabel>("lblRankCount"),    ranking.get<QLabel>("lblRankStatus"),
+        ranking.get<QComboBox>("cmbRankMoves"),     ranking.get<QComboBox>("cmbRankMove"),
+        ranking.get<QToolButton>("btnRankExclude"), ranking.get<QComboBox>("cmbRankRepeats"),
+        ranking.get<QLineEdit>("edtRankText"),      ranking.get<QTableView>("grdRanking"),
+        ranking.get<QLabel>("lblRankCount"),        ranking.get<QLabel>("lblRankStatus"),
         ranking.get<QPushButton>("btnRankCsv")};
     for (const QWidget* control : controls)
         QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
@@ -268,6 +272,55 @@ void TestRanking::filters() {
     QCOMPARE(ranking.shown(), expected);
     QCOMPARE(ranking.count(), QStringLiteral("一致: %1 / 6 行").arg(expected.size()));
     QCOMPARE(ranking.get<QPushButton>("btnRankCsv")->isEnabled(), !expected.isEmpty());
+}
+
+void TestRanking::excludedMovesAndRepeats_data() {
+    QTest::addColumn<QStringList>("excluded"); // ticked in the menu, in this order
+    QTest::addColumn<int>("repeats");          // index in the list: 0 any, k for k times
+    QTest::addColumn<Lines>("expected");
+
+    QTest::newRow("without 掌底") << QStringList{QStringLiteral("掌底")} << 0 << Lines{0};
+    QTest::newRow("without two moves")
+        << QStringList{QStringLiteral("掌底"), QStringLiteral("足払い")} << 0 << Lines{};
+    QTest::newRow("ticked twice is not excluded")
+        << QStringList{QStringLiteral("掌底"), QStringLiteral("掌底")} << 0 << Lines{6, 5, 4, 3, 1, 0, 2};
+    QTest::newRow("each move once") << QStringList() << 1 << Lines{1, 0, 2};
+    QTest::newRow("each move twice") << QStringList() << 2 << Lines{5, 4, 3, 1, 0, 2};
+    QTest::newRow("once and without 足払い") << QStringList{QStringLiteral("足払い")} << 1 << Lines{2};
+}
+
+// 0 足払い 10, 1 足払い 掌底 16, 2 掌底 10, 3 掌底 掌底 18, 4 掌底 掌底 足払い 25,
+// 5 掌底 掌底 足払い 足払い 26, 6 掌底 掌底 掌底 27
+void TestRanking::excludedMovesAndRepeats() {
+    QFETCH(QStringList, excluded);
+    QFETCH(int, repeats);
+    QFETCH(Lines, expected);
+    const auto name = [](const char* utf8) { return sjis(utf8).toStdString(); };
+    const Ranking ranking(storefill::handStore({{-1, name("足払い"), 1000},
+                                                {0, name("掌底"), 1600},
+                                                {-1, name("掌底"), 1000},
+                                                {2, name("掌底"), 1800},
+                                                {3, name("足払い"), 2500},
+                                                {4, name("足払い"), 2600},
+                                                {3, name("掌底"), 2700}}));
+    auto* menu = ranking.get<QMenu>("mnuRankExclude");
+    for (const QString& move : excluded) {
+        QAction* item = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == move)
+                item = action;
+        }
+        QVERIFY(item && item->isCheckable());
+        item->trigger();
+    }
+    ranking.get<QComboBox>("cmbRankRepeats")->setCurrentIndex(repeats);
+    ranking.settle();
+    QCOMPARE(ranking.shown(), expected);
+    QCOMPARE(ranking.count(), QStringLiteral("一致: %1 / 7 行").arg(expected.size()));
+    // The moves left out stay left out for the next run, which has them too.
+    ranking.window->setStore(ranking.window->model()->store());
+    ranking.settle();
+    QCOMPARE(ranking.shown(), expected);
 }
 
 void TestRanking::filterKeepsTheOrderAndSortKeepsTheFilter() {
