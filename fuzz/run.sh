@@ -8,7 +8,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 seconds="${1:-20}"
 build="${2:-$here/../build-fuzz}"
-fuzzers=(load_lines ini_lookup int_conversion move_line combo_search ranking)
+fuzzers=(load_lines ini_lookup int_conversion move_line combo_search ranking table_check)
 
 if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
     echo "usage: $0 [seconds-per-fuzzer] [build-dir]" >&2
