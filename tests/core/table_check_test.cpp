@@ -184,9 +184,11 @@ TEST(TableCheck, PassesLinesTheSearchReadsAsMeant) {
 
 TEST(TableCheck, NumbersLinesAsLoadLinesCutsThem) {
     const std::string bad = move("Jab", "x");
-    const std::string file = kGood + "\r" + bad + "\n\n" + bad + "\r\n" + kGood + "\r\r\n" + bad + "\0" + bad;
-    const TableCheck check = CheckMoveTable("t.txt", std::string_view(file.data(), file.size()));
-    const std::vector<std::string> lines = SplitLines(std::string_view(file.data(), file.size()));
+    std::string file = kGood + "\r" + bad + "\n\n" + bad + "\r\n" + kGood + "\r\r\n" + bad;
+    file += '\0';
+    file += bad;
+    const TableCheck check = CheckMoveTable("t.txt", file);
+    const std::vector<std::string> lines = SplitLines(file);
     std::vector<std::size_t> numbers;
     for (const LineProblem& problem : check.problems) {
         numbers.push_back(problem.number);
@@ -212,7 +214,8 @@ TEST(TableCheck, ReportsEveryLineTheSearchRefuses) {
         for (const std::string& gap : gaps) {
             for (const std::string& damage : damages) {
                 for (const std::string& tail : tails) {
-                    const std::string line = name + gap + damage + tail;
+                    std::string line = name;
+                    line.append(gap).append(damage).append(tail);
                     const TableCheck check = CheckMoveTable("t.txt", line + "\r\n");
                     bool throws = false;
                     try {
