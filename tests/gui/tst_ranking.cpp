@@ -111,7 +111,9 @@ void answerSaveDialog(const QString& path) {
 
 QByteArray csvOf(const QStringList& rows) {
     QByteArray bytes = "\xEF\xBB\xBF";
-    bytes += QStringLiteral("順位,段数,コンボ,累計\r\n").toUtf8();
+    bytes += QStringLiteral(
+                 "順位,段数,コンボ,始動技,１発目,２発目,３発目,４発目,５発目,６発目,７発目,８発目,累計\r\n")
+                 .toUtf8();
     for (const QString& row : rows)
         bytes += row.toUtf8() + "\r\n";
     return bytes;
@@ -349,7 +351,8 @@ void TestRanking::savesTheShownRowsAndNothingElse() {
     QFile file(folder.filePath(QStringLiteral("best.csv")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(),
-             csvOf({QStringLiteral("1,2,掌底 ソ表,18"), QStringLiteral("2,3,\"掌底 ソ表 \"\"a,b\"\"\",18")}));
+             csvOf({QStringLiteral("1,2,掌底 ソ表,掌底,ソ表,,,,,,,,18"),
+                    QStringLiteral("2,3,\"掌底 ソ表 \"\"a,b\"\"\",掌底,ソ表,\"\"\"a,b\"\"\",,,,,,,18")}));
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("best.csv")});
     // The dialog keeps no settings of its own anywhere in the home directory.
