@@ -74,8 +74,9 @@ TEST(RankingCsv, WholeTotalsAsThePaneShowsThem) {
 
 TEST(RankingCsv, NineMovesFillEveryMoveColumn) {
     std::vector<storefill::HandLine> lines;
+    lines.reserve(9);
     for (int k = 0; k < 9; ++k)
-        lines.push_back({k - 1, std::string(1, static_cast<char>('a' + k)), 100 * (k + 1)});
+        lines.push_back({k - 1, std::string(1, static_cast<char>('a' + k)), int64_t{100} * (k + 1)});
     const auto store = handStore(lines);
     const RankingCsv csv(*store);
     std::string out;
