@@ -136,7 +136,7 @@ QString SetupFromJson(const QByteArray& json, Setup& setup) {
     const QJsonValue candidates = root.value(QLatin1String("candidates"));
     if (!(candidates.isUndefined() || candidates.isArray()))
         return badValue(QStringLiteral("candidates"));
-    for (const QJsonValue& name : candidates.toArray()) {
+    for (const QJsonValue name : candidates.toArray()) {
         if (!name.isString())
             return badValue(QStringLiteral("candidates"));
         read.candidates.push_back(name.toString());
