@@ -1,4 +1,5 @@
 #include "app/ApplicationSetup.h"
+#include "app/CommandLine.h"
 #include "app/Unit1.h"
 
 #include "data/DataDirectory.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,8 @@ std::vector<std::string> dataDirectories() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (const std::optional<int> exitCode = AnswerInformationRequest(argc, argv))
+        return *exitCode;
     QApplication app(argc, argv);
     SetUpApplication();
 
