@@ -1,6 +1,7 @@
 #include "data/MoveTableFolder.h"
 
 #include "data/FileRead.h"
+#include "data/NativePath.h"
 #include "data/ShiftJis.h"
 #include "data/Unitini.h"
 

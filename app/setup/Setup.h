@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/CorrectionSettings.h"
+#include "search/Damage.h"
 #include "search/PositionSource.h"
 
 #include <QString>
