@@ -17,7 +17,7 @@ inline constexpr int kRateCount = 14;
 
 /// What the user set up for one question: enough to put the window back as it was, by names rather
 /// than by line numbers, so that it survives a move table whose lines have moved.
-struct Setup {
+struct WindowSetup {
     QString character; ///< the character's key, decoded; empty when none was chosen
     std::array<int, zelkomo::kPositionCount> modes{-1, -1, -1, -1, -1, -1, -1, -1, -1}; ///< -1: none chosen
     /// The name of the fixed move of each position, kept while the position is not fixed too.
@@ -29,7 +29,7 @@ struct Setup {
     /// The calculation method, when it is not the one a session starts with.
     std::optional<zelkomo::CalcMethod> method;
 
-    bool operator==(const Setup& other) const = default;
+    bool operator==(const WindowSetup& other) const = default;
 };
 
 /// The key of rate index in the settings file ("normal", …, "hit8"), which a set-up file uses too.

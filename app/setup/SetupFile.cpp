@@ -38,7 +38,7 @@ QString badValue(const QString& key) {
 }
 
 /// Mode and move of each position.
-QString readPositions(const QJsonValue& value, Setup& setup) {
+QString readPositions(const QJsonValue& value, WindowSetup& setup) {
     if (value.isUndefined())
         return {};
     const QJsonArray positions = value.toArray();
@@ -57,7 +57,7 @@ QString readPositions(const QJsonValue& value, Setup& setup) {
     return {};
 }
 
-QString readRates(const QJsonValue& value, Setup& setup) {
+QString readRates(const QJsonValue& value, WindowSetup& setup) {
     if (value.isUndefined())
         return {};
     if (!value.isObject())
@@ -78,7 +78,7 @@ QString readRates(const QJsonValue& value, Setup& setup) {
 
 } // namespace
 
-QByteArray SetupToJson(const Setup& setup) {
+QByteArray SetupToJson(const WindowSetup& setup) {
     QJsonObject root;
     root.insert(QLatin1String("format"), QLatin1String(kFormat));
     root.insert(QLatin1String("version"), kSetupVersion);
@@ -107,7 +107,7 @@ QByteArray SetupToJson(const Setup& setup) {
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-QString SetupFromJson(const QByteArray& json, Setup& setup) {
+QString SetupFromJson(const QByteArray& json, WindowSetup& setup) {
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError)
@@ -126,7 +126,7 @@ QString SetupFromJson(const QByteArray& json, Setup& setup) {
             .arg(*version)
             .arg(kSetupVersion);
 
-    Setup read;
+    WindowSetup read;
     const QJsonValue character = root.value(QLatin1String("character"));
     if (!(character.isUndefined() || character.isString()))
         return badValue(QStringLiteral("character"));
@@ -161,7 +161,7 @@ QString SetupFromJson(const QByteArray& json, Setup& setup) {
     return {};
 }
 
-QString WriteSetupFile(const QString& path, const Setup& setup) {
+QString WriteSetupFile(const QString& path, const WindowSetup& setup) {
     QSaveFile file(path);
     const QByteArray json = SetupToJson(setup);
     if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit())
@@ -169,7 +169,7 @@ QString WriteSetupFile(const QString& path, const Setup& setup) {
     return {};
 }
 
-QString ReadSetupFile(const QString& path, Setup& setup) {
+QString ReadSetupFile(const QString& path, WindowSetup& setup) {
     std::string bytes;
     switch (ReadFileBounded(QFile::encodeName(path).toStdString(), kSetupFileLimit, bytes)) {
     case ReadResult::Read:

@@ -14,12 +14,12 @@ inline constexpr std::size_t kSetupFileLimit = std::size_t(1) << 20;
 
 /// A set-up as UTF-8 JSON: {"format": "zelkomo-setup", "version": 1, "character", "positions" (nine
 /// of {"mode", "move"}), "candidates", "hitState", and "rates" and "method" where they differ}.
-QByteArray SetupToJson(const Setup& setup);
+QByteArray SetupToJson(const WindowSetup& setup);
 /// The set-up in json, or what keeps it from being one (empty when it is).
-QString SetupFromJson(const QByteArray& json, Setup& setup);
+QString SetupFromJson(const QByteArray& json, WindowSetup& setup);
 
 /// Writes a set-up to path through QSaveFile, so that a failed write leaves the file as it was.
 /// Returns what went wrong, or an empty text.
-QString WriteSetupFile(const QString& path, const Setup& setup);
+QString WriteSetupFile(const QString& path, const WindowSetup& setup);
 /// Reads the set-up file at path into setup. Returns what went wrong, or an empty text.
-QString ReadSetupFile(const QString& path, Setup& setup);
+QString ReadSetupFile(const QString& path, WindowSetup& setup);

@@ -66,8 +66,8 @@ private slots:
 void TestCommandLine::texts() {
     const QString help = CommandLine::helpText();
     // Japanese first, English below, each with both options.
-    QVERIFY(help.startsWith(QStringLiteral("使い方: zelkomo [オプション]\n")));
-    const qsizetype english = help.indexOf(QStringLiteral("\nUsage: zelkomo [options]\n"));
+    QVERIFY(help.startsWith(QStringLiteral("使い方: zelkomo [オプション] [セットアップ]\n")));
+    const qsizetype english = help.indexOf(QStringLiteral("\nUsage: zelkomo [options] [setup]\n"));
     QVERIFY(english > 0);
     const QString japaneseHalf = help.left(english);
     const QString englishHalf = help.mid(english);

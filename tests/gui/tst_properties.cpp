@@ -354,23 +354,41 @@ void TestProperties::valuesTheFormCannotShow() {
 void TestProperties::entryForm_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<int>("value"); // -1: OK refuses the entry
+    QTest::addColumn<int>("value"); // -1: the entry is refused
+    QTest::addColumn<int>("key");   // pressed in the field instead of a click on OK; 0: the click
 
-    QTest::newRow("letters") << QStringLiteral("abc") << QStringLiteral("_.__") << -1;
-    QTest::newRow("one digit") << QStringLiteral("1") << QStringLiteral("1.__") << -1;
-    QTest::newRow("one decimal") << QStringLiteral("1.5") << QStringLiteral("1.5_") << -1;
-    QTest::newRow("sign") << QStringLiteral("-1.00") << QStringLiteral("1.00") << 100;
-    QTest::newRow("two whole digits") << QStringLiteral("12.34") << QStringLiteral("1.23") << 123;
-    QTest::newRow("three decimals") << QStringLiteral("9.999") << QStringLiteral("9.99") << 999;
-    QTest::newRow("comma") << QStringLiteral("1,25") << QStringLiteral("1.25") << 125;
-    // Full-width digits, as an input method commits them, count like the others.
-    QTest::newRow("full-width digits") << QStringLiteral("１２５") << QStringLiteral("１.２５") << 125;
+    struct Entry {
+        const char* name;
+        QString keys;
+        QString shown;
+        int value;
+    };
+    const Entry entries[] = {
+        {"letters", QStringLiteral("abc"), QStringLiteral("_.__"), -1},
+        {"one digit", QStringLiteral("1"), QStringLiteral("1.__"), -1},
+        {"one decimal", QStringLiteral("1.5"), QStringLiteral("1.5_"), -1},
+        {"decimals alone", QStringLiteral(".5"), QStringLiteral("_.5_"), -1},
+        {"sign", QStringLiteral("-1.00"), QStringLiteral("1.00"), 100},
+        {"two whole digits", QStringLiteral("12.34"), QStringLiteral("1.23"), 123},
+        {"three decimals", QStringLiteral("9.999"), QStringLiteral("9.99"), 999},
+        {"comma", QStringLiteral("1,25"), QStringLiteral("1.25"), 125},
+        // Full-width digits, as an input method commits them, count like the others.
+        {"full-width digits", QStringLiteral("１２５"), QStringLiteral("１.２５"), 125},
+    };
+    for (const Entry& entry : entries) {
+        QTest::addRow("%s, OK", entry.name) << entry.keys << entry.shown << entry.value << 0;
+        QTest::addRow("%s, Return", entry.name)
+            << entry.keys << entry.shown << entry.value << int(Qt::Key_Return);
+        QTest::addRow("%s, keypad Enter", entry.name)
+            << entry.keys << entry.shown << entry.value << int(Qt::Key_Enter);
+    }
 }
 
 void TestProperties::entryForm() {
     QFETCH(QString, keys);
     QFETCH(QString, shown);
     QFETCH(int, value);
+    QFETCH(int, key);
     Fixture f;
     bool stayedOpen = false;
     f.withDialog([&](ProForm& dialog) {
@@ -383,7 +401,12 @@ void TestProperties::entryForm() {
             QApplication::sendEvent(edit, &press);
         }
         QCOMPARE(edit->displayText(), shown);
-        pressOk(dialog);
+        if (key == Qt::Key_Enter)
+            QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
+        else if (key == Qt::Key_Return)
+            QTest::keyClick(edit, Qt::Key_Return);
+        else
+            pressOk(dialog);
         stayedOpen = dialog.isVisible();
         if (stayedOpen)
             QCOMPARE(dialog.focusWidget(), edit);

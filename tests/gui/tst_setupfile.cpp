@@ -25,8 +25,8 @@ private slots:
 
 namespace {
 
-Setup fullSetup() {
-    Setup setup;
+WindowSetup fullSetup() {
+    WindowSetup setup;
     setup.character = QStringLiteral("kaede");
     setup.modes = {1, 2, 2, 0, -1, 1, 0, 0, 2};
     setup.fixedMoves[0] = QStringLiteral("弱パンチ");
@@ -49,9 +49,9 @@ QByteArray withVersion(const QByteArray& rest) {
 void TestSetupFile::writtenSetupReadsBack() {
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("q.json"));
-    for (const Setup& written : {fullSetup(), Setup()}) {
+    for (const WindowSetup& written : {fullSetup(), WindowSetup()}) {
         QCOMPARE(WriteSetupFile(path, written), QString());
-        Setup read;
+        WindowSetup read;
         read.character = QStringLiteral("left over");
         QCOMPARE(ReadSetupFile(path, read), QString());
         QVERIFY(read == written);
@@ -101,8 +101,8 @@ void TestSetupFile::refusesWhatIsNoSetup_data() {
 void TestSetupFile::refusesWhatIsNoSetup() {
     QFETCH(QByteArray, json);
     QFETCH(QString, error);
-    const Setup before = fullSetup();
-    Setup setup = before;
+    const WindowSetup before = fullSetup();
+    WindowSetup setup = before;
     const QString got = SetupFromJson(json, setup);
     QVERIFY2(got.startsWith(error), qPrintable(got));
     QVERIFY(setup == before); // nothing of a refused file is taken
@@ -113,11 +113,11 @@ void TestSetupFile::failedWriteKeepsTheFile() {
     const QString path = dir.filePath(QStringLiteral("q.json"));
     QCOMPARE(WriteSetupFile(path, fullSetup()), QString());
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    const QString error = WriteSetupFile(path, Setup());
+    const QString error = WriteSetupFile(path, WindowSetup());
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (error.isEmpty())
         QSKIP("the folder stays writable here (running as root)");
-    Setup read;
+    WindowSetup read;
     QCOMPARE(ReadSetupFile(path, read), QString());
     QVERIFY(read == fullSetup());
 }
@@ -125,8 +125,8 @@ void TestSetupFile::failedWriteKeepsTheFile() {
 void TestSetupFile::writeIntoNoFolderSaysWhy() {
     const QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("file"));
-    QCOMPARE(WriteSetupFile(file, Setup()), QString());
-    QVERIFY(!WriteSetupFile(file + QStringLiteral("/q.json"), Setup()).isEmpty());
+    QCOMPARE(WriteSetupFile(file, WindowSetup()), QString());
+    QVERIFY(!WriteSetupFile(file + QStringLiteral("/q.json"), WindowSetup()).isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("file")});
 }
@@ -134,7 +134,7 @@ void TestSetupFile::writeIntoNoFolderSaysWhy() {
 void TestSetupFile::readRefusesMissingAndLargeFiles() {
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("q.json"));
-    Setup read;
+    WindowSetup read;
     QCOMPARE(ReadSetupFile(path, read), QStringLiteral("ファイルを開けません"));
     QCOMPARE(ReadSetupFile(dir.path(), read), QStringLiteral("ファイルを開けません"));
     QFile large(path);
@@ -144,7 +144,7 @@ void TestSetupFile::readRefusesMissingAndLargeFiles() {
     QCOMPARE(ReadSetupFile(path, read), QStringLiteral("上限の 1 MiB（1,048,576 バイト）を超えています"));
     QVERIFY(large.resize(qint64{kSetupFileLimit}));
     QVERIFY(ReadSetupFile(path, read).startsWith(QStringLiteral("JSON として読めません")));
-    QVERIFY(read == Setup());
+    QVERIFY(read == WindowSetup());
 }
 
 void TestSetupFile::findsCandidatesByName() {
