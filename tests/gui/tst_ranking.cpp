@@ -140,6 +140,7 @@ private slots:
     void filterKeepsTheOrderAndSortKeepsTheFilter();
     void keyboardMovesAndCopies();
     void copyOfTooManyRowsIsRefused();
+    void copyKeepsFormulasAsText();
     void savesTheShownRowsAndNothingElse_data();
     void savesTheShownRowsAndNothingElse();
     void failedSaveShowsABoxAndKeepsTheRows_data();
@@ -301,7 +302,8 @@ void TestRanking::keyboardMovesAndCopies() {
     QTest::keyClick(table, Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(),
-             QStringLiteral("2\t2\t掌底 ソ表\t18\n3\t3\t掌底 ソ表 \"a,b\"\t18"));
+             QStringLiteral("2\t2\t掌底 ソ表\t掌底\tソ表\t\t\t\t\t\t\t\t18\n"
+                            "3\t3\t掌底 ソ表 \"a,b\"\t掌底\tソ表\t\"a,b\"\t\t\t\t\t\t\t18"));
 
     QTest::keyClick(table, Qt::Key_PageDown);
     QCOMPARE(table->currentIndex().row(), 5);
@@ -311,8 +313,19 @@ void TestRanking::keyboardMovesAndCopies() {
     QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
     const QStringList rows = QApplication::clipboard()->text().split(QLatin1Char('\n'));
     QCOMPARE(rows.size(), 6);
-    QCOMPARE(rows.first(), QStringLiteral("1\t2\t掌底 回し蹴り\t25"));
-    QCOMPARE(rows.last(), QStringLiteral("6\t1\t掌底\t10"));
+    QCOMPARE(rows.first(), QStringLiteral("1\t2\t掌底 回し蹴り\t掌底\t回し蹴り\t\t\t\t\t\t\t\t25"));
+    QCOMPARE(rows.last(), QStringLiteral("6\t1\t掌底\t掌底\t\t\t\t\t\t\t\t\t10"));
+}
+
+// A spreadsheet pasted into runs no formula from a move's name; the negative total stays a number.
+void TestRanking::copyKeepsFormulasAsText() {
+    const Ranking ranking(storefill::handStore({{-1, "=1+1", 500}, {0, "@x", -900}}));
+    auto* table = ranking.get<QTableView>("grdRanking");
+    QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("1\t1\t'=1+1\t'=1+1\t\t\t\t\t\t\t\t\t5\n"
+                            "2\t2\t'=1+1 @x\t'=1+1\t'@x\t\t\t\t\t\t\t\t-9"));
 }
 
 void TestRanking::copyOfTooManyRowsIsRefused() {
