@@ -120,6 +120,7 @@ private slots:
     void searchAfterOk_data();
     void searchAfterOk();
     void disabledDuringRun();
+    void restoresTheFileValues();
 };
 
 void TestProperties::buttonAndDialog() {
@@ -528,6 +529,49 @@ void TestProperties::disabledDuringRun() {
     // The shortcut presses the button the way a click does, after a short press animation.
     QTest::keyClick(&f.window(), Qt::Key_Comma, Qt::ControlModifier);
     QTRY_COMPARE(opened, 1);
+}
+
+// "既定値に戻す" puts back what the settings file gave at start-up, the rate outside the dialog and a
+// value the form cannot show included, and the method a session starts with; OK applies them, cancel
+// keeps what was in force.
+void TestProperties::restoresTheFileValues() {
+    Fixture f("[hit]\r\ncounter=2.00\r\nhalf=12.50\r\n");
+    Rates fromFile = kDefaultRates;
+    fromFile[1] = 200;
+    fromFile[3] = 1250;
+    QCOMPARE(currentRates(), fromFile);
+    f.withDialog([&](ProForm& dialog) {
+        typeAll(dialog, {{QStringLiteral("edtCounter"), QStringLiteral("3.00")},
+                         {QStringLiteral("edtHalf"), QStringLiteral("0.40")},
+                         {QStringLiteral("edtHit1"), QStringLiteral("0.10")}});
+        child<QRadioButton>(dialog, "rbtKeepFractions")->click();
+        pressOk(dialog);
+    });
+    zelkomo::CorrectionSettings.Normal = 90; // as a set-up may give it
+    Rates changed = fromFile;
+    changed[0] = 90;
+    changed[1] = 300;
+    changed[3] = 40;
+    changed[6] = 10;
+    QCOMPARE(currentRates(), changed);
+
+    for (const bool ok : {false, true}) {
+        f.withDialog([&](ProForm& dialog) {
+            QTest::mouseClick(child<QPushButton>(dialog, "btnDefaults"), Qt::LeftButton);
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(field(dialog, QStringLiteral("edtCounter"))->displayText(), QStringLiteral("2.00"));
+            QCOMPARE(field(dialog, QStringLiteral("edtHit1"))->displayText(), QStringLiteral("0.80"));
+            // 12.50 does not fit the form: the field is empty and tells the value.
+            QCOMPARE(field(dialog, QStringLiteral("edtHalf"))->displayText(), QStringLiteral("_.__"));
+            QCOMPARE(field(dialog, QStringLiteral("edtHalf"))->toolTip(), QStringLiteral("現在の値: 12.50"));
+            QVERIFY(child<QRadioButton>(dialog, "rbtTruncate")->isChecked());
+            if (ok)
+                pressOk(dialog);
+        });
+        QCOMPARE(currentRates(), ok ? fromFile : changed);
+    }
+    QCOMPARE(f.catcher.boxes().size(), 0);
+    f.withDialog([&](ProForm& dialog) { QVERIFY(child<QRadioButton>(dialog, "rbtTruncate")->isChecked()); });
 }
 
 QTEST_MAIN(TestProperties)
