@@ -196,6 +196,17 @@ void ProForm::fieldEdited(int field) {
     }
 }
 
+void ProForm::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    // Showing gives the field its focus as a Tab would, which puts the cursor of a masked field at its
+    // start: typing ".5" would then overwrite the digits in place and leave "1.50", which OK or Enter
+    // takes without a word.
+    if (visible) {
+        if (auto* edit = qobject_cast<QLineEdit*>(focusWidget()))
+            edit->selectAll();
+    }
+}
+
 void ProForm::accept() {
     CorrectionSettingsRec rates = m_base;
     for (int field = 0; field < kFieldCount; ++field) {

@@ -44,6 +44,8 @@ public:
     /// OK: refuses, with a box, a typed field that is not complete; otherwise takes the values and
     /// closes.
     void accept() override;
+    /// Shown, the field that has the focus comes up selected, so that what the user types replaces it.
+    void setVisible(bool visible) override;
 
 private:
     struct Field {

@@ -121,6 +121,8 @@ private slots:
     void searchAfterOk();
     void disabledDuringRun();
     void restoresTheFileValues();
+    void typedOverTheFieldAsItOpens_data();
+    void typedOverTheFieldAsItOpens();
 };
 
 void TestProperties::buttonAndDialog() {
@@ -572,6 +574,35 @@ void TestProperties::restoresTheFileValues() {
     }
     QCOMPARE(f.catcher.boxes().size(), 0);
     f.withDialog([&](ProForm& dialog) { QVERIFY(child<QRadioButton>(dialog, "rbtTruncate")->isChecked()); });
+}
+
+void TestProperties::typedOverTheFieldAsItOpens_data() {
+    QTest::addColumn<bool>("enter");
+    QTest::newRow("Enter") << true;
+    QTest::newRow("OK") << false;
+}
+
+// The dialog opens with its first field selected: what the user types replaces it, and an entry left
+// incomplete is refused alike by Enter and by OK, instead of ".5" writing over "1.50" in place.
+void TestProperties::typedOverTheFieldAsItOpens() {
+    QFETCH(bool, enter);
+    Fixture f;
+    bool stayedOpen = false;
+    f.withDialog([&](ProForm& dialog) {
+        QWidget* typedInto = dialog.focusWidget();
+        QCOMPARE(typedInto, field(dialog, QStringLiteral("edtCounter")));
+        QTest::keyClicks(typedInto, QStringLiteral(".5"));
+        QCOMPARE(field(dialog, QStringLiteral("edtCounter"))->displayText(), QStringLiteral("_.5_"));
+        if (enter)
+            QTest::keyClick(typedInto, Qt::Key_Return);
+        else
+            pressOk(dialog);
+        stayedOpen = dialog.isVisible();
+    });
+    QVERIFY(stayedOpen);
+    expectOneBox(f.catcher, QStringLiteral("「カウンター」は 9.99 の形（例: 1.25）で入力してください"),
+                 QMessageBox::NoIcon);
+    QCOMPARE(currentRates(), kDefaultRates);
 }
 
 QTEST_MAIN(TestProperties)
