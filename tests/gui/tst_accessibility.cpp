@@ -241,7 +241,8 @@ void TestAccessibility::everyLabelOffersItsText() {
     for (QLabel* label : labels) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(label);
         QAccessibleTextInterface* text = iface ? iface->textInterface() : nullptr;
-        QVERIFY2(text, qPrintable(describe(label)));
+        if (!text)
+            QFAIL(qPrintable(describe(label)));
         QCOMPARE(text->text(0, text->characterCount()), label->text());
         QVERIFY(iface->state().readOnly);
     }
