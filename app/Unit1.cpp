@@ -174,6 +174,7 @@ void TMainForm::fillCharacterList() {
     showTableCheck();
 }
 
+/// The tables let go of the rows; the controls themselves stay the window's until it goes.
 void TMainForm::FormClose() {
     SelBoxes.fill(nullptr);
     MoveBoxes.fill(nullptr);

@@ -63,7 +63,9 @@ public:
     /// Lines the store of the next runs holds at most.
     void setStoreLimit(std::size_t lines) { m_storeLimit = lines; }
 
-    /// The position tables, in position order: mode lists and fixed-move lists.
+    /// The position tables, in position order: mode lists and fixed-move lists. Public because they
+    /// are the one way the search (and a test) reaches the rows; FormClose empties them, so that
+    /// nothing reads a row through them once the window has closed.
     std::array<QComboBox*, zelkomo::kPositionCount> SelBoxes{};
     std::array<QComboBox*, zelkomo::kPositionCount> MoveBoxes{};
 

@@ -81,6 +81,9 @@ private:
         uint16_t move = 0;
         bool valid = false;
     };
+    /// A piece is copied as one block of this many bytes, a copy of fixed size that the compiler makes
+    /// with a few moves instead of a call. 48 holds " name  = " for a name of up to 43 bytes, so the
+    /// piece of every move-table name (32 bytes at most) fits.
     static constexpr std::size_t kPieceBlock = 48;
     static MovePiece makePiece(std::string_view name);
 

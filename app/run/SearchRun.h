@@ -78,8 +78,8 @@ public:
     std::shared_ptr<const zelkomo::ComboStore> store() const { return m_store; }
     Progress progress();
 
-    /// The selected index of the position's mode list; -1 when nothing is selected or the window is
-    /// closing.
+    /// The selected index of the position's mode list; -1 when nothing is selected or the window has
+    /// closed.
     int Mode(int position) override;
     /// The whole line of the move selected in the position's fixed-move list, or "".
     std::string FixedMoveLine(int position) override;
