@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 
+#include "app/CommandLine.h"
 #include "app/ErrorGuard.h"
 #include "app/MessageBox.h"
 #include "app/ProForm.h"
@@ -12,10 +13,16 @@
 #include "app/run/ResultPane.h"
 #include "app/run/SearchProgressBar.h"
 #include "app/run/SearchRun.h"
+#include "app/tablecheck/FaultText.h"
+#include "app/tablecheck/TableCheckWindow.h"
 
 #include "data/Failure.h"
+#include "data/FileRead.h"
 #include "data/IniFile.h"
 #include "data/MoveData.h"
+#include "data/MoveTableFolder.h"
+#include "data/NativePath.h"
+#include "data/ShiftJis.h"
 #include "data/Unitini.h"
 #include "search/BestSearch.h"
 #include "search/ComboSearch.h"
@@ -31,6 +38,7 @@
 #include <QLayout>
 #include <QListView>
 #include <QLocale>
+#include <QMenu>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
@@ -54,6 +62,27 @@ int popupFrame(const QAbstractItemView* list) {
 
 } // namespace
 
+QPoint PlaceWithin(const QRect& area, const QRect& wanted) {
+    QRect placed = wanted;
+    placed.moveLeft(std::max(area.left(), std::min(wanted.left(), area.right() + 1 - wanted.width())));
+    placed.moveTop(std::max(area.top(), std::min(wanted.top(), area.bottom() + 1 - wanted.height())));
+    return placed.topLeft();
+}
+
+namespace {
+
+/// The check of a data file the window has just read, from its bytes read once more; nothing when they
+/// cannot be read again, so that the window keeps what it loaded.
+std::shared_ptr<const TableCheck> checkDataFile(const std::string& path,
+                                                const std::function<TableCheck(std::string_view)>& check) {
+    std::string bytes;
+    if (ReadFileBounded(path, kDataFileLimit, bytes) != ReadResult::Read)
+        return nullptr;
+    return std::make_shared<TableCheck>(check(bytes));
+}
+
+} // namespace
+
 TMainForm::TMainForm(const std::string& programDir, QWidget* parent)
     : QWidget(parent), m_programDir(programDir) {
     setupWindow();
@@ -66,10 +95,12 @@ TMainForm::TMainForm(const std::string& programDir, QWidget* parent)
     // The main window's commands work from the ranking window too; cancel is not among them, since
     // Esc closes the ranking window there.
     m_ranking->addActions({actExec, actExit, actRanking, actProperty});
+    m_checkWindow = new TableCheckWindow(this);
     connectHandlers();
     showLineCount();
     FormCreate();
     m_proForm = new ProForm(this);
+    placeOnScreen();
 }
 
 TMainForm::~TMainForm() = default;
@@ -85,6 +116,18 @@ void TMainForm::connectHandlers() {
     connect(actCancel, &QAction::triggered, this, guarded(&TMainForm::btnCancelClick));
     connect(actProperty, &QAction::triggered, this, guarded(&TMainForm::btnPropertyClick));
     connect(actRanking, &QAction::triggered, this, guarded(&TMainForm::btnRankingClick));
+    connect(actCheck, &QAction::triggered, this, guarded(&TMainForm::btnCheckClick));
+    connect(actOpenSetup, &QAction::triggered, this, guarded(&TMainForm::btnOpenSetupClick));
+    connect(actSaveSetup, &QAction::triggered, this, guarded(&TMainForm::btnSaveSetupClick));
+    connect(actAbout, &QAction::triggered, this, guarded(&TMainForm::btnAboutClick));
+    connect(actNextPage, &QAction::triggered, this, [this] { turnPage(1); });
+    connect(actPreviousPage, &QAction::triggered, this, [this] { turnPage(-1); });
+    connect(actCheckAll, &QAction::triggered, m_candidateModel,
+            [this] { m_candidateModel->setAllChecked(true); });
+    connect(actUncheckAll, &QAction::triggered, m_candidateModel,
+            [this] { m_candidateModel->setAllChecked(false); });
+    connect(actToggleCandidates, &QAction::triggered, this, &TMainForm::toggleSelectedCandidates);
+    connect(clbWaza, &QListView::customContextMenuRequested, this, &TMainForm::clbWazaContextMenu);
     // Only the user's choice counts, never an index the code sets.
     connect(cmbChr, &QComboBox::activated, this, guarded(&TMainForm::cmbChrChange));
     for (QComboBox* box : cmbSel) {
@@ -109,25 +152,36 @@ void TMainForm::connectHandlers() {
 
 void TMainForm::FormCreate() {
     // Each step runs under the guard; a failure shows its box and skips the steps after it.
-    RunGuarded(this, [this] { ProgramDir = JoinPath(m_programDir, ""); }) &&
-        RunGuarded(this,
-                   [this] {
-                       IniFileName = JoinPath(ProgramDir, "zelkomo.ini");
-                       // A file over its limit is ignored like an unreadable one, and the user told.
-                       if (ReadCorrectionSettings() == SettingsFileState::TooLarge)
-                           ShowMessageBox(this, MessageBoxKind::Plain,
-                                          QString::fromStdString(
-                                              SettingsFileIgnoredMessage(IniFileName, kIniFileLimit)));
-                   }) &&
+    const bool settingsRead =
+        RunGuarded(this, [this] { ProgramDir = JoinPath(m_programDir, ""); }) && RunGuarded(this, [this] {
+            IniFileName = JoinPath(ProgramDir, "zelkomo.ini");
+            // A file over its limit is ignored like an unreadable one, and the user told.
+            if (ReadCorrectionSettings() == SettingsFileState::TooLarge)
+                ShowMessageBox(
+                    this, MessageBoxKind::Plain,
+                    QString::fromStdString(SettingsFileIgnoredMessage(IniFileName, kIniFileLimit)));
+        });
+    // What the file gave, also when a value of it stopped the reading.
+    m_fileSettings = CorrectionSettings;
+    if (settingsRead)
         RunGuarded(this, [this] { fillCharacterList(); });
 }
 
 void TMainForm::fillCharacterList() {
     // A model over the lines, not one item each: a list of a million characters fills at once.
     auto* characters = new DataLineModel(cmbChr);
-    characters->setLines(LoadDataLines(JoinPath(ProgramDir, "chr.txt")));
+    const std::string path = JoinPath(ProgramDir, "chr.txt");
+    characters->setLines(LoadDataLines(path));
+    // The folder is listed once for every key of the list, instead of a look-up for each.
+    const MoveTableFolder tables(ProgramDir);
+    m_characterCheck = checkDataFile(path, [&tables](std::string_view bytes) {
+        return CheckCharacterList("chr.txt", bytes,
+                                  [&tables](std::string_view key) { return tables.holds(key); });
+    });
+    characters->setCheck(m_characterCheck);
     cmbChr->setModel(characters);
     cmbChr->setCurrentIndex(-1);
+    showTableCheck();
 }
 
 /// The tables let go of the rows; the controls themselves stay the window's until it goes.
@@ -155,17 +209,92 @@ void TMainForm::cmbChrChange() {
         ShowMessageBox(this, MessageBoxKind::Plain, QStringLiteral("技表データファイルが見つかりません"));
         return;
     }
+    loadMoveTable(key);
+}
+
+/// Steps 4 to 7 of choosing a character: the table into the lists, every row back to none.
+void TMainForm::loadMoveTable(const std::string& key) {
     // Read first, so that an unreadable table leaves the lists as they were.
-    std::shared_ptr<const DataLines> lines = LoadDataLines(MoveTablePath(key));
+    const std::string path = MoveTablePath(key);
+    std::shared_ptr<const DataLines> lines = LoadDataLines(path);
+    const std::string file = ShiftJisToUtf8(MoveTableFileName(key));
+    m_moveCheck =
+        checkDataFile(path, [&file](std::string_view bytes) { return CheckMoveTable(file, bytes); });
     fitListsToLines(ShownColumns(lines->widestBytes));
     m_candidateModel->setLines(lines);
     m_moveListModel->setLines(std::move(lines));
+    m_candidateModel->setCheck(m_moveCheck);
+    m_moveListModel->setCheck(m_moveCheck);
     for (QComboBox* box : cmbP)
         box->setCurrentIndex(-1);
     for (QComboBox* box : cmbSel)
         box->setCurrentIndex(ModeNone);
     for (QComboBox* box : cmbP)
         box->setEnabled(false);
+    m_loadedKey = key;
+    showTableCheck();
+}
+
+/// The warning button, shown while the character list or the chosen table has lines a search cannot
+/// use, tells which file and how many; the table check lists them.
+void TMainForm::showTableCheck() {
+    QStringList unusable;
+    for (const TableCheck* check : {m_characterCheck.get(), m_moveCheck.get()}) {
+        if (check && !check->problems.empty())
+            unusable << UnusableLinesText(*check);
+    }
+    actCheck->setToolTip(unusable.isEmpty() ? actCheck->text() : unusable.join(QLatin1Char('\n')));
+    btnCheck->setVisible(!unusable.isEmpty());
+    m_checkWindow->setChecks(m_characterCheck, m_moveCheck);
+}
+
+void TMainForm::btnCheckClick() {
+    m_checkWindow->showProblem(m_checkLine > 0 ? m_moveCheck.get() : nullptr, m_checkLine);
+}
+
+void TMainForm::clbWazaContextMenu(const QPoint& at) {
+    const QModelIndex row = clbWaza->indexAt(at);
+    // The table check opens at the line the menu was opened on.
+    m_checkLine = row.isValid() ? static_cast<std::size_t>(row.row()) + 1 : 0;
+    QMenu menu(clbWaza);
+    menu.addAction(actCheckAll);
+    menu.addAction(actUncheckAll);
+    menu.addSeparator();
+    menu.addAction(actCheck);
+    menu.exec(clbWaza->viewport()->mapToGlobal(at));
+    m_checkLine = 0;
+}
+
+/// Space ticks every selected row when the current one is not ticked, and clears them when it is.
+void TMainForm::toggleSelectedCandidates() {
+    std::vector<int> rows;
+    for (const QModelIndex& index : clbWaza->selectionModel()->selectedIndexes())
+        rows.push_back(index.row());
+    const QModelIndex current = clbWaza->currentIndex();
+    if (rows.empty() && current.isValid())
+        rows.push_back(current.row());
+    if (rows.empty())
+        return;
+    const int lead = current.isValid() ? current.row() : rows.front();
+    const bool ticked = m_candidateModel->index(lead).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    m_candidateModel->setChecked(rows, !ticked);
+}
+
+void TMainForm::turnPage(int step) {
+    const int pages = ptbMain->count();
+    ptbMain->setCurrentIndex((ptbMain->currentIndex() + step + pages) % pages);
+}
+
+/// The window where it was designed to be, moved just as far as it takes to be wholly within the
+/// screen's free area, whatever the scale; at its top left when it is larger than that.
+void TMainForm::placeOnScreen() {
+    const QScreen* shown = screen();
+    if (!shown)
+        return;
+    const QRect area = shown->availableGeometry();
+    // The frame is not known before the window is shown; a title bar and borders of about this much.
+    const QMargins frame(4, 30, 4, 4);
+    move(PlaceWithin(area, QRect(QPoint(201, 107), size().grownBy(frame))));
 }
 
 void TMainForm::fitListsToLines(int columns) {
@@ -223,11 +352,21 @@ void TMainForm::btnPropertyClick() {
     if (m_run->isRunning())
         return;
     m_proForm->setValues(CorrectionSettings, m_method);
+    m_proForm->setFileRates(m_fileSettings);
     if (m_proForm->exec() != QDialog::Accepted)
         return;
     const ProForm::Values values = m_proForm->values();
     CorrectionSettings = values.rates;
     m_method = values.method;
+}
+
+void TMainForm::btnAboutClick() {
+    ShowMessageBox(this, MessageBoxKind::About,
+                   QStringLiteral("Zelkomo %1\n対戦格闘ゲームのコンボダメージ計算ツール\n\n"
+                                  "MIT ライセンスのフリーソフトウェアです。\n\n"
+                                  "データフォルダー: %2\nQt %3")
+                       .arg(CommandLine::version(), QString::fromStdString(DisplayPath(ProgramDir)),
+                            QString::fromLatin1(qVersion())));
 }
 
 void TMainForm::btnRankingClick() {
@@ -261,6 +400,8 @@ void TMainForm::RunSearch(RunSetup run) {
 void TMainForm::setRunning(bool running) {
     actExec->setEnabled(!running);
     actProperty->setEnabled(!running);
+    // A set-up changes the character and the rows: not under a run.
+    actOpenSetup->setEnabled(!running);
     actCancel->setEnabled(running);
     if (running)
         QApplication::setOverrideCursor(Qt::WaitCursor);

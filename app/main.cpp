@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <optional>
 #include <string>
@@ -31,8 +32,14 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     SetUpApplication();
 
+    CommandLine commandLine;
+    commandLine.parse(QApplication::arguments());
+
     const std::string ownDir = zelkomo::ExecutableDirectory(argc > 0 ? argv[0] : "");
     TMainForm mainForm(zelkomo::ChooseDataDirectory(ownDir, dataDirectories()));
     mainForm.show();
+    // Opened once the window is up, so that what the set-up tells shows over it.
+    if (const QString setup = commandLine.setupFile(); !setup.isEmpty())
+        QTimer::singleShot(0, &mainForm, [&mainForm, setup] { mainForm.openSetupFile(setup); });
     return QApplication::exec();
 }

@@ -1,6 +1,29 @@
 #include "app/lists/DataLineModel.h"
 
+#include "app/Glyphs.h"
+#include "app/tablecheck/FaultText.h"
+
 #include <QByteArray>
+#include <QIcon>
+#include <QPixmap>
+
+namespace {
+
+const QIcon& warningIcon() {
+    static const QIcon icon = GlyphIcon(QStringLiteral(":/glyphs/warning.svg"));
+    return icon;
+}
+
+const QIcon& blankIcon() {
+    static const QIcon icon = [] {
+        QPixmap blank(kGlyphSize);
+        blank.fill(Qt::transparent);
+        return QIcon(blank);
+    }();
+    return icon;
+}
+
+} // namespace
 
 DataLineModel::DataLineModel(QObject* parent)
     : QAbstractListModel(parent), m_lines(std::make_shared<const DataLines>()) {}
@@ -8,7 +31,18 @@ DataLineModel::DataLineModel(QObject* parent)
 void DataLineModel::setLines(std::shared_ptr<const DataLines> lines) {
     beginResetModel();
     m_lines = std::move(lines);
+    m_check.reset();
     endResetModel();
+}
+
+void DataLineModel::setCheck(std::shared_ptr<const zelkomo::TableCheck> check) {
+    m_check = std::move(check);
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {Qt::DecorationRole, Qt::ToolTipRole});
+}
+
+const zelkomo::LineProblem* DataLineModel::problemOf(int row) const {
+    return m_check ? m_check->find(static_cast<std::size_t>(row) + 1) : nullptr;
 }
 
 const std::string& DataLineModel::rawLine(int row) const {
@@ -27,5 +61,11 @@ QVariant DataLineModel::data(const QModelIndex& index, int role) const {
         return ShownText(line);
     if (role == Qt::UserRole)
         return QByteArray(line.data(), static_cast<qsizetype>(line.size()));
+    if (role == Qt::DecorationRole && m_check && !m_check->problems.empty())
+        return problemOf(index.row()) ? warningIcon() : blankIcon();
+    if (role == Qt::ToolTipRole) {
+        if (const zelkomo::LineProblem* problem = problemOf(index.row()))
+            return ProblemToolTip(*problem);
+    }
     return {};
 }

@@ -2,6 +2,8 @@
 
 #include "app/lists/DataLines.h"
 
+#include "data/TableCheck.h"
+
 #include <QAbstractListModel>
 
 #include <memory>
@@ -17,8 +19,14 @@ class DataLineModel : public QAbstractListModel {
 public:
     explicit DataLineModel(QObject* parent = nullptr);
 
-    /// Replaces every item with lines.
+    /// Replaces every item with lines, none marked.
     virtual void setLines(std::shared_ptr<const DataLines> lines);
+    /// Marks the lines check finds (null: none), which must be of the lines shown: each shows the
+    /// warning glyph and gives its faults as its tooltip. While any line is marked, the others show a
+    /// blank of the glyph's size, so that the columns of all lines stay in line.
+    void setCheck(std::shared_ptr<const zelkomo::TableCheck> check);
+    /// The problem of row, or nullptr when it reads fine or nothing was checked.
+    const zelkomo::LineProblem* problemOf(int row) const;
     /// The bytes of row, as read from the file.
     const std::string& rawLine(int row) const;
 
@@ -27,4 +35,5 @@ public:
 
 protected:
     std::shared_ptr<const DataLines> m_lines;
+    std::shared_ptr<const zelkomo::TableCheck> m_check;
 };

@@ -5,6 +5,8 @@
 #include "app/ranking/RankingFilterBar.h"
 #include "app/ranking/RankingModel.h"
 
+#include "search/RankingCsv.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
@@ -328,11 +330,14 @@ void RankingWindow::copySelectedRows() {
                            .arg(grouped(kMaxCopiedRows), grouped(count)));
         return;
     }
+    // The cells of the CSV, a column for each move and formulas kept as text, separated by tabs.
+    const zelkomo::RankingCsv cells(*m_model->store());
     QStringList lines;
     lines.reserve(count);
     for (const auto& [first, last] : merged) {
         for (int row = first; row <= last; ++row)
-            lines.push_back(m_model->rowText(row));
+            lines.push_back(QString::fromStdString(
+                cells.tsvRow(static_cast<std::size_t>(row) + 1, m_model->lineAt(row))));
     }
     QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
 }

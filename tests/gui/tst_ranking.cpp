@@ -117,7 +117,9 @@ void answerSaveDialog(const QString& path) {
 
 QByteArray csvOf(const QStringList& rows) {
     QByteArray bytes = "\xEF\xBB\xBF";
-    bytes += QStringLiteral("順位,段数,コンボ,累計\r\n").toUtf8();
+    bytes += QStringLiteral(
+                 "順位,段数,コンボ,始動技,１発目,２発目,３発目,４発目,５発目,６発目,７発目,８発目,累計\r\n")
+                 .toUtf8();
     for (const QString& row : rows)
         bytes += row.toUtf8() + "\r\n";
     return bytes;
@@ -141,6 +143,7 @@ private slots:
     void filterKeepsTheOrderAndSortKeepsTheFilter();
     void keyboardMovesAndCopies();
     void copyOfTooManyRowsIsRefused();
+    void copyKeepsFormulasAsText();
     void savesTheShownRowsAndNothingElse_data();
     void savesTheShownRowsAndNothingElse();
     void failedSaveShowsABoxAndKeepsTheRows_data();
@@ -352,7 +355,8 @@ void TestRanking::keyboardMovesAndCopies() {
     QTest::keyClick(table, Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(),
-             QStringLiteral("2\t2\t掌底 ソ表\t18\n3\t3\t掌底 ソ表 \"a,b\"\t18"));
+             QStringLiteral("2\t2\t掌底 ソ表\t掌底\tソ表\t\t\t\t\t\t\t\t18\n"
+                            "3\t3\t掌底 ソ表 \"a,b\"\t掌底\tソ表\t\"a,b\"\t\t\t\t\t\t\t18"));
 
     QTest::keyClick(table, Qt::Key_PageDown);
     QCOMPARE(table->currentIndex().row(), 5);
@@ -362,8 +366,19 @@ void TestRanking::keyboardMovesAndCopies() {
     QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
     const QStringList rows = QApplication::clipboard()->text().split(QLatin1Char('\n'));
     QCOMPARE(rows.size(), 6);
-    QCOMPARE(rows.first(), QStringLiteral("1\t2\t掌底 回し蹴り\t25"));
-    QCOMPARE(rows.last(), QStringLiteral("6\t1\t掌底\t10"));
+    QCOMPARE(rows.first(), QStringLiteral("1\t2\t掌底 回し蹴り\t掌底\t回し蹴り\t\t\t\t\t\t\t\t25"));
+    QCOMPARE(rows.last(), QStringLiteral("6\t1\t掌底\t掌底\t\t\t\t\t\t\t\t\t10"));
+}
+
+// A spreadsheet pasted into runs no formula from a move's name; the negative total stays a number.
+void TestRanking::copyKeepsFormulasAsText() {
+    const Ranking ranking(storefill::handStore({{-1, "=1+1", 500}, {0, "@x", -900}}));
+    auto* table = ranking.get<QTableView>("grdRanking");
+    QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("1\t1\t'=1+1\t'=1+1\t\t\t\t\t\t\t\t\t5\n"
+                            "2\t2\t'=1+1 @x\t'=1+1\t'@x\t\t\t\t\t\t\t\t-9"));
 }
 
 void TestRanking::copyOfTooManyRowsIsRefused() {
@@ -422,7 +437,8 @@ void TestRanking::savesTheShownRowsAndNothingElse() {
     QFile file(folder.filePath(QStringLiteral("best.csv")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(),
-             csvOf({QStringLiteral("1,2,掌底 ソ表,18"), QStringLiteral("2,3,\"掌底 ソ表 \"\"a,b\"\"\",18")}));
+             csvOf({QStringLiteral("1,2,掌底 ソ表,掌底,ソ表,,,,,,,,18"),
+                    QStringLiteral("2,3,\"掌底 ソ表 \"\"a,b\"\"\",掌底,ソ表,\"\"\"a,b\"\"\",,,,,,,18")}));
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("best.csv")});
     // The dialog keeps no settings of its own anywhere in the home directory.
