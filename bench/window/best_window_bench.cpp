@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -36,7 +38,8 @@ constexpr int kStarterRow = 2; // 立ち強斬り, whose best combo is 奥義・
 struct Figures {
     double seconds = 0;     // from the search command to the ranking's rows shown
     double walkSeconds = 0; // to the end of the walk
-    long peakMb = 0;        // growth of resident memory's peak over the round
+    long peakMb = 0;        // the peak of resident memory over the round
+    long startMb = 0;       // resident memory at its start
     int rankingRows = 0;
     QString bestTotal;
     QString lastLine;
@@ -69,11 +72,15 @@ Figures run(guitest::WindowFixture& fixture, bool straightforward) {
         if (walkEnd == 0)
             walkEnd = windowbench::MsSince(clock) / 1000.0;
     });
-    // The last run's lines go first, so that they do not count in this round's peak.
+    // The last run's lines and pane go first, and the memory they held back to the system, so that
+    // they do not count in this round's peak.
     ranking.clearStore();
-    QTest::qWait(200);
+    fixture.window().findChild<QPlainTextEdit*>(QStringLiteral("memResult"))->clear();
+    QTest::qWait(1000);
+    malloc_trim(0);
+    Figures figures;
+    figures.startMb = windowbench::ResidentKb() / 1024;
     windowbench::ResetPeakMemory();
-    const long before = windowbench::ResidentKb();
     clock.start();
     fixture.button("btnExec")->click();
     QObject::disconnect(turn);
@@ -82,10 +89,10 @@ Figures run(guitest::WindowFixture& fixture, bool straightforward) {
         walkEnd = windowbench::MsSince(clock) / 1000.0;
     if (!QTest::qWaitFor([&ranking] { return !ranking.isUpdating(); }, 600'000))
         std::fprintf(stderr, "the ranking did not show its rows\n");
-    Figures figures;
     figures.seconds = windowbench::MsSince(clock) / 1000.0;
     figures.walkSeconds = walkEnd;
-    figures.peakMb = (windowbench::PeakKb() - before) / 1024;
+    // The peak itself, not its growth: the pane's memory of the round before is reused, not grown.
+    figures.peakMb = windowbench::PeakKb() / 1024;
     figures.rankingRows = ranking.model()->rowCount();
     if (figures.rankingRows > 0)
         figures.bestTotal = ranking.model()->index(0, RankingModel::TotalColumn).data().toString();
@@ -112,31 +119,35 @@ int main(int argc, char* argv[]) {
     fixture.checkRows(rows);
     windowbench::BoxAnswerer boxes(true);
 
-    std::printf("platform %s; the sample's kaede, %d moves, the starter fixed, positions 1-8 candidates\n",
-                qPrintable(QGuiApplication::platformName()), kMoves);
+    std::printf("platform %s; the sample's kaede, %d moves, the starter fixed, positions 1-8 candidates; "
+                "%ld MB resident before the first round\n",
+                qPrintable(QGuiApplication::platformName()), kMoves, windowbench::ResidentKb() / 1024);
     windowbench::Series bestSeconds;
     windowbench::Series bestPeaks;
     windowbench::Series plainSeconds;
     windowbench::Series plainPeaks;
-    for (int round = 0; round < rounds; ++round) {
-        for (const bool straightforward : {false, true}) {
+    // Every round of one way, then of the other: the run keeps its last store until the next starts,
+    // and the store of the walk would count in the peak of the round after it.
+    for (const bool straightforward : {false, true}) {
+        for (int round = 0; round < rounds; ++round) {
             if (hold && straightforward)
                 continue;
             const Figures f = run(fixture, straightforward);
             std::printf(
-                "round %d, %s: walk %.2f s, %.2f s to the ranking, peak +%ld MB; ranking %d rows, best "
-                "total %s; %s\n",
+                "round %d, %s: walk %.2f s, then %.2f s, %.2f s in all to the ranking; peak resident %ld MB "
+                "(from %ld MB); ranking %d rows, best total %s; %s\n",
                 round + 1, straightforward ? "walk into the store, then sort" : "best search", f.walkSeconds,
-                f.seconds, f.peakMb, f.rankingRows, qPrintable(f.bestTotal), qPrintable(f.lastLine));
+                f.seconds - f.walkSeconds, f.seconds, f.peakMb, f.startMb, f.rankingRows,
+                qPrintable(f.bestTotal), qPrintable(f.lastLine));
             (straightforward ? plainSeconds : bestSeconds).add(f.seconds);
             (straightforward ? plainPeaks : bestPeaks).add(static_cast<double>(f.peakMb));
         }
     }
     bestSeconds.print("best search, seconds to the ranking", "s");
-    bestPeaks.print("best search, peak growth", "MB");
+    bestPeaks.print("best search, peak resident", "MB");
     if (!hold) {
         plainSeconds.print("walk into the store and sort, seconds to the ranking", "s");
-        plainPeaks.print("walk into the store and sort, peak growth", "MB");
+        plainPeaks.print("walk into the store and sort, peak resident", "MB");
         std::printf("ratio: the straightforward way takes %.2f times as long and %.2f times the memory\n",
                     plainSeconds.median() / bestSeconds.median(), plainPeaks.median() / bestPeaks.median());
         return 0;
