@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <stdexcept>
+
 DataLineModel::DataLineModel(QObject* parent)
     : QAbstractListModel(parent), m_lines(std::make_shared<const DataLines>()) {}
 
@@ -11,8 +13,10 @@ void DataLineModel::setLines(std::shared_ptr<const DataLines> lines) {
     endResetModel();
 }
 
-const std::string& DataLineModel::rawLine(int row) const {
-    return m_lines->raw.at(static_cast<std::size_t>(row));
+std::string_view DataLineModel::rawLine(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= m_lines->raw.size())
+        throw std::out_of_range("no such line");
+    return m_lines->raw[static_cast<std::size_t>(row)];
 }
 
 int DataLineModel::rowCount(const QModelIndex& parent) const {
@@ -22,7 +26,7 @@ int DataLineModel::rowCount(const QModelIndex& parent) const {
 QVariant DataLineModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const std::string& line = m_lines->raw[static_cast<std::size_t>(index.row())];
+    const std::string_view line = m_lines->raw[static_cast<std::size_t>(index.row())];
     if (role == Qt::DisplayRole)
         return ShownText(line);
     if (role == Qt::UserRole)

@@ -5,7 +5,7 @@
 #include <QAbstractListModel>
 
 #include <memory>
-#include <string>
+#include <string_view>
 
 /// A read-only list over the lines of one data file: a move table, which the nine fixed-move lists
 /// share, so a large table is held once, not nine times; or the character list. An item shows its
@@ -19,8 +19,8 @@ public:
 
     /// Replaces every item with lines.
     virtual void setLines(std::shared_ptr<const DataLines> lines);
-    /// The bytes of row, as read from the file.
-    const std::string& rawLine(int row) const;
+    /// The bytes of row, as read from the file; valid while the model keeps its lines.
+    std::string_view rawLine(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

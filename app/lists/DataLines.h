@@ -1,16 +1,17 @@
 #pragma once
 
+#include "data/LineList.h"
+
 #include <QString>
 
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 /// The lines of a data file (a move table or the character list), the bytes as read, which the
 /// search uses. Shared, unchanged, by every list that shows them.
 struct DataLines {
-    std::vector<std::string> raw;
+    zelkomo::LineList raw;
     /// Bytes of the longest line: its width in half-width columns.
     std::size_t widestBytes = 0;
 };

@@ -154,7 +154,7 @@ double itemByItemStartUpMs(const std::string& chrPath) {
     auto* box = new QComboBox(&window);
     box->setGeometry(8, 13, 289, 20);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    for (const std::string& line : zelkomo::LoadLines(chrPath))
+    for (const std::string_view line : zelkomo::LoadLines(chrPath))
         box->addItem(FromShiftJis(line), QByteArray(line.data(), static_cast<qsizetype>(line.size())));
     box->setCurrentIndex(-1);
     window.show();
