@@ -1,5 +1,6 @@
-// Hostile folders, each made by the test: files that stream without end, files over their limit,
-// sparse files, a folder with a Shift-JIS name, lines of 1 MB, a list of a million characters. What
+// Hostile folders, each made by the test: files that stream without end, files over their limit of
+// bytes or of lines, sparse files, a folder with a Shift-JIS name, lines of 1 MB, a list of a million
+// characters. What
 // the user sees: the boxes and their text, whole and within the screen, or the window with its lists;
 // and a choice that loads nothing leaves the lists as they were.
 #include "GuiTestSupport.h"
@@ -176,6 +177,11 @@ Box tooLarge(const QString& file) {
                  QStringLiteral(" は上限の 64 MiB（67,108,864 バイト）を超えるため開けません."));
 }
 
+Box tooManyLines(const QString& file) {
+    return error(QStringLiteral("ﾌｧｲﾙ %1/") + file +
+                 QStringLiteral(" は上限の 1,000,000 行を超えるため開けません."));
+}
+
 const Box kSettingsIgnored{
     QMessageBox::NoIcon,
     QStringLiteral("設定ファイル %1/zelkomo.ini は上限の 1 MiB（1,048,576 バイト）を超えるため"
@@ -324,6 +330,31 @@ void TestHostileFolders::folders_data() {
         << Boxes() << 1'000'000 << kDefaultRates << QList<int>{999'999, 0}
         << Boxes{loads, {QMessageBox::NoIcon, QStringLiteral("技表データファイルが見つかりません")}}
         << QList<int>{1, 1};
+    QTest::newRow("a million characters and one more")
+        << QByteArray() << Entries{{"chr.txt", Entry::Bytes, million + "c1000000\r\n"}, kaedeMoves}
+        << Boxes{tooManyLines("chr.txt")} << 0 << kDefaultRates << QList<int>() << Boxes() << QList<int>();
+
+    // Within the limit of bytes, but all lines: 67,108,864 empty lines, 33,554,432 lines of one byte.
+    const QByteArray breaks(kDataLimit, '\n');
+    const QByteArray oneByteLines = QByteArray("a\n").repeated(kDataLimit / 2);
+    QTest::newRow("chr.txt of 64 MiB of line breaks")
+        << QByteArray() << Entries{{"chr.txt", Entry::Bytes, breaks}, kaedeMoves}
+        << Boxes{tooManyLines("chr.txt")} << 0 << kDefaultRates << QList<int>() << Boxes() << QList<int>();
+    QTest::newRow("chr.txt of 64 MiB of one-byte lines")
+        << QByteArray() << Entries{{"chr.txt", Entry::Bytes, oneByteLines}, kaedeMoves}
+        << Boxes{tooManyLines("chr.txt")} << 0 << kDefaultRates << QList<int>() << Boxes() << QList<int>();
+    QTest::newRow("move tables of 64 MiB of line breaks and of one-byte lines")
+        << QByteArray()
+        << Entries{{"chr.txt", Entry::Bytes, joined({kaede, bad, sjis("one     一")})},
+                   kaedeMoves,
+                   {"bad.txt", Entry::Bytes, breaks},
+                   {"one.txt", Entry::Bytes, oneByteLines}}
+        << Boxes() << 3 << kDefaultRates << QList<int>{0, 1, 2, 0}
+        << Boxes{loads, tooManyLines("bad.txt"), tooManyLines("one.txt"), loads} << QList<int>{3, 3, 3, 3};
+    QTest::newRow("move table at its line limit")
+        << QByteArray()
+        << Entries{kaedeList, {"bad.txt", Entry::Bytes, joined({moveLine("悪", "1")}).repeated(1'000'000)}}
+        << Boxes() << 2 << kDefaultRates << QList<int>{1} << Boxes{loads} << QList<int>{1'000'000};
 }
 
 void TestHostileFolders::folders() {
