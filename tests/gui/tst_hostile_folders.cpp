@@ -7,6 +7,7 @@
 
 #include "app/WrappedText.h"
 
+#include "data/DataDirectory.h"
 #include "data/Unitini.h"
 
 #include <QAbstractButton>
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListView>
+#include <QScopeGuard>
 #include <QScreen>
 
 #include <dirent.h>
@@ -21,7 +23,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
 
 using namespace guitest;
 
@@ -227,6 +233,8 @@ private slots:
     void folders_data();
     void folders();
     void longLinesShowTheirStart();
+    void dataFolderNamedInShiftJis_data();
+    void dataFolderNamedInShiftJis();
 };
 
 void TestHostileFolders::folders_data() {
@@ -447,6 +455,64 @@ void TestHostileFolders::longLinesShowTheirStart() {
     choose(window.MoveBoxes[0], 1);
     QCOMPARE(QByteArray::fromStdString(window.searchRun().FixedMoveLine(0)), longMove);
     QVERIFY(watcher.boxes().isEmpty());
+}
+
+void TestHostileFolders::dataFolderNamedInShiftJis_data() {
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QByteArray>("dataFolder"); // under the folder named in Shift-JIS
+    QTest::addColumn<bool>("overLineLimit");
+    for (const bool over : {false, true}) {
+        const char* shape = over ? ", chr.txt over its line limit" : "";
+        QTest::addRow("XDG_DATA_HOME%s", shape) << QByteArray("XDG_DATA_HOME") << QByteArray() << over;
+        QTest::addRow("XDG_DATA_DIRS%s", shape) << QByteArray("XDG_DATA_DIRS") << QByteArray() << over;
+        QTest::addRow("HOME%s", shape) << QByteArray("HOME") << QByteArray("/.local/share") << over;
+    }
+}
+
+// The data folders come from the environment's bytes: a folder named in Shift-JIS, given on any of
+// the three routes, supplies the files, and a box names the file read there.
+void TestHostileFolders::dataFolderNamedInShiftJis() {
+    QFETCH(QByteArray, variable);
+    QFETCH(QByteArray, dataFolder);
+    QFETCH(bool, overLineLimit);
+
+    const Folder own({});
+    const Folder named(sjis("データ"));
+    const std::string root = named.bytes();
+    const auto removeInside = qScopeGuard([&root] {
+        std::error_code ignored;
+        std::filesystem::remove_all(root + "/zelkomo", ignored);
+        std::filesystem::remove_all(root + "/.local", ignored);
+    });
+    const std::string zelkomo = root + dataFolder.toStdString() + "/zelkomo";
+    QVERIFY(std::filesystem::create_directories(zelkomo));
+    const QByteArray list = overLineLimit ? QByteArray(1'000'001, '\n') : joined({sjis("kaede   楓")});
+    std::ofstream(zelkomo + "/chr.txt", std::ios::binary).write(list.constData(), list.size());
+
+    const QByteArray saved[] = {qgetenv("HOME"), qgetenv("XDG_DATA_HOME"), qgetenv("XDG_DATA_DIRS")};
+    qputenv("HOME", "/nonexistent");
+    qputenv("XDG_DATA_HOME", "");
+    qputenv("XDG_DATA_DIRS", "/nonexistent");
+    qputenv(variable, QByteArray(variable == "XDG_DATA_DIRS" ? "/nonexistent:" : "") + root.c_str());
+    const std::vector<std::string> dirs = zelkomo::XdgDataDirectories();
+    qputenv("HOME", saved[0]);
+    qputenv("XDG_DATA_HOME", saved[1]);
+    qputenv("XDG_DATA_DIRS", saved[2]);
+
+    BoxWatcher watcher;
+    TMainForm window(zelkomo::ChooseDataDirectory(own.bytes(), dirs));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(zelkomo::ProgramDir, zelkomo + "/");
+    if (overLineLimit) {
+        Box box = tooManyLines(QStringLiteral("zelkomo/chr.txt"));
+        box.text = box.text.arg(named.shown() + QString::fromLatin1(dataFolder));
+        QCOMPARE(watcher.boxes(), Boxes{box});
+        QCOMPARE(child<QComboBox>(window, "cmbChr")->count(), 0);
+    } else {
+        QCOMPARE(watcher.boxes(), Boxes());
+        QCOMPARE(child<QComboBox>(window, "cmbChr")->count(), 1);
+    }
 }
 
 QTEST_MAIN(TestHostileFolders)
