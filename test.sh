@@ -1,38 +1,110 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: once in a normal build, once
-# built with AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzzer for a short while, then
-# the packages and the code checks (clang-format, clang-tidy).
-# ZELKOMO_FUZZ_SECONDS sets the time of each fuzzer (default 20; 0 skips them).
+# Installs what is missing, then builds and checks Zelkomo in named stages:
+#
+#   ./test.sh                 every stage, in the order below
+#   ./test.sh STAGE...        only the stages named, in the order given
+#   ./test.sh --list          the stages and what each does
+#
+# Setting ZELKOMO_<STAGE>=0 skips a stage (ZELKOMO_FUZZ=0, ZELKOMO_PACKAGE=0, ...);
+# ZELKOMO_FUZZ_SECONDS sets the time of each fuzzer (default 20; 0 skips them too). Every build of
+# these stages treats a compiler warning as an error.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-tools/install-deps.sh --test
 jobs=$(nproc)
-fuzz_seconds=${ZELKOMO_FUZZ_SECONDS:-20}
 export QT_QPA_PLATFORM=offscreen
+export ZELKOMO_WERROR=ON
 
-echo "== normal build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DZELKOMO_BENCHMARKS=ON
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+stage_names=()
+stage_titles=()
+# Declares a stage: its name, and what it does in a few words. The stage itself is the function
+# stage_<name>, written right after its declaration; a stage is added with these two alone.
+stage() {
+    stage_names+=("$1")
+    stage_titles+=("$2")
+}
+skipped=()
+# Ends the stage that calls it without running it, saying why.
+skip() {
+    echo "   skipped: $*"
+    skipped+=("$current")
+}
 
-echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELKOMO_SANITIZE=ON -DBUILD_TESTING=ON -DZELKOMO_BENCHMARKS=OFF
-cmake --build build-asan -j "$jobs"
-# The first report ends the test that made it, and so fails the run.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
-    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs"
+stage quick "a normal build (build/) and every test: GoogleTest for the core, Qt Test for the window"
+stage_quick() {
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DZELKOMO_BENCHMARKS=ON \
+        -DZELKOMO_WERROR=ON
+    cmake --build build -j "$jobs"
+    ctest --test-dir build --output-on-failure -j "$jobs"
+}
 
-if [ "$fuzz_seconds" -gt 0 ]; then
-    echo "== fuzzers, ${fuzz_seconds} s each"
-    fuzz/run.sh "$fuzz_seconds" build-fuzz
+stage asan "the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
+stage_asan() {
+    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELKOMO_SANITIZE=ON -DBUILD_TESTING=ON \
+        -DZELKOMO_BENCHMARKS=OFF -DZELKOMO_WERROR=ON
+    cmake --build build-asan -j "$jobs"
+    # The first report ends the test that made it, and so fails the run.
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+        UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+        ctest --test-dir build-asan --output-on-failure -j "$jobs"
+}
+
+stage fuzz "each fuzzer of fuzz/fuzzers.txt for a while (build-fuzz/)"
+stage_fuzz() {
+    local seconds=${ZELKOMO_FUZZ_SECONDS:-20}
+    if [ "$seconds" -eq 0 ]; then
+        skip "ZELKOMO_FUZZ_SECONDS=0"
+        return
+    fi
+    echo "   ${seconds} s each"
+    fuzz/run.sh "$seconds" build-fuzz
+}
+
+stage package "the .deb and the portable .tar.gz, built as a packager builds them (build-package/)"
+stage_package() {
+    # See tools/check-packages.sh for what is checked.
+    tools/check-packages.sh build-package "$jobs"
+}
+
+stage lint "clang-format over every tracked C++ file, clang-tidy over our sources (build-tidy/)"
+stage_lint() {
+    # Any finding fails the run.
+    tools/check-code.sh build-tidy "$jobs"
+}
+
+usage() {
+    echo "usage: $0 [--list | STAGE...]" >&2
+    echo "stages: ${stage_names[*]}" >&2
+    exit 2
+}
+
+if [ "${1:-}" = "--list" ]; then
+    for i in "${!stage_names[@]}"; do
+        printf '%-8s %s\n' "${stage_names[$i]}" "${stage_titles[$i]}"
+    done
+    exit 0
 fi
+chosen=("$@")
+[ ${#chosen[@]} -gt 0 ] || chosen=("${stage_names[@]}")
+for name in "${chosen[@]}"; do
+    [[ " ${stage_names[*]} " == *" $name "* ]] || usage
+done
 
-# Built as a packager builds it, without the tests; see tools/check-packages.sh for what is checked.
-echo "== packages: the .deb and the portable .tar.gz"
-tools/check-packages.sh build-package "$jobs"
-
-# clang-format over every tracked C++ file and clang-tidy over our sources; any finding fails the run.
-echo "== code checks: clang-format and clang-tidy"
-tools/check-code.sh build-tidy "$jobs"
+tools/install-deps.sh --test
+for name in "${chosen[@]}"; do
+    for i in "${!stage_names[@]}"; do
+        [ "${stage_names[$i]}" = "$name" ] && echo "== $name: ${stage_titles[$i]}"
+    done
+    current=$name
+    switch="ZELKOMO_${name^^}"
+    if [ "${!switch:-1}" = 0 ]; then
+        skip "$switch=0"
+        continue
+    fi
+    "stage_$name"
+done
+ran=()
+for name in "${chosen[@]}"; do
+    [[ " ${skipped[*]} " == *" $name "* ]] || ran+=("$name")
+done
+echo "== passed: ${ran[*]:-nothing}${skipped[*]:+; skipped: ${skipped[*]}}"

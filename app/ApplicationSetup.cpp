@@ -1,6 +1,5 @@
 #include "app/ApplicationSetup.h"
 
-#include "app/MessageBox.h"
 #include "app/lists/CompactItemDelegate.h"
 
 #include <QAbstractItemView>

@@ -1,5 +1,8 @@
 #pragma once
 
+/// The application title: the window caption and the caption of every box.
+inline constexpr char kApplicationTitle[] = "Zelkomo";
+
 /// The reverse-DNS id of the desktop entry, the AppStream metadata and the icon.
 inline constexpr char kDesktopFileName[] = "org.zelkomo.Zelkomo";
 

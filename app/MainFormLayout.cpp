@@ -1,8 +1,9 @@
 #include "app/Unit1.h"
 
 #include "app/AccessibleControls.h"
+#include "app/ApplicationSetup.h"
+#include "app/Commands.h"
 #include "app/Glyphs.h"
-#include "app/MessageBox.h"
 #include "app/WindowFont.h"
 #include "app/lists/CompactItemDelegate.h"
 #include "app/lists/DataLineModel.h"
@@ -10,6 +11,7 @@
 #include "app/run/ResultPane.h"
 #include "app/run/SearchProgressBar.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -67,6 +69,30 @@ void TMainForm::setupWindow() {
     m_candidateModel = new MoveCheckModel(this);
 }
 
+/// One action per command of the main window. They are the window's own, so their shortcuts work
+/// wherever the focus is in it, also during a run, whose progress reports process events.
+void TMainForm::createCommands() {
+    const auto command = [this](const char* name, const QString& text, const QList<QKeySequence>& keys,
+                                const char* glyph) {
+        QAction* action = CreateCommand(this, name, text, keys);
+        action->setIcon(GlyphIcon(QString::fromLatin1(glyph)));
+        addAction(action);
+        return action;
+    };
+    actExit =
+        command("actExit", QStringLiteral("終了"), {QKeySequence(Qt::CTRL | Qt::Key_Q)}, ":/glyphs/exit.svg");
+    actExec = command("actExec", QStringLiteral("検索実行"),
+                      {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return),
+                       QKeySequence(Qt::CTRL | Qt::Key_Enter)},
+                      ":/glyphs/exec.svg");
+    actCancel = command("actCancel", QStringLiteral("キャンセル"), {QKeySequence(Qt::Key_Escape)},
+                        ":/glyphs/cancel.svg");
+    actRanking = command("actRanking", QStringLiteral("ランキング"), {QKeySequence(Qt::CTRL | Qt::Key_R)},
+                         ":/glyphs/ranking.svg");
+    actProperty = command("actProperty", QStringLiteral("プロパティ"),
+                          {QKeySequence(Qt::CTRL | Qt::Key_Comma)}, ":/glyphs/property.svg");
+}
+
 void TMainForm::createToolBar() {
     Panel1 = new QFrame(this);
     SetAccessibleRole(Panel1, QAccessible::ToolBar);
@@ -75,23 +101,12 @@ void TMainForm::createToolBar() {
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setGeometry(0, 0, width(), 29);
 
-    btnExit = createToolButton("btnExit", {8, 2, 33, 25}, QStringLiteral(":/glyphs/exit.svg"));
-    btnExit->setToolTip(QStringLiteral("終了"));
-    btnExit->setAccessibleName(QStringLiteral("終了"));
-    btnExec = createToolButton("btnExec", {56, 2, 81, 25}, QStringLiteral(":/glyphs/exec.svg"));
-    btnExec->setText(QStringLiteral("検索実行"));
+    btnExit = createToolButton("btnExit", {8, 2, 33, 25}, actExit);
+    btnExec = createToolButton("btnExec", {56, 2, 81, 25}, actExec);
     btnExec->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    btnExec->setAccessibleName(QStringLiteral("検索実行"));
-    btnCancel = createToolButton("btnCancel", {138, 2, 23, 25}, QStringLiteral(":/glyphs/cancel.svg"));
-    btnCancel->setToolTip(QStringLiteral("キャンセル"));
-    btnCancel->setAccessibleName(QStringLiteral("キャンセル"));
-    btnProperty = createToolButton("btnProperty", {194, 2, 23, 25}, QStringLiteral(":/glyphs/property.svg"));
-    btnProperty->setToolTip(QStringLiteral("プロパティ"));
-    btnProperty->setAccessibleName(QStringLiteral("プロパティ"));
-    btnProperty->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    btnRanking = createToolButton("btnRanking", {168, 2, 23, 25}, QStringLiteral(":/glyphs/ranking.svg"));
-    btnRanking->setToolTip(QStringLiteral("ランキング"));
-    btnRanking->setAccessibleName(QStringLiteral("ランキング"));
+    btnCancel = createToolButton("btnCancel", {138, 2, 23, 25}, actCancel);
+    btnProperty = createToolButton("btnProperty", {194, 2, 23, 25}, actProperty);
+    btnRanking = createToolButton("btnRanking", {168, 2, 23, 25}, actRanking);
 
     lblInfo1 = createProgressLabel(Panel1, "lblInfo1", QStringLiteral("技数"), {232, 9}, 56);
     lblInfo2 = createProgressLabel(Panel1, "lblInfo2", QStringLiteral("位置"), {288, 9}, 32);
@@ -213,12 +228,13 @@ QComboBox* TMainForm::createDropDown(QWidget* parent, const QString& name, const
     return box;
 }
 
-QToolButton* TMainForm::createToolButton(const char* name, const QRect& geometry, const QString& glyph) {
+QToolButton* TMainForm::createToolButton(const char* name, const QRect& geometry, QAction* command) {
     auto* button = new QToolButton(Panel1);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
     button->setAutoRaise(true);
-    button->setIcon(GlyphIcon(glyph));
+    button->setDefaultAction(command);
+    button->setAccessibleName(command->text());
     button->setIconSize(kGlyphSize);
     // Flat tool buttons take no keyboard focus; the keyboard reaches them through shortcuts.
     button->setFocusPolicy(Qt::NoFocus);

@@ -4,9 +4,6 @@
 
 class QWidget;
 
-/// The application title: the window caption and the caption of every box.
-inline constexpr char kApplicationTitle[] = "Zelkomo";
-
 enum class MessageBoxKind {
     Plain, ///< no icon, centred on the screen: the program's own messages
     Error, ///< critical icon: a failure

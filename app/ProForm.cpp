@@ -3,7 +3,6 @@
 #include "app/MessageBox.h"
 #include "app/WindowFont.h"
 
-#include "data/Unitini.h"
 #include "search/Damage.h"
 
 #include <QGroupBox>
@@ -146,22 +145,17 @@ QLineEdit* ProForm::createField(QWidget* parent, int field, QPoint place) {
     return edit;
 }
 
-void ProForm::setVisible(bool visible) {
-    if (visible && !isVisible())
-        loadSettings();
-    QDialog::setVisible(visible);
-}
-
-void ProForm::loadSettings() {
+void ProForm::setValues(const CorrectionSettingsRec& rates, CalcMethod method) {
+    m_values = {rates, method};
     for (int field = 0; field < kFieldCount; ++field) {
         Field& f = m_fields[static_cast<std::size_t>(field)];
-        f.loaded = rateOf(CorrectionSettings, kRateFields[field]);
+        f.loaded = rateOf(m_values.rates, kRateFields[field]);
         f.edited = false;
         const bool shown = f.loaded >= 0 && f.loaded <= kLargestShown;
         f.edit->setText(shown ? QString::fromStdString(HundredthsText(f.loaded)) : QString());
         markHeld(field, !shown);
     }
-    (CalculationMethod == CalcMethod::KeepFractions ? rbtKeepFractions : rbtTruncate)->setChecked(true);
+    (method == CalcMethod::KeepFractions ? rbtKeepFractions : rbtTruncate)->setChecked(true);
     m_fields.front().edit->setFocus();
     m_fields.front().edit->selectAll();
 }
@@ -189,13 +183,11 @@ void ProForm::fieldEdited(int field) {
 }
 
 void ProForm::accept() {
-    CorrectionSettingsRec settings = CorrectionSettings;
+    CorrectionSettingsRec rates = m_values.rates;
     for (int field = 0; field < kFieldCount; ++field) {
         const Field& f = m_fields[static_cast<std::size_t>(field)];
-        if (!f.edited) {
-            rateOf(settings, kRateFields[field]) = f.loaded;
+        if (!f.edited)
             continue;
-        }
         if (!f.edit->hasAcceptableInput()) {
             ShowMessageBox(this, MessageBoxKind::Plain,
                            QStringLiteral("「%1」は 9.99 の形（例: 1.25）で入力してください")
@@ -204,9 +196,8 @@ void ProForm::accept() {
             f.edit->selectAll();
             return;
         }
-        rateOf(settings, kRateFields[field]) = fieldRate(*f.edit);
+        rateOf(rates, kRateFields[field]) = fieldRate(*f.edit);
     }
-    CorrectionSettings = settings;
-    CalculationMethod = rbtKeepFractions->isChecked() ? CalcMethod::KeepFractions : CalcMethod::Truncate;
+    m_values = {rates, rbtKeepFractions->isChecked() ? CalcMethod::KeepFractions : CalcMethod::Truncate};
     QDialog::accept();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "data/CorrectionSettings.h"
+#include "search/Damage.h"
+
 #include <QDialog>
 
 #include <array>
@@ -11,30 +14,38 @@ class QPushButton;
 class QRadioButton;
 
 /// The properties dialog: the correction rates other than the normal starter rate, and the
-/// calculation method, for the rest of the session. It opens on the values in force; OK makes the
-/// fields' values and the chosen method those of every later search; cancel and the close box keep
-/// everything as it was. Nothing is written to a file.
+/// calculation method. It opens on the values it was given; OK takes the fields' values and the chosen
+/// method as its values, which the caller applies; cancel and the close box leave them as they were
+/// given. Nothing is written to a file.
 ///
-/// A field takes a rate in the form 9.99. A value in force that the form cannot show (negative, or
-/// above 9.99) leaves its field empty, marked and with the value in its tooltip, and stays exactly as
-/// it is unless the user types into that field.
+/// A field takes a rate in the form 9.99. A value given that the form cannot show (negative, or above
+/// 9.99) leaves its field empty, marked and with the value in its tooltip, and stays exactly as it is
+/// unless the user types into that field.
 class ProForm : public QDialog {
     Q_OBJECT
 
 public:
     static constexpr int kFieldCount = 13;
 
+    struct Values {
+        zelkomo::CorrectionSettingsRec rates;
+        zelkomo::CalcMethod method = zelkomo::CalcMethod::Truncate;
+    };
+
     explicit ProForm(QWidget* parent = nullptr);
 
-    /// Showing the dialog loads the values in force into it.
-    void setVisible(bool visible) override;
-    /// OK: refuses, with a box, a typed field that is not complete; otherwise applies and closes.
+    /// Loads the rates in force and the method of the session into the dialog.
+    void setValues(const zelkomo::CorrectionSettingsRec& rates, zelkomo::CalcMethod method);
+    /// The values of the last OK; until then, those given to setValues.
+    Values values() const { return m_values; }
+    /// OK: refuses, with a box, a typed field that is not complete; otherwise takes the values and
+    /// closes.
     void accept() override;
 
 private:
     struct Field {
         QLineEdit* edit = nullptr;
-        int32_t loaded = 0;  // the value in force when the dialog opened
+        int32_t loaded = 0;  // the value given by setValues
         bool edited = false; // the user typed into the field since then
     };
 
@@ -44,11 +55,11 @@ private:
     void createButtons();
     QLineEdit* createField(QWidget* parent, int field, QPoint place);
 
-    void loadSettings();
     void markHeld(int field, bool held);
     void fieldEdited(int field);
 
     std::array<Field, kFieldCount> m_fields;
+    Values m_values;
     QGroupBox* grpHit = nullptr;
     QGroupBox* grpAirHit = nullptr;
     QGroupBox* rgpMethod = nullptr;

@@ -20,18 +20,17 @@
 #include "search/ComboSearch.h"
 #include "search/ComboStore.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QListView>
 #include <QLocale>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QShortcut>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -56,13 +55,16 @@ int popupFrame(const QAbstractItemView* list) {
 TMainForm::TMainForm(const std::string& programDir, QWidget* parent)
     : QWidget(parent), m_programDir(programDir) {
     setupWindow();
+    createCommands();
     createToolBar();
     createCharacterBox();
     createPages();
     m_run = new SearchRun(*this, SelBoxes, MoveBoxes, *m_moveListModel, *memResult);
     m_ranking = new RankingWindow(this);
+    // The main window's commands work from the ranking window too; cancel is not among them, since
+    // Esc closes the ranking window there.
+    m_ranking->addActions({actExec, actExit, actRanking, actProperty});
     connectHandlers();
-    createShortcuts();
     FormCreate();
     m_proForm = new ProForm(this);
 }
@@ -74,13 +76,12 @@ void TMainForm::connectHandlers() {
     const auto guarded = [this](void (TMainForm::*handler)()) {
         return [this, handler] { RunGuarded(this, [this, handler] { (this->*handler)(); }); };
     };
-    connect(btnExit, &QToolButton::clicked, this, guarded(&TMainForm::btnExitClick));
-    connect(btnExec, &QToolButton::clicked, this, guarded(&TMainForm::btnExecClick));
-    connect(btnCancel, &QToolButton::clicked, this, guarded(&TMainForm::btnCancelClick));
-    connect(btnProperty, &QToolButton::clicked, this, guarded(&TMainForm::btnPropertyClick));
-    connect(btnRanking, &QToolButton::clicked, this, guarded(&TMainForm::btnRankingClick));
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this), &QShortcut::activated, this,
-            guarded(&TMainForm::btnRankingClick));
+    // A disabled command does nothing, from its button or its shortcut: F5 while a search runs.
+    connect(actExit, &QAction::triggered, this, guarded(&TMainForm::btnExitClick));
+    connect(actExec, &QAction::triggered, this, guarded(&TMainForm::btnExecClick));
+    connect(actCancel, &QAction::triggered, this, guarded(&TMainForm::btnCancelClick));
+    connect(actProperty, &QAction::triggered, this, guarded(&TMainForm::btnPropertyClick));
+    connect(actRanking, &QAction::triggered, this, guarded(&TMainForm::btnRankingClick));
     // Only the user's choice counts, never an index the code sets.
     connect(cmbChr, &QComboBox::activated, this, guarded(&TMainForm::cmbChrChange));
     for (QComboBox* box : cmbSel) {
@@ -88,20 +89,12 @@ void TMainForm::connectHandlers() {
                 [this, box] { RunGuarded(this, [this, box] { cmbSel1Change(box); }); });
     }
     connect(m_run, &SearchRun::progressShown, this, &TMainForm::showProgress);
-}
-
-void TMainForm::createShortcuts() {
-    // Each shortcut clicks its button, so it does only what the button would do now: F5 does nothing
-    // while a search runs, Esc nothing when none does. They also work during a run, whose progress
-    // reports process events.
-    const auto clickOn = [this](QToolButton* button, const QList<QKeySequence>& keys) {
-        for (const QKeySequence& key : keys)
-            connect(new QShortcut(key, this), &QShortcut::activated, button, &QToolButton::click);
-    };
-    clickOn(btnExec, {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return),
-                      QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    clickOn(btnCancel, {QKeySequence(Qt::Key_Escape)});
-    clickOn(btnExit, {QKeySequence(Qt::CTRL | Qt::Key_Q)});
+    // The end of a run runs under the guard too: it decodes the store's moves for the ranking.
+    connect(m_run, &SearchRun::finished, this,
+            [this](const std::shared_ptr<const ComboStore>& store, SearchRun::StopReason reason) {
+                RunGuarded(this, [&] { runFinished(*store, reason); });
+                RunGuarded(this, [&] { m_ranking->setStore(store); });
+            });
 }
 
 void TMainForm::FormCreate() {
@@ -194,18 +187,16 @@ void TMainForm::btnExecClick() {
                            .arg(checked.size()));
         return;
     }
-    // Gathered aside first: a line that fails to convert leaves the table and the window as they were.
-    std::vector<WazaTableRec> candidates;
-    candidates.reserve(checked.size());
+    // Gathered into the run's setup, not the search: a line that fails to convert leaves the
+    // candidate table and the window as they were.
+    RunSetup run;
+    run.candidates.reserve(checked.size());
     for (int row : checked)
-        candidates.push_back(MakeWazaTableRec(m_candidateModel->rawLine(row)));
+        run.candidates.push_back(MakeWazaTableRec(m_candidateModel->rawLine(row)));
 
     ptbMain->setCurrentWidget(TabSheet3);
-    ComboSearch& search = ProgramSearch();
-    std::move(candidates.begin(), candidates.end(), search.WazaTable.begin());
-    search.WazaCount = static_cast<int>(candidates.size());
     memResult->clearLines();
-    RunSearch();
+    RunSearch(std::move(run));
 }
 
 void TMainForm::btnExitClick() {
@@ -220,75 +211,85 @@ void TMainForm::btnPropertyClick() {
     // The rates of a run are taken when it starts; the dialog never opens in the middle of one.
     if (m_run->isRunning())
         return;
-    m_proForm->exec();
+    m_proForm->setValues(CorrectionSettings, m_method);
+    if (m_proForm->exec() != QDialog::Accepted)
+        return;
+    const ProForm::Values values = m_proForm->values();
+    CorrectionSettings = values.rates;
+    m_method = values.method;
 }
 
 void TMainForm::btnRankingClick() {
     m_ranking->showAndRaise();
 }
 
-void TMainForm::RunSearch() {
-    ComboSearch& search = ProgramSearch();
+void TMainForm::RunSearch(RunSetup run) {
     setRunning(true);
-    // However the run ends, the window comes back to its after-a-run state.
+    // Only the buttons and the cursor come back here, however the handler ends: the guard's
+    // destructor may not throw. The rest of the end of a run is the walk's last step (runFinished).
     const auto restore = qScopeGuard([this] { setRunning(false); });
-    lblInfo1->setText(QStringLiteral("技数:") + QString::number(search.WazaCount));
+    const QString count = QString::number(run.candidates.size());
+    lblInfo1->setText(QStringLiteral("技数:") + count);
     lblInfo3->setText(QStringLiteral("----"));
-    m_ranking->clearStore(); // the last run's lines go, so that begin() can free them aside
-    m_run->begin();
+    m_ranking->clearStore(); // the last run's lines go, so that open() can free them aside
+    m_run->open();
     QCoreApplication::processEvents(); // paints the new states; a cancel now ends the run at once
-    memResult->appendLine(QStringLiteral("検索する技数:") + QString::number(search.WazaCount));
-    // The rates and the method of a run are taken now; the properties dialog cannot open before it ends.
-    search.PositionRate = PositionRatesFor(cmbHit1->currentIndex(), CorrectionSettings);
-    search.Method = CalculationMethod;
-    search.ProgressCount = 0;
+    memResult->appendLine(QStringLiteral("検索する技数:") + count);
+    // The hit state is read now, after the events; the properties dialog cannot open before the run ends.
+    run.rates = PositionRatesFor(cmbHit1->currentIndex(), CorrectionSettings);
+    run.method = m_method;
+    run.storeLimit = m_storeLimit;
+    m_run->begin(run);
     m_run->walk();
-    writeClosingLines();
     memResult->setFocus(); // not the character list, where an arrow key would reload the character
 }
 
-/// The search button disabled, cancel enabled and the hourglass on while a run is active; the
-/// after-a-run state when it ends, and a close asked for during the run happens then.
+/// The search and properties commands disabled, cancel enabled and the hourglass on while a run is
+/// active, and back when it ends: the one place of their enabled state. Nothing here throws: it
+/// runs in the guard of RunSearch.
 void TMainForm::setRunning(bool running) {
-    if (!running) {
-        m_run->finish();
-        m_ranking->setStore(m_run->store());
-        prbSearch->clear();
-        lblInfo1->setText(QString());
-        lblInfo2->setText(QString());
-        lblInfo3->setText(QString());
-    }
-    btnExec->setEnabled(!running);
-    btnProperty->setEnabled(!running);
-    btnCancel->setEnabled(running);
-    if (running) {
+    actExec->setEnabled(!running);
+    actProperty->setEnabled(!running);
+    actCancel->setEnabled(running);
+    if (running)
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        return;
-    }
-    QApplication::restoreOverrideCursor();
-    if (m_run->stopReason() == SearchRun::StopReason::Close)
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
-void TMainForm::writeClosingLines() {
+/// The closing lines, unless a failure ended the run, and the tool bar as after a run.
+void TMainForm::runFinished(const ComboStore& store, SearchRun::StopReason reason) {
+    // First, so that a failure below cannot keep the window open.
+    if (reason == SearchRun::StopReason::Close)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    if (reason != SearchRun::StopReason::Failure)
+        writeClosingLines(store, reason);
+    prbSearch->clear();
+    lblInfo1->setText(QString());
+    lblInfo2->setText(QString());
+    lblInfo3->setText(QString());
+}
+
+void TMainForm::writeClosingLines(const ComboStore& store, SearchRun::StopReason reason) {
     const QLocale numbers(QLocale::English);           // 12,356,631
     const int shownLines = memResult->lineCount() - 1; // the header is not a combo line
     QString closing;
-    if (m_run->stopReason() == SearchRun::StopReason::StoreFull) {
+    if (reason == SearchRun::StopReason::StoreFull) {
         closing = QStringLiteral("ランキングの上限 %1 行に達したため、検索を打ち切りました")
-                      .arg(numbers.toString(static_cast<qulonglong>(m_run->storeLimit())));
+                      .arg(numbers.toString(static_cast<qulonglong>(store.limit())));
     } else {
-        closing =
-            ProgramSearch().CancelFlag ? QStringLiteral("キャンセルされました") : QStringLiteral("終了");
+        closing = reason == SearchRun::StopReason::None ? QStringLiteral("終了")
+                                                        : QStringLiteral("キャンセルされました");
     }
     if (m_run->paneOverflowed()) {
-        closing += QStringLiteral("（%1 行が見つかりました。結果欄には最初の %2 行を表示しています。"
-                                  "すべての行はランキングにあります）")
-                       .arg(numbers.toString(static_cast<qulonglong>(m_run->store()->size())),
-                            numbers.toString(shownLines));
+        closing +=
+            QStringLiteral("（%1 行が見つかりました。結果欄には最初の %2 行を表示しています。"
+                           "すべての行はランキングにあります）")
+                .arg(numbers.toString(static_cast<qulonglong>(store.size())), numbers.toString(shownLines));
     }
     memResult->appendLine(QString());
     memResult->appendLine(closing);
+    memResult->flush();
 }
 
 void TMainForm::showProgress(int position, int candidate, const SearchRun::Progress& progress) {

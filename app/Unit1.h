@@ -10,6 +10,7 @@
 #include <string>
 
 class MoveCheckModel;
+class QAction;
 class DataLineModel;
 class ProForm;
 class QComboBox;
@@ -42,6 +43,8 @@ public:
 
     /// Lines the results pane holds at most, header and closing lines included.
     void setResultCapacity(int lines);
+    /// Lines the store of the next runs holds at most.
+    void setStoreLimit(std::size_t lines) { m_storeLimit = lines; }
 
     /// The position tables, in position order: mode lists and fixed-move lists.
     std::array<QComboBox*, zelkomo::kPositionCount> SelBoxes{};
@@ -52,6 +55,7 @@ protected:
 
 private:
     void setupWindow();
+    void createCommands();
     void createToolBar();
     void createCharacterBox();
     void createPages();
@@ -59,10 +63,9 @@ private:
     void createCandidateList(QWidget* parent);
     void createResultPane(QWidget* parent);
     void connectHandlers();
-    void createShortcuts();
     QLabel* createLabel(QWidget* parent, const char* name, const QString& caption, QPoint place);
     QComboBox* createDropDown(QWidget* parent, const QString& name, const QRect& geometry);
-    QToolButton* createToolButton(const char* name, const QRect& geometry, const QString& glyph);
+    QToolButton* createToolButton(const char* name, const QRect& geometry, QAction* command);
 
     void FormCreate();
     void FormClose();
@@ -73,16 +76,25 @@ private:
     void btnCancelClick();
     void btnPropertyClick();
     void btnRankingClick();
-    void RunSearch();
+    void RunSearch(RunSetup run);
 
     void fillCharacterList();
     void fitListsToLines(int columns);
     void setRunning(bool running);
     void showProgress(int position, int candidate, const SearchRun::Progress& progress);
-    void writeClosingLines();
+    void runFinished(const zelkomo::ComboStore& store, SearchRun::StopReason reason);
+    void writeClosingLines(const zelkomo::ComboStore& store, SearchRun::StopReason reason);
 
     std::string m_programDir;
+    /// The calculation method of the session; the properties dialog sets it.
+    zelkomo::CalcMethod m_method = zelkomo::CalcMethod::Truncate;
+    std::size_t m_storeLimit = zelkomo::ComboStore::kDefaultLimit;
 
+    QAction* actExit = nullptr;
+    QAction* actExec = nullptr;
+    QAction* actCancel = nullptr;
+    QAction* actRanking = nullptr;
+    QAction* actProperty = nullptr;
     QFrame* Panel1 = nullptr;
     QToolButton* btnExit = nullptr;
     QToolButton* btnExec = nullptr;

@@ -1,4 +1,5 @@
 #include "app/ApplicationSetup.h"
+#include "app/CommandLine.h"
 #include "app/RuntimeFolder.h"
 #include "app/TerminationSignals.h"
 #include "app/Unit1.h"
@@ -9,11 +10,14 @@
 #include <QApplication>
 
 #include <csignal>
+#include <optional>
 #include <string>
 
 int main(int argc, char* argv[]) {
     // A write to a closed stdout or stderr then fails instead of ending the program.
     std::signal(SIGPIPE, SIG_IGN);
+    if (const std::optional<int> exitCode = AnswerInformationRequest(argc, argv))
+        return *exitCode;
     const RuntimeFolder runtimeFolder;
     QApplication app(argc, argv);
     SetUpApplication();

@@ -9,12 +9,12 @@
 // --settings_mib sets the size of the large settings file the straightforward way reads fourteen
 // times (default 256; the program's way ignores any size past the limit the same).
 
+#include "ProcessStatus.h"
 #include "data/Failure.h"
 #include "data/FileRead.h"
 #include "data/IniFile.h"
 #include "data/MoveData.h"
 #include "data/Unitini.h"
-#include "tests/support/ProcessStatus.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,9 +5,9 @@
 //
 //   load_bench [--benchmark_repetitions=5]
 
+#include "ProcessStatus.h"
 #include "data/Failure.h"
 #include "data/MoveData.h"
-#include "tests/support/ProcessStatus.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,8 @@
 #include "search/ComboFilter.h"
 #include "search/ComboOrder.h"
 
-#include "tests/support/StoreFill.h"
+#include "StoreFill.h"
+#include "StoreText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -116,7 +117,8 @@ void BM_StableSortByComboText(benchmark::State& state) {
         std::vector<uint32_t> order(store.size());
         std::iota(order.begin(), order.end(), 0u);
         std::stable_sort(order.begin(), order.end(), [&store](uint32_t a, uint32_t b) {
-            return ShiftJisToUtf16(store.comboText(a)) < ShiftJisToUtf16(store.comboText(b));
+            return ShiftJisToUtf16(reference::ComboText(store, a)) <
+                   ShiftJisToUtf16(reference::ComboText(store, b));
         });
         benchmark::DoNotOptimize(order.data());
     }
@@ -156,7 +158,8 @@ void BM_FilterByLineText(benchmark::State& state, const std::u16string& pattern)
     for ([[maybe_unused]] auto _ : state) {
         std::vector<uint32_t> lines;
         for (const uint32_t line : order) {
-            if (ShiftJisToUtf16(store.comboText(line).substr(1)).find(pattern) != std::u16string::npos)
+            if (ShiftJisToUtf16(reference::ComboText(store, line).substr(1)).find(pattern) !=
+                std::u16string::npos)
                 lines.push_back(line);
         }
         shown = lines.size();

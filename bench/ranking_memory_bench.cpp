@@ -10,8 +10,8 @@
 
 #include "search/ComboOrder.h"
 
-#include "tests/support/ProcessStatus.h"
-#include "tests/support/StoreFill.h"
+#include "ProcessStatus.h"
+#include "StoreFill.h"
 
 #include <benchmark/benchmark.h>
 

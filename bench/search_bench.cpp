@@ -4,7 +4,7 @@
 #include "data/MoveData.h"
 #include "search/ComboSearch.h"
 
-#include "tests/support/ReferenceWalk.h"
+#include "ReferenceWalk.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,7 +96,6 @@ std::unique_ptr<ComboSearch> MakeComboSearch() {
 
 void RunComboSearch(ComboSearch& search, PositionSource& source, SearchSink& sink) {
     search.ProgressCount = 0;
-    search.CancelFlag = false;
     search.SearchStep(source, sink, 0, 0, 0, "");
 }
 

@@ -16,8 +16,4 @@ struct CorrectionSettingsRec {
     std::array<int32_t, 9> AirHit{}; // [1..8]; [0] unused
 };
 
-/// How a combo's hits add up: each hit truncated toward zero on its own ("端数切捨て"), or every hit
-/// with its fraction, the total shown with two decimals ("端数も保持").
-enum class CalcMethod { Truncate, KeepFractions };
-
 } // namespace zelkomo

@@ -1,6 +1,7 @@
 #include "data/DataDirectory.h"
 
 #include "data/FileRead.h"
+#include "data/NativePath.h"
 #include "data/Unitini.h"
 
 #include <algorithm>

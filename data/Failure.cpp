@@ -17,8 +17,10 @@ std::string groupedDigits(std::size_t value) {
 
 } // namespace
 
+// Appended rather than added with +: g++ 12 at -O3 warns about a string made by "'" + string, a
+// known false alarm (-Wrestrict) that the builds treating warnings as errors would stop at.
 ConversionFailure::ConversionFailure(const std::string& text)
-    : Failure("'" + ShiftJisToUtf8(text) + "' は整数ではありません"), m_text(text) {}
+    : Failure(std::string("'").append(ShiftJisToUtf8(text)).append("' は整数ではありません")), m_text(text) {}
 
 FileOpenFailure::FileOpenFailure(const std::string& path)
     : Failure("ﾌｧｲﾙ " + DisplayPath(path) + " は開けません"), m_path(path) {}

@@ -1,7 +1,6 @@
 #include "data/IniFile.h"
 
 #include "data/ByteString.h"
-#include "data/FileRead.h"
 #include "data/ShiftJis.h"
 
 #include <utility>
@@ -82,14 +81,6 @@ std::string finishDefault(std::string_view value) {
 }
 
 } // namespace
-
-std::string ReadProfileString(const std::string& path, std::string_view section, std::string_view key,
-                              std::string_view defaultValue) {
-    std::string bytes;
-    if (ReadFileBounded(path, kIniFileLimit, bytes) != ReadResult::Read)
-        return finishDefault(defaultValue);
-    return LookUpProfileString(ProfileText(std::move(bytes)), section, key, defaultValue);
-}
 
 std::string ProfileText(std::string fileBytes) {
     // A file starting with FF FE is UTF-16LE.

@@ -6,18 +6,13 @@
 
 namespace zelkomo {
 
-/// The profile-string lookup of an INI file: the value of key in section of the file at path, or
-/// the default when the file, the section or the key is missing. All names and values are Shift-JIS
-/// bytes (a UTF-16LE file is converted). At most kIniValueLimit bytes come back. A file of more
-/// than kIniFileLimit bytes counts as missing.
-std::string ReadProfileString(const std::string& path, std::string_view section, std::string_view key,
-                              std::string_view defaultValue);
-
 /// The text the lookup reads from a settings file's bytes: a UTF-16LE file converted to Shift-JIS,
 /// any other kept as it is.
 std::string ProfileText(std::string fileBytes);
 
-/// The lookup of ReadProfileString over a file's text already in memory (see ProfileText).
+/// The profile-string lookup of an INI file's text (see ProfileText): the value of key in section,
+/// or the default when the section or the key is missing. All names and values are Shift-JIS bytes.
+/// At most kIniValueLimit bytes come back.
 std::string LookUpProfileString(std::string_view text, std::string_view section, std::string_view key,
                                 std::string_view defaultValue);
 

@@ -3,6 +3,7 @@
 #include "data/ByteString.h"
 #include "data/Failure.h"
 #include "data/FileRead.h"
+#include "data/NativePath.h"
 #include "data/ShiftJis.h"
 #include "data/Unitini.h"
 

@@ -1,7 +1,5 @@
 #include "data/NativePath.h"
 
-#include "data/Unitini.h"
-
 #include <unicode/unistr.h>
 
 #include <unistd.h>
@@ -27,6 +25,11 @@ std::string linkTarget(const char* link) {
 }
 
 } // namespace
+
+std::string DirectoryOf(std::string_view path) {
+    const std::size_t separator = path.rfind(kPathSeparator);
+    return separator == std::string_view::npos ? std::string() : std::string(path.substr(0, separator + 1));
+}
 
 std::string ExecutableDirectory(std::string_view invokedAs) {
     const std::string executable = linkTarget("/proc/self/exe");

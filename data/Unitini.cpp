@@ -3,6 +3,7 @@
 #include "data/ByteString.h"
 #include "data/FileRead.h"
 #include "data/IniFile.h"
+#include "data/NativePath.h"
 
 #include <utility>
 
@@ -11,7 +12,6 @@ namespace zelkomo {
 std::string ProgramDir;
 std::string IniFileName;
 CorrectionSettingsRec CorrectionSettings;
-CalcMethod CalculationMethod = CalcMethod::Truncate;
 
 namespace {
 
@@ -39,11 +39,6 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
         path += kPathSeparator;
     path += name;
     return path;
-}
-
-std::string DirectoryOf(std::string_view path) {
-    const std::size_t separator = path.rfind(kPathSeparator);
-    return separator == std::string_view::npos ? std::string() : std::string(path.substr(0, separator + 1));
 }
 
 SettingsFileState LoadIniFile() {

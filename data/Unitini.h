@@ -13,14 +13,8 @@ extern std::string ProgramDir;
 /// Full path of the settings file: JoinPath(ProgramDir, "zelkomo.ini").
 extern std::string IniFileName;
 
-/// Separator of this machine's paths.
-inline constexpr char kPathSeparator = '/';
-
 /// dir + name, with one separator between them; a separator that already ends dir is not doubled.
 std::string JoinPath(std::string_view dir, std::string_view name);
-
-/// The directory part of a file path, up to and including its last separator ("" when it has none).
-std::string DirectoryOf(std::string_view path);
 
 /// What reading the settings file found.
 enum class SettingsFileState {
@@ -40,8 +34,6 @@ std::string ReadIniString(std::string_view section, std::string_view key, std::s
 int32_t DigitsToInt(std::string_view text);
 
 extern CorrectionSettingsRec CorrectionSettings;
-/// The calculation method of the session; the properties dialog sets it, nothing reads it from a file.
-extern CalcMethod CalculationMethod;
 
 /// Reads IniFileName (LoadIniFile) and the fourteen rates from it into CorrectionSettings, in
 /// file-table order, and says what it found. All fields start at 0; a value that fails to convert

@@ -13,7 +13,9 @@
 #include "search/ComboSearch.h"
 #include "search/ComboStore.h"
 
-#include "tests/support/ReferenceWalk.h"
+#include "DamageReference.h"
+#include "ReferenceWalk.h"
+#include "StoreText.h"
 
 #include <algorithm>
 #include <array>
@@ -357,25 +359,12 @@ void checkLines(const SetUp& setUp, const RunResult& run, const std::vector<std:
     FUZZ_CHECK(lineIndex == lineHits.size());
 }
 
-__extension__ typedef __int128 Int128;
-
-/// The exact sum of rate x damage over the hits, with two decimals, worked out in 128 bits.
+/// The exact sum of rate x damage over the hits, with two decimals.
 std::string exactTotalText(const SetUp& setUp, const std::vector<Hit>& hits) {
-    Int128 sum = 0;
+    reference::ComboTotal total;
     for (std::size_t k = 0; k < hits.size(); ++k)
-        sum += static_cast<Int128>(setUp.rates[k]) * hits[k].damage;
-    const bool negative = sum < 0;
-    unsigned __int128 magnitude =
-        negative ? static_cast<unsigned __int128>(-sum) : static_cast<unsigned __int128>(sum);
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
-        magnitude /= 10;
-    } while (magnitude > 0);
-    while (digits.size() < 3)
-        digits.insert(digits.begin(), '0');
-    digits.insert(digits.end() - 2, '.');
-    return negative ? "-" + digits : digits;
+        total = reference::AddHit(total, setUp.rates[k], hits[k].damage);
+    return reference::TotalText(total, CalcMethod::KeepFractions);
 }
 
 /// A search over the set-up's candidates, rates and starting progress count.
@@ -395,7 +384,7 @@ void checkStore(const ComboStore& store, const std::vector<Event>& events) {
         if (!event.isLine)
             continue;
         FUZZ_CHECK(index < store.size());
-        FUZZ_CHECK(store.lineText(index) == event.line);
+        FUZZ_CHECK(reference::LineText(store, index) == event.line);
         ++index;
     }
     FUZZ_CHECK(index == store.size());

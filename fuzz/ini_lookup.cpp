@@ -14,6 +14,8 @@
 #include "data/IniFile.h"
 #include "data/ShiftJis.h"
 
+#include "ProfileReference.h"
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -22,8 +24,8 @@
 
 namespace {
 
+using reference::ReadProfileString;
 using zelkomo::kIniValueLimit;
-using zelkomo::ReadProfileString;
 
 // --- The model -----------------------------------------------------------------------------------
 

@@ -8,7 +8,8 @@
 // Past the end of the input every value reads as zero.
 
 #include "FuzzSupport.h"
-#include "tests/support/ReferenceOrder.h"
+#include "ReferenceOrder.h"
+#include "StoreText.h"
 
 #include "data/ShiftJis.h"
 #include "search/ComboFilter.h"
@@ -49,7 +50,7 @@ bool plainMatch(const ComboStore& store, uint32_t line, const LineFilter& filter
             moves.begin() + static_cast<std::ptrdiff_t>(count))
             return false;
     }
-    const std::u16string text = folded(ShiftJisToUtf16(store.comboText(line).substr(1)));
+    const std::u16string text = folded(ShiftJisToUtf16(reference::ComboText(store, line).substr(1)));
     return text.find(folded(filter.text)) != std::u16string::npos;
 }
 
@@ -100,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const RankingCsv csv(store);
     for (uint32_t line = 0; line < store.size(); ++line) {
         FUZZ_CHECK((matches[line] != 0) == plainMatch(store, line, filter));
-        FUZZ_CHECK(csv.comboText(line) == ShiftJisToUtf8(store.comboText(line).substr(1)));
+        FUZZ_CHECK(csv.comboText(line) == ShiftJisToUtf8(reference::ComboText(store, line).substr(1)));
     }
     return 0;
 }

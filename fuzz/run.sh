@@ -3,12 +3,14 @@
 # executions each reached. Exits non-zero when any fuzzer crashed, hung, leaked or broke an invariant.
 #
 # Usage: fuzz/run.sh [seconds-per-fuzzer] [build-dir]     (defaults: 20, build-fuzz beside fuzz/)
+# The fuzzers are those of fuzz/fuzzers.txt; ZELKOMO_WERROR=ON builds them with -Werror.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 seconds="${1:-20}"
 build="${2:-$here/../build-fuzz}"
-fuzzers=(load_lines ini_lookup int_conversion move_line combo_search ranking)
+# The names CMakeLists.txt builds, one a line.
+mapfile -t fuzzers < <(grep -E '^[a-z0-9_]+$' "$here/fuzzers.txt")
 
 if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
     echo "usage: $0 [seconds-per-fuzzer] [build-dir]" >&2
@@ -17,7 +19,7 @@ fi
 
 mkdir -p "$build"
 build="$(cd "$build" && pwd)"
-if ! { cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 &&
+if ! { cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DZELKOMO_WERROR="${ZELKOMO_WERROR:-OFF}" &&
     cmake --build "$build" -j "$(nproc)"; } >"$build/build.log" 2>&1; then
     tail -n 40 "$build/build.log" >&2
     echo "fuzzers: build failed, see $build/build.log" >&2

@@ -51,7 +51,6 @@ public:
     int WazaCount = 0;
     std::array<int32_t, kPositionCount> PositionRate{};
     int ProgressCount = 0;
-    bool CancelFlag = false;
     /// How each hit is added; taken when a run starts.
     CalcMethod Method = CalcMethod::Truncate;
 

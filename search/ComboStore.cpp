@@ -59,27 +59,12 @@ std::size_t ComboStore::movesOf(std::size_t index, std::array<uint16_t, kMaxDept
     return depth;
 }
 
-std::string ComboStore::comboText(std::size_t index) const {
-    std::array<uint16_t, kMaxDepth> moves{};
-    const std::size_t count = movesOf(index, moves);
-    std::string text;
-    for (std::size_t k = 0; k < count; ++k) {
-        text += ' ';
-        text += m_moveNames[moves[k]];
-    }
-    return text;
-}
-
 std::string ComboStore::totalText(std::size_t index) const {
     const StoredLine& line = (*this)[index];
     char text[kTotalTextRoom];
     char* end = m_keepsFractions ? WriteExactText(text, line.total())
                                  : std::to_chars(text, text + sizeof text, line.whole).ptr;
     return std::string(text, static_cast<std::size_t>(end - text));
-}
-
-std::string ComboStore::lineText(std::size_t index) const {
-    return comboText(index) + "  = " + totalText(index);
 }
 
 std::size_t ComboStore::memoryBytes() const {

@@ -72,12 +72,8 @@ public:
 
     /// The moves of a line, first to last; returns how many.
     std::size_t movesOf(std::size_t index, std::array<uint16_t, kMaxDepth>& moves) const;
-    /// The combo of a line as the results pane shows it, " name1 name2", Shift-JIS bytes.
-    std::string comboText(std::size_t index) const;
     /// The total of a line as the results pane shows it: "37", or "37.44" when fractions are kept.
     std::string totalText(std::size_t index) const;
-    /// The whole line as the results pane shows it: comboText + "  = " + totalText.
-    std::string lineText(std::size_t index) const;
 
     /// Bytes held for lines and moves.
     std::size_t memoryBytes() const;

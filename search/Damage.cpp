@@ -58,21 +58,4 @@ std::string HundredthsText(int64_t hundredths) {
     return std::string(text, static_cast<std::size_t>(end - text));
 }
 
-ComboTotal AddHit(const ComboTotal& total, int32_t rate, int32_t damage) {
-    return {AddWrapping(total.truncated, ScaleDamage(rate, damage)),
-            AddHundredths(total.exact, ExactHundredths(rate, damage))};
-}
-
-char* WriteTotalText(char* out, const ComboTotal& total, CalcMethod method) {
-    if (method == CalcMethod::KeepFractions)
-        return WriteExactText(out, total.exact);
-    return std::to_chars(out, out + kTotalTextRoom, total.truncated).ptr;
-}
-
-std::string TotalText(const ComboTotal& total, CalcMethod method) {
-    char text[kTotalTextRoom];
-    char* end = WriteTotalText(text, total, method);
-    return std::string(text, static_cast<std::size_t>(end - text));
-}
-
 } // namespace zelkomo

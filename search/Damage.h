@@ -1,12 +1,14 @@
 #pragma once
 
-#include "data/CorrectionSettings.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace zelkomo {
+
+/// How a combo's hits add up: each hit truncated toward zero on its own ("端数切捨て"), or every hit
+/// with its fraction, the total shown with two decimals ("端数も保持").
+enum class CalcMethod { Truncate, KeepFractions };
 
 /// Signed 32-bit wrapping sum. Inline, like the scale: the walk adds one hit per line.
 inline int32_t AddWrapping(int32_t a, int32_t b) {
@@ -52,22 +54,5 @@ char* WriteExactText(char* out, ExactDamage amount);
 
 /// A value in hundredths as text with two decimals, as WriteExactText writes it.
 std::string HundredthsText(int64_t hundredths);
-
-/// The running total of a combo in both methods: the truncating sum, in 32 bits with wrap-around,
-/// and the exact sum, which rankings sort by whichever method the lines show.
-struct ComboTotal {
-    int32_t truncated = 0;
-    ExactDamage exact;
-};
-
-/// total plus one hit of damage at rate: truncated on its own for the one sum, whole for the other.
-ComboTotal AddHit(const ComboTotal& total, int32_t rate, int32_t damage);
-
-/// Writes the total as a line shows it under method: the truncated sum as an integer, or the exact sum
-/// with two decimals. out has room for kTotalTextRoom characters; returns the end of what it wrote.
-char* WriteTotalText(char* out, const ComboTotal& total, CalcMethod method);
-
-/// The text WriteTotalText writes.
-std::string TotalText(const ComboTotal& total, CalcMethod method);
 
 } // namespace zelkomo

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds Zelkomo as a packager does (Release, no tests, prefix /usr), makes the .deb and the portable
 # .tar.gz with cpack and checks them: the install tree, the desktop entry and the AppStream metadata
-# through their validators, the .deb's control fields and file list, and that the program, started
-# from the portable folder and from the install tree, opens its window on the sample characters with
-# no box (tools/check-window.py, under Xvfb and AT-SPI). Exits non-zero when any check fails.
+# through their validators, the .deb's control fields and file list, the manual page and the README in
+# both packages, that the packaged program answers --help and --version without a display, and that
+# the program, started from the portable folder and from the install tree, opens its window on the
+# sample characters with no box (tools/check-window.py, under Xvfb and AT-SPI). Exits non-zero when
+# any check fails.
 #
 # Usage: tools/check-packages.sh [build-dir] [jobs]     (defaults: build-package, nproc)
 set -euo pipefail
@@ -24,7 +26,8 @@ fail() {
 ok() { echo "ok: $*"; }
 
 echo "-- build and packages ($build)"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+    -DZELKOMO_WERROR="${ZELKOMO_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "$jobs" >/dev/null
 rm -f "$build"/zelkomo_*.deb "$build"/zelkomo-*.tar.gz
 (cd "$build" && cpack >/dev/null)
@@ -49,10 +52,12 @@ sample_files=$(cd sample && find . -maxdepth 1 -type f -printf '%f\n' | sort)
 {
     echo usr/bin/zelkomo
     echo "usr/share/applications/$app_id.desktop"
+    echo usr/share/doc/zelkomo/README.md.gz
     echo usr/share/doc/zelkomo/changelog.Debian.gz
     echo usr/share/doc/zelkomo/copyright
     for size in 48 128 256; do echo "usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"; done
     echo "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
+    echo usr/share/man/man1/zelkomo.1.gz
     echo "usr/share/metainfo/$app_id.metainfo.xml"
     for name in $sample_files; do echo "usr/share/zelkomo/$name"; done
 } | sort >"$work/expected-files"
@@ -76,6 +81,17 @@ metainfo="$root/usr/share/metainfo/$app_id.metainfo.xml"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo has no release $version"
 changelog="$root/usr/share/doc/zelkomo/changelog.Debian.gz"
 gzip -dc "$changelog" | head -n 1 | grep -q "^zelkomo ($version-1) " || fail "changelog does not start at $version-1"
+# The manual page of this version, and the README with its pictures named, not linked.
+manual="$root/usr/share/man/man1/zelkomo.1.gz"
+gzip -dc "$manual" | head -n 1 | grep -qF ".TH ZELKOMO 1 \"\" \"Zelkomo $version\"" ||
+    fail "the manual page is not that of Zelkomo $version"
+readme="$root/usr/share/doc/zelkomo/README.md.gz"
+gzip -dc "$readme" >"$work/README.md"
+if ! grep -qF "## User's guide / 利用の手引き" "$work/README.md"; then
+    fail "$readme holds no user's guide"
+elif grep -qF '![' "$work/README.md"; then
+    fail "$readme links pictures it does not hold"
+fi
 
 echo "-- validators"
 desktop="$root/usr/share/applications/$app_id.desktop"
@@ -141,7 +157,7 @@ file -b "$work/deb-root/usr/bin/zelkomo" | grep -q ', stripped' || fail "the .de
 echo "-- portable .tar.gz"
 tar -tzf "$archive" | sort >"$work/archive-files"
 {
-    for name in zelkomo LICENSE README.md $sample_files; do echo "$portable_name/$name"; done
+    for name in zelkomo zelkomo.1 LICENSE README.md $sample_files; do echo "$portable_name/$name"; done
 } | sort >"$work/expected-archive"
 if diff -u "$work/expected-archive" "$work/archive-files"; then
     ok "the archive holds one folder $portable_name/ with the program and its data"
@@ -151,6 +167,19 @@ fi
 mkdir "$work/portable"
 tar -xzf "$archive" -C "$work/portable"
 portable="$work/portable/$portable_name"
+gzip -dc "$work/deb-root/usr/share/man/man1/zelkomo.1.gz" | cmp -s - "$portable/zelkomo.1" ||
+    fail "the portable folder's zelkomo.1 is not the .deb's manual page"
+
+echo "-- the program's answers without a display"
+no_display() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
+for program in "$root/usr/bin/zelkomo" "$portable/zelkomo"; do
+    if version_answer=$(no_display "$program" --version 2>&1) && help_answer=$(no_display "$program" --help 2>&1) &&
+        [ "$(head -n 1 <<<"$version_answer")" = "Zelkomo $version" ] && grep -q '^Usage: zelkomo ' <<<"$help_answer"; then
+        ok "$program --version and --help"
+    else
+        fail "$program --version or --help: ${version_answer:-} ${help_answer:-}"
+    fi
+done
 
 echo "-- the program's window"
 # check-window.py exits 0 on the window with the characters, 1 on a box, 2 on other characters, 3 when

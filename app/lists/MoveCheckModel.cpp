@@ -17,6 +17,9 @@ std::vector<int> MoveCheckModel::checkedRows() const {
 }
 
 Qt::ItemFlags MoveCheckModel::flags(const QModelIndex& index) const {
+    // The list itself, the invalid index, has no check box.
+    if (!index.isValid())
+        return DataLineModel::flags(index);
     return DataLineModel::flags(index) | Qt::ItemIsUserCheckable;
 }
 

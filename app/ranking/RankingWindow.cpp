@@ -1,5 +1,6 @@
 #include "app/ranking/RankingWindow.h"
 
+#include "app/Commands.h"
 #include "app/MessageBox.h"
 #include "app/ranking/RankingFilterBar.h"
 #include "app/ranking/RankingModel.h"
@@ -63,6 +64,9 @@ RankingWindow::RankingWindow(QWidget* mainWindow)
     createFilterBar();
     createTable();
     createStatusBar();
+    actRankClose = CreateCommand(this, "actRankClose", QStringLiteral("閉じる"),
+                                 {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    addAction(actRankClose);
     connectControls();
     showCount();
 }
@@ -112,12 +116,12 @@ void RankingWindow::createTable() {
                            metrics.horizontalAdvance(QStringLiteral("0000000.00")) + 24);
     columns->setSectionResizeMode(RankingModel::ComboColumn, QHeaderView::Stretch);
 
-    actRankCopy = new QAction(QStringLiteral("コピー(&C)"), grdRanking);
-    actRankCopy->setObjectName(QStringLiteral("actRankCopy"));
-    actRankCopy->setShortcut(QKeySequence::Copy);
+    // The table's own commands, in its context menu: Ctrl+C and Ctrl+A elsewhere stay the filter's.
+    actRankCopy = CreateCommand(grdRanking, "actRankCopy", QStringLiteral("コピー(&C)"), {QKeySequence::Copy},
+                                QStringLiteral("コピー"));
     actRankCopy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    auto* selectAll = new QAction(QStringLiteral("すべて選択(&A)"), grdRanking);
-    selectAll->setShortcut(QKeySequence::SelectAll);
+    auto* selectAll = CreateCommand(grdRanking, "actRankSelectAll", QStringLiteral("すべて選択(&A)"),
+                                    {QKeySequence::SelectAll}, QStringLiteral("すべて選択"));
     selectAll->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(selectAll, &QAction::triggered, grdRanking, &QTableView::selectAll);
     grdRanking->addAction(actRankCopy);
@@ -134,11 +138,14 @@ void RankingWindow::createStatusBar() {
     lblRankStatus = new QLabel(this);
     lblRankStatus->setObjectName(QStringLiteral("lblRankStatus"));
     lblRankStatus->setAccessibleName(QStringLiteral("ランキングの状態"));
-    btnRankCsv = new QPushButton(QStringLiteral("CSV で保存(&S)…"), this);
+    actRankSave = CreateCommand(this, "actRankSave", QStringLiteral("CSV で保存(&S)…"), {QKeySequence::Save},
+                                QStringLiteral("一致した行を、この順に CSV ファイルへ保存します"));
+    addAction(actRankSave);
+    btnRankCsv = new QPushButton(actRankSave->text(), this);
     btnRankCsv->setObjectName(QStringLiteral("btnRankCsv"));
     btnRankCsv->setAccessibleName(QStringLiteral("CSV で保存"));
-    btnRankCsv->setToolTip(QStringLiteral("一致した行を、この順に CSV ファイルへ保存します"));
     btnRankCsv->setAutoDefault(false);
+    BindButton(btnRankCsv, actRankSave);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(lblRankCount);
@@ -153,7 +160,8 @@ void RankingWindow::connectControls() {
     connect(grdRanking->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
             &RankingWindow::sortByColumn);
     connect(actRankCopy, &QAction::triggered, this, &RankingWindow::copySelectedRows);
-    connect(btnRankCsv, &QPushButton::clicked, this, &RankingWindow::btnRankCsvClick);
+    connect(actRankSave, &QAction::triggered, this, &RankingWindow::btnRankCsvClick);
+    connect(actRankClose, &QAction::triggered, this, &QWidget::close);
     connect(m_worker, &RankingWorker::rowsReady, this, &RankingWindow::showRows);
     connect(m_model, &RankingModel::rowsComplete, this, [this] {
         if (m_model->store())
@@ -243,7 +251,7 @@ void RankingWindow::showCount() {
             QStringLiteral("一致: %1 / %2 行")
                 .arg(grouped(m_model->rowCount()), grouped(static_cast<qsizetype>(m_store->size()))));
     }
-    btnRankCsv->setEnabled(m_model->rowCount() > 0 && !m_worker->saving());
+    actRankSave->setEnabled(m_model->rowCount() > 0 && !m_worker->saving());
 }
 
 void RankingWindow::copySelectedRows() {
@@ -302,7 +310,7 @@ void RankingWindow::saveCsvTo(const QString& path) {
     if (!m_store || m_worker->saving())
         return;
     lblRankStatus->setText(QStringLiteral("保存しています…"));
-    btnRankCsv->setEnabled(false);
+    actRankSave->setEnabled(false);
     m_worker->saveCsv(m_model->store(), m_model->rows(), path);
 }
 

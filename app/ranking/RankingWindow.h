@@ -73,6 +73,8 @@ private:
     QLabel* lblRankStatus = nullptr;
     QPushButton* btnRankCsv = nullptr;
     QAction* actRankCopy = nullptr;
+    QAction* actRankSave = nullptr;
+    QAction* actRankClose = nullptr;
 
     RankingModel* m_model = nullptr;
     RankingWorker* m_worker = nullptr;

@@ -10,8 +10,9 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QScopeGuard>
 #include <QWidget>
+
+#include <algorithm>
 
 using namespace zelkomo;
 
@@ -28,17 +29,26 @@ constexpr int kStoreOnlyEventIntervalMs = 2;
 SearchRun::SearchRun(QWidget& window, const PositionTable& modes, const PositionTable& moves,
                      const DataLineModel& moveLines, ResultPane& pane)
     : QObject(&window), m_window(window), m_modes(modes), m_moves(moves), m_moveLines(moveLines),
-      m_pane(pane), m_storeLimit(ComboStore::kDefaultLimit) {}
+      m_pane(pane) {}
 
-void SearchRun::begin() {
+void SearchRun::open() {
     m_running = true;
     m_reason = StopReason::None;
     m_paneOverflowed = false;
     // A new store each run: the last one may still be shown, sorted or saved elsewhere.
     ReleaseInBackground(std::move(m_store));
+}
+
+void SearchRun::begin(const RunSetup& setup) {
+    ComboSearch& search = ProgramSearch();
+    const std::size_t count = std::min(setup.candidates.size(), search.WazaTable.size());
+    std::copy_n(setup.candidates.begin(), count, search.WazaTable.begin());
+    search.WazaCount = static_cast<int>(count);
+    search.PositionRate = setup.rates;
+    search.Method = setup.method;
+    search.ProgressCount = 0;
     m_store = std::make_shared<ComboStore>();
-    m_store->setLimit(m_storeLimit);
-    ProgramSearch().CancelFlag = false;
+    m_store->setLimit(setup.storeLimit);
 }
 
 void SearchRun::walk() {
@@ -47,13 +57,24 @@ void SearchRun::walk() {
     m_eventClock.start();
     m_runClock.start();
     search.setStore(m_store.get());
-    const auto unbind = qScopeGuard([&search] { search.setStore(nullptr); });
-    search.SearchStep(*this, *this, 0, 0, 0, {});
+    try {
+        search.SearchStep(*this, *this, 0, 0, 0, {});
+    } catch (...) {
+        // The run ends all the same; a close asked for still has to happen.
+        search.setStore(nullptr);
+        end(m_reason == StopReason::Close ? StopReason::Close : StopReason::Failure);
+        throw;
+    }
+    search.setStore(nullptr);
+    end(stopReason());
 }
 
-void SearchRun::finish() {
-    m_pane.flush();
+/// Not running comes first, so that nothing that fails after it leaves the run active for good.
+void SearchRun::end(StopReason reason) {
     m_running = false;
+    m_reason = reason;
+    m_pane.flush();
+    emit finished(m_store, reason);
 }
 
 SearchRun::Progress SearchRun::progress() {
@@ -68,9 +89,14 @@ SearchRun::Progress SearchRun::progress() {
 }
 
 void SearchRun::stop(StopReason reason) {
-    if (m_reason == StopReason::None || reason == StopReason::Close)
+    if (reason == StopReason::Close || stopReason() == StopReason::None)
         m_reason = reason;
-    ProgramSearch().CancelFlag = true;
+}
+
+SearchRun::StopReason SearchRun::stopReason() const {
+    if (m_reason == StopReason::None && m_store && m_store->full())
+        return StopReason::StoreFull;
+    return m_reason;
 }
 
 int SearchRun::Mode(int position) {
@@ -121,7 +147,5 @@ void SearchRun::ReportProgress(int position, int candidate) {
 }
 
 bool SearchRun::IsCancelled() {
-    if (m_store && m_store->full() && m_reason == StopReason::None)
-        stop(StopReason::StoreFull);
-    return ProgramSearch().CancelFlag;
+    return stopReason() != StopReason::None;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/ComboSearch.h"
+#include "search/ComboStore.h"
 #include "search/PositionSource.h"
 #include "search/SearchSink.h"
 
@@ -11,18 +13,25 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
-namespace zelkomo {
-class ComboStore;
-}
 class DataLineModel;
 class QComboBox;
 class QWidget;
 class ResultPane;
 
+/// What one run walks with, fixed from the start of its walk to its end.
+struct RunSetup {
+    std::vector<zelkomo::WazaTableRec> candidates; ///< at most kWazaTableSize
+    std::array<int32_t, zelkomo::kPositionCount> rates{};
+    zelkomo::CalcMethod method = zelkomo::CalcMethod::Truncate;
+    std::size_t storeLimit = zelkomo::ComboStore::kDefaultLimit;
+};
+
 /// One search of the window: reads the positions from the window's position tables, writes the
 /// lines to the results pane while it has room and every line to the run's store, keeps the window
-/// responsive at each progress report, and keeps the one reason the run was stopped.
+/// responsive at each progress report, and keeps the one reason the run was stopped. It is the only
+/// writer of the search's inputs.
 class SearchRun : public QObject, public zelkomo::PositionSource, public zelkomo::SearchSink {
     Q_OBJECT
 
@@ -32,6 +41,7 @@ public:
         User,      ///< the cancel button
         Close,     ///< the window was asked to close
         StoreFull, ///< the store reached its limit
+        Failure,   ///< a fixed move's damage did not convert
     };
 
     /// How far a run has come: the lines so far, and the lines the rows as they are now make in all.
@@ -47,41 +57,51 @@ public:
     SearchRun(QWidget& window, const PositionTable& modes, const PositionTable& moves,
               const DataLineModel& moveLines, ResultPane& pane);
 
-    /// Clears the cancel flag and the stop reason and starts a new store; the run counts as active
-    /// until finish().
-    void begin();
-    /// Walks every combo from the starter with the search's rates and candidates. Throws
-    /// ConversionFailure like the search.
+    /// The run counts as active from now on, with no stop asked, so that a cancel or a close during
+    /// the event processing before its walk stops it; the last run's store is let go.
+    void open();
+    /// Fixes the inputs of the walk: the candidate table, the rates, the method and a new store.
+    void begin(const RunSetup& setup);
+    /// Walks every combo from the starter, then ends the run with finished(), also when the walk
+    /// throws ConversionFailure, which then goes on to the caller.
     void walk();
-    /// Puts the lines still pending into the pane; the run is no longer active.
-    void finish();
 
     bool isRunning() const { return m_running; }
-    /// Ends the walk at its next step. A close outranks the other reasons: the window still has to
-    /// close once the run has unwound.
+    /// Ends the walk at its next step. The first reason stays, but a close outranks the others: the
+    /// window still has to close once the run has unwound.
     void stop(StopReason reason);
-    StopReason stopReason() const { return m_reason; }
+    /// Why the current or last run stopped; None while nothing stopped it.
+    StopReason stopReason() const;
     /// Whether lines went on past the pane's capacity into the store only.
     bool paneOverflowed() const { return m_paneOverflowed; }
     /// Every line of the current or last run.
     std::shared_ptr<const zelkomo::ComboStore> store() const { return m_store; }
-    /// Lines the store of the next runs holds at most.
-    void setStoreLimit(std::size_t lines) { m_storeLimit = lines; }
-    std::size_t storeLimit() const { return m_storeLimit; }
     Progress progress();
 
+    /// The selected index of the position's mode list; -1 when nothing is selected or the window is
+    /// closing.
     int Mode(int position) override;
+    /// The whole line of the move selected in the position's fixed-move list, or "".
     std::string FixedMoveLine(int position) override;
+    /// The name and damage fields of that line: the walk reads only them, however long the line.
     std::string FixedMoveFields(int position) override;
+    /// Adds the line to the pane while it has room for it and the closing lines.
     void AppendLine(std::string_view line) override;
+    /// Shows the progress and processes the window's events, which may stop the run.
     void ReportProgress(int position, int candidate) override;
+    /// Whether the run was stopped, by the user, a close or a full store.
     bool IsCancelled() override;
 
 signals:
     /// The position and candidate of the last report, when the window is about to repaint.
     void progressShown(int position, int candidate, const SearchRun::Progress& progress);
+    /// The run has ended, with the lines of its store, for the reason given (None: it completed).
+    /// The run is no longer active, and its lines are in the pane.
+    void finished(std::shared_ptr<const zelkomo::ComboStore> store, SearchRun::StopReason reason);
 
 private:
+    void end(StopReason reason);
+
     QWidget& m_window;
     const PositionTable& m_modes;
     const PositionTable& m_moves;
@@ -92,7 +112,6 @@ private:
     StopReason m_reason = StopReason::None;
     bool m_paneOverflowed = false;
     std::shared_ptr<zelkomo::ComboStore> m_store;
-    std::size_t m_storeLimit;
     QElapsedTimer m_repaintClock;
     QElapsedTimer m_runClock;
     QElapsedTimer m_eventClock;

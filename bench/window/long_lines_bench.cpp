@@ -11,11 +11,12 @@
 //
 //   QT_QPA_PLATFORM=offscreen long_lines_bench [rounds]
 //   xvfb-run -a -s "-screen 0 1024x768x24" long_lines_bench [rounds]
+#include "GuiTestSupport.h"
+#include "WindowBench.h"
 #include "app/ApplicationSetup.h"
 #include "app/ShiftJisText.h"
 #include "app/Unit1.h"
 #include "app/lists/CompactItemDelegate.h"
-#include "tests/support/ProcessStatus.h"
 
 #include "data/MoveData.h"
 #include "data/ShiftJis.h"
@@ -56,8 +57,14 @@ constexpr std::size_t kStraightforwardLine = std::size_t(64) << 10;
 constexpr int kFixedPositions = 4;
 constexpr int kCandidates = 12;
 
+using guitest::child;
+using guitest::choose;
+using windowbench::MsSince;
+using windowbench::Series;
+using windowbench::WaitExposed;
+
 long residentMb() {
-    return testsupport::StatusKb("VmRSS") / 1024;
+    return windowbench::ResidentKb() / 1024;
 }
 
 std::string sjis(const std::string& utf8) {
@@ -87,48 +94,6 @@ void writeLines(const QString& path, const std::vector<std::string>& lines) {
         file << line << "\r\n";
 }
 
-double msSince(const QElapsedTimer& clock) {
-    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
-}
-
-struct Series {
-    std::vector<double> values;
-    void add(double value) { values.push_back(value); }
-    double median() {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    }
-    void print(const char* name, const char* unit = "ms") {
-        std::sort(values.begin(), values.end());
-        std::printf("%-58s median %9.1f %s  min %9.1f  max %9.1f  (%zu rounds)\n", name, median(), unit,
-                    values.front(), values.back(), values.size());
-    }
-};
-
-/// Presses OK on any box, so that a run of the benchmark never waits for a user.
-void answerBoxes() {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        std::printf("  (box: %s)\n", qPrintable(box->text().left(120)));
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-            ok->click();
-    }
-}
-
-void waitExposed(QWidget& widget) {
-    while (!widget.windowHandle() || !widget.windowHandle()->isExposed())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    QCoreApplication::processEvents();
-}
-
-void choose(QComboBox* box, int index) {
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-}
-
-template <typename T> T* get(const TMainForm& window, const char* name) {
-    return window.findChild<T*>(QString::fromLatin1(name));
-}
-
 /// Opens and closes a drop-down; the time until its list has painted, and its width.
 std::pair<double, int> openPopup(QComboBox* box) {
     QElapsedTimer clock;
@@ -136,7 +101,7 @@ std::pair<double, int> openPopup(QComboBox* box) {
     box->showPopup();
     box->view()->repaint();
     QCoreApplication::processEvents();
-    const double ms = msSince(clock);
+    const double ms = MsSince(clock);
     const int width = box->view()->window()->width();
     box->hidePopup();
     QCoreApplication::processEvents();
@@ -158,8 +123,8 @@ double itemByItemStartUpMs(const std::string& chrPath) {
         box->addItem(FromShiftJis(line), QByteArray(line.data(), static_cast<qsizetype>(line.size())));
     box->setCurrentIndex(-1);
     window.show();
-    waitExposed(window);
-    return msSince(clock);
+    WaitExposed(window);
+    return MsSince(clock);
 }
 
 void startUp(const QString& dir, int lines, int rounds, bool straightforward) {
@@ -171,16 +136,16 @@ void startUp(const QString& dir, int lines, int rounds, bool straightforward) {
         clock.start();
         auto window = std::make_unique<TMainForm>(dir.toStdString());
         window->show();
-        waitExposed(*window);
-        program.add(msSince(clock));
+        WaitExposed(*window);
+        program.add(MsSince(clock));
         resident = residentMb();
-        auto* cmbChr = get<QComboBox>(*window, "cmbChr");
+        auto* cmbChr = child<QComboBox>(*window, "cmbChr");
         if (cmbChr->count() != lines)
             std::printf("  the character list holds %d lines, not %d\n", cmbChr->count(), lines);
         clock.restart();
         choose(cmbChr, cmbChr->count() - 1);
         QCoreApplication::processEvents();
-        lastChoice.add(msSince(clock));
+        lastChoice.add(MsSince(clock));
         if (window->MoveBoxes[0]->count() != 1)
             std::printf("  the last character's table did not load\n");
         popup.add(openPopup(cmbChr).first);
@@ -206,19 +171,15 @@ struct RunFigures {
 };
 
 RunFigures search(TMainForm& window) {
-    auto* pane = get<QPlainTextEdit>(window, "memResult");
+    auto* pane = child<QPlainTextEdit>(window, "memResult");
     RunFigures figures;
-    QElapsedTimer clock, tickClock;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout,
-                     [&] { figures.longestGapMs = std::max(figures.longestGapMs, tickClock.restart()); });
+    QElapsedTimer clock;
+    windowbench::GapWatch gaps;
     clock.start();
-    tickClock.start();
-    ticker.start(10);
-    get<QToolButton>(window, "btnExec")->click();
-    figures.ms = msSince(clock);
-    ticker.stop();
+    gaps.start();
+    child<QToolButton>(window, "btnExec")->click();
+    figures.ms = MsSince(clock);
+    figures.longestGapMs = gaps.stop();
     figures.lines = pane->blockCount() - 3; // the header and the two closing lines
     if (pane->document()->lastBlock().text() != QStringLiteral("終了"))
         std::printf("  the run did not end normally: %s\n", qPrintable(pane->document()->lastBlock().text()));
@@ -226,21 +187,21 @@ RunFigures search(TMainForm& window) {
 }
 
 void setUpSearch(TMainForm& window) {
-    choose(get<QComboBox>(window, "cmbChr"), 0);
+    choose(child<QComboBox>(window, "cmbChr"), 0);
     for (int p = 0; p < kFixedPositions; ++p) {
         choose(window.SelBoxes[static_cast<std::size_t>(p)], 1);
         choose(window.MoveBoxes[static_cast<std::size_t>(p)], p);
     }
     for (int p = kFixedPositions; p < zelkomo::kPositionCount; ++p)
         choose(window.SelBoxes[static_cast<std::size_t>(p)], 2);
-    QAbstractItemModel* model = get<QListView>(window, "clbWaza")->model();
+    QAbstractItemModel* model = child<QListView>(window, "clbWaza")->model();
     for (int row = kFixedPositions; row < kFixedPositions + kCandidates; ++row)
         model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
 }
 
 /// The character box made to show its whole line, as a list of plain items does.
 void showWholeCharacterLine(TMainForm& window, const std::string& line) {
-    auto* cmbChr = get<QComboBox>(window, "cmbChr");
+    auto* cmbChr = child<QComboBox>(window, "cmbChr");
     auto* items = new QStandardItemModel(cmbChr);
     cmbChr->setModel(items);
     cmbChr->addItem(FromShiftJis(line), QByteArray(line.data(), static_cast<qsizetype>(line.size())));
@@ -263,7 +224,7 @@ void searches(const QString& shortDir, const QString& longDir, const std::string
     for (const Case& c : cases) {
         TMainForm window(c.dir->toStdString());
         window.show();
-        waitExposed(window);
+        WaitExposed(window);
         setUpSearch(window);
         if (c.wholeLineShown)
             showWholeCharacterLine(window, longCharacter);
@@ -290,15 +251,15 @@ void searches(const QString& shortDir, const QString& longDir, const std::string
 void longLineLists(const QString& longDir, int rounds) {
     TMainForm window(longDir.toStdString());
     window.show();
-    waitExposed(window);
+    WaitExposed(window);
     const int screenWidth = window.screen()->availableGeometry().width();
     Series chr, fixed, candidates;
     int chrWidth = 0, fixedWidth = 0;
-    auto* cmbChr = get<QComboBox>(window, "cmbChr");
+    auto* cmbChr = child<QComboBox>(window, "cmbChr");
     choose(cmbChr, 0);
     choose(window.SelBoxes[0], 1);
-    auto* clbWaza = get<QListView>(window, "clbWaza");
-    auto* pages = get<QTabWidget>(window, "ptbMain");
+    auto* clbWaza = child<QListView>(window, "clbWaza");
+    auto* pages = child<QTabWidget>(window, "ptbMain");
     for (int round = 0; round < rounds; ++round) {
         const auto [chrMs, chrW] = openPopup(cmbChr);
         chr.add(chrMs);
@@ -311,7 +272,7 @@ void longLineLists(const QString& longDir, int rounds) {
         QElapsedTimer clock;
         clock.start();
         clbWaza->viewport()->repaint();
-        candidates.add(msSince(clock));
+        candidates.add(MsSince(clock));
         pages->setCurrentIndex(0);
     }
     std::printf("drop-downs and lists with the 1 MB lines (screen %d px wide):\n", screenWidth);
@@ -345,7 +306,7 @@ void straightforwardLists(const std::vector<std::string>& table, int rounds) {
     view->setUniformItemSizes(true);
     view->setModel(new QStringListModel(texts, view));
     window.show();
-    waitExposed(window);
+    WaitExposed(window);
     Series popup, repaint;
     int width = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -355,7 +316,7 @@ void straightforwardLists(const std::vector<std::string>& table, int rounds) {
         QElapsedTimer clock;
         clock.start();
         view->viewport()->repaint();
-        repaint.add(msSince(clock));
+        repaint.add(MsSince(clock));
     }
     std::printf("straightforward lists with a line of %zu KiB:\n", kStraightforwardLine >> 10);
     popup.print(qPrintable(QStringLiteral("  drop-down opens, %1 px wide").arg(width)));
@@ -368,10 +329,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     SetUpApplication();
     QApplication::setQuitOnLastWindowClosed(false);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    QTimer boxes;
-    QObject::connect(&boxes, &QTimer::timeout, answerBoxes);
-    boxes.start(5);
+    const int rounds = windowbench::Rounds(argc, argv, 5);
+    const windowbench::BoxAnswerer boxes(true);
     std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
 
     QTemporaryDir root;

@@ -7,32 +7,27 @@
 //   xvfb-run -a -s "-screen 0 1024x768x24" pane_bench [rounds]    (with a selection clipboard)
 //
 // --pane-only leaves out the plain edit, whose paste takes many seconds and a gigabyte.
+#include "WindowBench.h"
 #include "app/ApplicationSetup.h"
 #include "app/run/ResultPane.h"
-#include "tests/support/ProcessStatus.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace {
 
 constexpr int kLines = 1'000'000;
 
 long residentMb() {
-    return testsupport::StatusKb("VmRSS") / 1024;
+    return windowbench::ResidentKb() / 1024;
 }
 
 /// Line i of a run that filled the pane: " name name ...  = total".
@@ -82,26 +77,18 @@ double timedMs(const std::function<void()>& action) {
     clock.start();
     action();
     QCoreApplication::processEvents();
-    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    return windowbench::MsSince(clock);
 }
 
+/// The times of one step over the rounds, and the resident memory after its last round.
 struct Figures {
-    std::vector<double> ms;
+    windowbench::Series ms;
     long residentMb = 0;
-    void print(const char* name) {
-        std::sort(ms.begin(), ms.end());
-        std::printf("%-34s median %8.1f ms  min %8.1f  max %8.1f  (%zu rounds)  resident %5ld MB\n", name,
-                    ms[ms.size() / 2], ms.front(), ms.back(), ms.size(), residentMb);
+    void print(const std::string& name) const {
+        std::printf("%-34s median %8.1f ms  min %8.1f  max %8.1f  (%zu rounds)  resident %5ld MB\n",
+                    name.c_str(), ms.median(), ms.min(), ms.max(), ms.size(), residentMb);
     }
 };
-
-/// Presses OK on the notice a cut paste shows.
-void answerBoxes() {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-            ok->click();
-    }
-}
 
 /// Ctrl+A, Ctrl+C and Ctrl+V: select-all, copy and a paste of everything into the full edit (which cuts
 /// nothing away: the selection is collapsed first, so a plain edit grows to twice the lines).
@@ -109,23 +96,23 @@ template <typename Edit> void measure(Edit& edit, const char* name, int rounds, 
     Figures selectAll, copy, paste;
     for (int round = 0; round < rounds; ++round) {
         fill(edit);
-        selectAll.ms.push_back(timedMs([&] { press(edit, Qt::Key_A); }));
+        selectAll.ms.add(timedMs([&] { press(edit, Qt::Key_A); }));
         selectAll.residentMb = residentMb();
-        copy.ms.push_back(timedMs([&] { press(edit, Qt::Key_C); }));
+        copy.ms.add(timedMs([&] { press(edit, Qt::Key_C); }));
         copy.residentMb = residentMb();
         if (QGuiApplication::clipboard()->text().size() < kLines)
             std::fprintf(stderr, "%s: the copy did not reach the clipboard\n", name);
         if (round < pasteRounds) {
             edit.moveCursor(QTextCursor::End);
-            paste.ms.push_back(timedMs([&] { press(edit, Qt::Key_V); }));
+            paste.ms.add(timedMs([&] { press(edit, Qt::Key_V); }));
             paste.residentMb = residentMb();
             std::printf("  %s: %d lines after the paste\n", name, edit.document()->blockCount());
         }
     }
     const std::string prefix = name;
-    selectAll.print((prefix + " select-all").c_str());
-    copy.print((prefix + " copy").c_str());
-    paste.print((prefix + " paste of the whole pane").c_str());
+    selectAll.print(prefix + " select-all");
+    copy.print(prefix + " copy");
+    paste.print(prefix + " paste of the whole pane");
 }
 
 } // namespace
@@ -133,11 +120,9 @@ template <typename Edit> void measure(Edit& edit, const char* name, int rounds, 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     SetUpApplication();
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int rounds = windowbench::Rounds(argc, argv, 5);
     const bool paneOnly = argc > 2 && std::string(argv[2]) == "--pane-only";
-    QTimer boxes;
-    QObject::connect(&boxes, &QTimer::timeout, answerBoxes);
-    boxes.start(5);
+    const windowbench::BoxAnswerer boxes; // the notice a cut paste shows
 
     std::printf("platform %s, selection clipboard %s; %d lines in the pane; resident %ld MB\n",
                 qPrintable(QGuiApplication::platformName()),

@@ -6,6 +6,7 @@
 // text (one std::string a line), the straightforward form, measured in the same run.
 //
 //   QT_QPA_PLATFORM=offscreen past_pane_bench [rounds]
+#include "WindowBench.h"
 #include "WindowFixture.h"
 #include "app/ApplicationSetup.h"
 #include "app/Unit1.h"
@@ -49,13 +50,13 @@ struct Figures {
 
 /// The straightforward store: every line kept as its text. Bytes a line, as resident memory.
 double textStoreBytesPerLine() {
-    const long before = guitest::statusKb("VmRSS");
+    const long before = windowbench::ResidentKb();
     std::vector<std::string> lines;
     lines.reserve(kTextLines);
     std::string line = " 始動・踏み込み斬り 空中追撃技12 空中追撃技3  = ";
     for (std::size_t i = 0; i < kTextLines; ++i)
         lines.push_back(line + std::to_string(i % 1000));
-    const long after = guitest::statusKb("VmRSS");
+    const long after = windowbench::ResidentKb();
     return static_cast<double>(after - before) * 1024.0 / static_cast<double>(kTextLines);
 }
 
@@ -63,14 +64,10 @@ Figures run(TMainForm& window) {
     auto* pane = window.findChild<QPlainTextEdit*>(QStringLiteral("memResult"));
     Figures figures;
     QElapsedTimer clock;
-    QElapsedTimer tickClock;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
     double paneFullAt = -1;
     std::size_t linesAtPaneFull = 0;
     long residentAtPaneFull = 0;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 gap = tickClock.restart();
+    windowbench::GapWatch gaps([&](qint64 gap) {
         if (gap > figures.longestGapMs) {
             figures.longestGapMs = gap;
             figures.longestGapAt = static_cast<double>(clock.nsecsElapsed()) / 1e9;
@@ -78,16 +75,15 @@ Figures run(TMainForm& window) {
         if (paneFullAt < 0 && window.searchRun().paneOverflowed()) {
             paneFullAt = static_cast<double>(clock.nsecsElapsed()) / 1e9;
             linesAtPaneFull = window.searchRun().store()->size();
-            residentAtPaneFull = guitest::statusKb("VmRSS");
+            residentAtPaneFull = windowbench::ResidentKb();
         }
     });
-    const long residentBefore = guitest::statusKb("VmRSS");
+    const long residentBefore = windowbench::ResidentKb();
     clock.start();
-    tickClock.start();
-    ticker.start(10);
+    gaps.start();
     window.findChild<QToolButton*>(QStringLiteral("btnExec"))->click();
     const double end = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    ticker.stop();
+    figures.longestGapMs = std::max(figures.longestGapMs, gaps.stop());
     const auto store = window.searchRun().store();
     figures.storeLines = store->size();
     figures.paneSeconds = paneFullAt;
@@ -96,7 +92,7 @@ Figures run(TMainForm& window) {
     // Once the pane is full only the store grows, so its share of resident memory is what the
     // process grew by from then on.
     figures.storeKb = static_cast<long>(store->memoryBytes() / 1024);
-    figures.residentBytesPerLine = static_cast<double>(guitest::statusKb("VmRSS") - residentAtPaneFull) *
+    figures.residentBytesPerLine = static_cast<double>(windowbench::ResidentKb() - residentAtPaneFull) *
                                    1024.0 / static_cast<double>(figures.linesAfterPane);
     figures.paneMb = (residentAtPaneFull - residentBefore) / 1024;
     figures.lastLine = pane->document()->lastBlock().text();
@@ -108,7 +104,7 @@ Figures run(TMainForm& window) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     SetUpApplication();
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int rounds = windowbench::Rounds(argc, argv, 3);
 
     QList<QByteArray> table{guitest::moveLine("始動・踏み込み斬り", "24")};
     for (int i = 1; i <= kCandidates; ++i)
@@ -127,7 +123,7 @@ int main(int argc, char* argv[]) {
 
     std::printf("platform %s; %d candidates at %d positions after a fixed starter\n",
                 qPrintable(QGuiApplication::platformName()), kCandidates, kCandidatePositions);
-    std::vector<double> speeds;
+    windowbench::Series speeds;
     qint64 longestGap = 0;
     double bytesPerLine = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -139,7 +135,7 @@ int main(int argc, char* argv[]) {
                     round + 1, f.storeLines, f.paneSeconds, f.linesAfterPane, f.storeSeconds,
                     f.storeLinesPerSecond() / 1e6, static_cast<long long>(f.longestGapMs), f.longestGapAt,
                     f.storeKb / 1024, f.residentBytesPerLine, f.paneMb);
-        speeds.push_back(f.storeLinesPerSecond());
+        speeds.add(f.storeLinesPerSecond());
         longestGap = std::max(longestGap, f.longestGapMs);
         bytesPerLine = std::max(bytesPerLine, f.residentBytesPerLine);
         if (!f.lastLine.startsWith(QStringLiteral("終了"))) {
@@ -147,11 +143,10 @@ int main(int argc, char* argv[]) {
             return 1;
         }
     }
-    std::sort(speeds.begin(), speeds.end());
     const double textBytes = textStoreBytesPerLine();
     std::printf("median %.1f M lines/s into the store; longest timer gap %lld ms; store at most %.1f bytes a "
                 "line resident, lines as text %.1f bytes a line (%.1f times as much)\n",
-                speeds[speeds.size() / 2] / 1e6, static_cast<long long>(longestGap), bytesPerLine, textBytes,
+                speeds.median() / 1e6, static_cast<long long>(longestGap), bytesPerLine, textBytes,
                 textBytes / bytesPerLine);
     return 0;
 }

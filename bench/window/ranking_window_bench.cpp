@@ -6,12 +6,13 @@
 //
 //   QT_QPA_PLATFORM=offscreen ranking_window_bench [rounds]
 //   xvfb-run -a -s "-screen 0 1024x768x24" ranking_window_bench [rounds]
+#include "GuiTestSupport.h"
+#include "WindowBench.h"
 #include "app/ApplicationSetup.h"
 #include "app/ranking/RankingModel.h"
 #include "app/ranking/RankingWindow.h"
-#include "tests/support/ProcessStatus.h"
 
-#include "tests/support/StoreFill.h"
+#include "StoreFill.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -40,39 +41,8 @@ constexpr std::size_t kLines = 10'000'000;
 constexpr int kProxyRows = 1'000'000;
 constexpr int kScrollFrames = 400;
 
-long residentKb() {
-    return testsupport::StatusKb("VmRSS");
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-/// Ticks every 10 ms and keeps the longest time between two ticks.
-class GapWatch {
-public:
-    GapWatch() {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout,
-                         [this] { m_longest = std::max(m_longest, m_clock.restart()); });
-    }
-    void start() {
-        m_longest = 0;
-        m_clock.start();
-        m_timer.start(10);
-    }
-    qint64 stop() {
-        m_timer.stop();
-        return std::max(m_longest, m_clock.elapsed());
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
+using windowbench::ResidentKb;
+using windowbench::Series;
 
 struct Timing {
     double ms = 0;
@@ -84,9 +54,8 @@ class Bench {
 public:
     Bench() : m_window(nullptr) {
         m_window.showAndRaise();
-        while (!m_window.windowHandle() || !m_window.windowHandle()->isExposed())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        m_table = m_window.findChild<QTableView*>(QStringLiteral("grdRanking"));
+        windowbench::WaitExposed(m_window);
+        m_table = guitest::child<QTableView>(m_window, "grdRanking");
     }
 
     RankingWindow& window() { return m_window; }
@@ -117,15 +86,13 @@ public:
     void sortBy(int column, Qt::SortOrder order) {
         m_table->horizontalHeader()->setSortIndicator(column, order);
     }
-    template <typename T> T* get(const char* name) {
-        return m_window.findChild<T*>(QString::fromLatin1(name));
-    }
+    template <typename T> T* get(const char* name) { return guitest::child<T>(m_window, name); }
 
     /// Frame times of the table while it scrolls: steps of a page, of a row, and jumps.
-    std::vector<double> scrollFrames() {
+    Series scrollFrames() {
         QScrollBar* bar = m_table->verticalScrollBar();
         std::mt19937 random(7);
-        std::vector<double> frames;
+        Series frames;
         for (int frame = 0; frame < kScrollFrames; ++frame) {
             int value = bar->value();
             switch (frame % 3) {
@@ -142,7 +109,7 @@ public:
             clock.start();
             bar->setValue(std::min(value, bar->maximum()));
             m_table->viewport()->repaint();
-            frames.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            frames.add(windowbench::MsSince(clock));
         }
         return frames;
     }
@@ -150,22 +117,21 @@ public:
 private:
     RankingWindow m_window;
     QTableView* m_table = nullptr;
-    GapWatch m_gaps;
+    windowbench::GapWatch m_gaps;
 };
 
 void printTimings(const char* name, const std::vector<Timing>& timings) {
-    std::vector<double> ms;
-    std::vector<double> first;
+    Series ms;
+    Series first;
     qint64 gap = 0;
     for (const Timing& t : timings) {
-        ms.push_back(t.ms);
-        first.push_back(t.firstMs);
+        ms.add(t.ms);
+        first.add(t.firstMs);
         gap = std::max(gap, t.gapMs);
     }
     std::printf(
         "%-34s median %6.1f ms (min %6.1f, max %6.1f), first rows at %6.1f ms; longest timer gap %3lld ms\n",
-        name, median(ms), *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()),
-        median(first), static_cast<long long>(gap));
+        name, ms.median(), ms.min(), ms.max(), first.median(), static_cast<long long>(gap));
 }
 
 /// The window's model with the total as a number too, for the proxy to sort by.
@@ -187,8 +153,8 @@ void proxyFigures(const std::shared_ptr<const zelkomo::ComboStore>& store, int r
     model.setRows(store, rows);
     while (!model.isComplete())
         QCoreApplication::processEvents();
-    std::vector<double> sorts;
-    std::vector<double> filters;
+    Series sorts;
+    Series filters;
     for (int round = 0; round < rounds; ++round) {
         QSortFilterProxyModel proxy;
         proxy.setSourceModel(&model);
@@ -196,16 +162,16 @@ void proxyFigures(const std::shared_ptr<const zelkomo::ComboStore>& store, int r
         QElapsedTimer clock;
         clock.start();
         proxy.sort(RankingModel::TotalColumn, Qt::DescendingOrder);
-        sorts.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        sorts.add(windowbench::MsSince(clock));
         proxy.sort(-1);
         proxy.setFilterKeyColumn(RankingModel::ComboColumn);
         clock.restart();
         proxy.setFilterFixedString(QStringLiteral("技7 技1"));
-        filters.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        filters.add(windowbench::MsSince(clock));
     }
     std::printf(
         "QSortFilterProxyModel, %d rows: sort by total median %.0f ms, filter by text median %.0f ms\n",
-        kProxyRows, median(sorts), median(filters));
+        kProxyRows, sorts.median(), filters.median());
 }
 
 } // namespace
@@ -213,12 +179,12 @@ void proxyFigures(const std::shared_ptr<const zelkomo::ComboStore>& store, int r
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     SetUpApplication();
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int rounds = windowbench::Rounds(argc, argv, 5);
 
-    const long before = residentKb();
+    const long before = ResidentKb();
     const std::shared_ptr<const zelkomo::ComboStore> store = storefill::largeRun(kLines);
     const std::shared_ptr<const zelkomo::ComboStore> fractions = storefill::largeRun(kLines, true);
-    const long filled = residentKb();
+    const long filled = ResidentKb();
     Bench bench;
     std::printf("platform %s; %zu lines a store, %d rounds; the two stores take %ld MB\n",
                 qPrintable(QGuiApplication::platformName()), store->size(), rounds, (filled - before) / 1024);
@@ -234,7 +200,7 @@ int main(int argc, char* argv[]) {
         fillsFractions.push_back(bench.timed([&] { bench.window().setStore(fractions); }));
     }
     printTimings("filled (fractions kept)", fillsFractions);
-    const long shown = residentKb();
+    const long shown = ResidentKb();
     bench.timed([&] { bench.window().setStore(store); });
     std::printf("resident memory of the window's order of %zu rows: %ld MB\n", store->size(),
                 (shown - filled) / 1024);
@@ -296,11 +262,10 @@ int main(int argc, char* argv[]) {
     }
     printTimings("filter off again, from 4 moves", clears);
 
-    std::vector<double> frames = bench.scrollFrames();
-    std::sort(frames.begin(), frames.end());
+    const Series frames = bench.scrollFrames();
     std::printf(
         "scrolling %zu rows: a frame median %.2f ms, 95th percentile %.2f ms, max %.2f ms (%d frames)\n",
-        store->size(), median(frames), frames[frames.size() * 95 / 100], frames.back(), kScrollFrames);
+        store->size(), frames.median(), frames.percentile(95), frames.max(), kScrollFrames);
 
     proxyFigures(store, std::min(rounds, 3));
     return 0;

@@ -6,6 +6,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen window_bench [rounds]
 //   xvfb-run -a -s "-screen 0 1024x768x24" window_bench [rounds]
+#include "WindowBench.h"
 #include "WindowFixture.h"
 #include "app/ApplicationSetup.h"
 #include "app/ShiftJisText.h"
@@ -28,9 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -44,13 +43,6 @@ constexpr int kCandidates = 31;
 constexpr int kCandidatePositions = 4;
 constexpr int kNaiveSeconds = 5;
 constexpr int kLargeTableLines = 200'000;
-
-/// Starts the peak-memory count again from the present size.
-bool resetPeakMemory() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    return static_cast<bool>(clear.flush());
-}
 
 /// The search run the straightforward way: the positions read from the window's boxes at every step,
 /// every line appended to the pane as it comes, the whole window repainted and its events processed
@@ -79,7 +71,8 @@ public:
         m_window.repaint();
         QCoreApplication::processEvents();
     }
-    bool IsCancelled() override { return zelkomo::ProgramSearch().CancelFlag; }
+    bool IsCancelled() override { return m_cancelled; }
+    void cancel() { m_cancelled = true; }
 
     /// One search over the candidates with the window's positions and hit state, from the header line
     /// to the closing lines.
@@ -90,7 +83,7 @@ public:
         const int hitState = m_window.findChild<QComboBox*>(QStringLiteral("cmbHit1"))->currentIndex();
         search.PositionRate = zelkomo::PositionRatesFor(hitState, zelkomo::CorrectionSettings);
         search.ProgressCount = 0;
-        search.CancelFlag = false;
+        m_cancelled = false;
         // The pane shows while the lines come, as after the search button.
         m_window.findChild<QTabWidget*>(QStringLiteral("ptbMain"))
             ->setCurrentWidget(m_window.findChild<QWidget*>(QStringLiteral("TabSheet3")));
@@ -98,8 +91,8 @@ public:
         m_pane->appendPlainText(QStringLiteral("検索する技数:") + QString::number(search.WazaCount));
         search.SearchStep(*this, *this, 0, 0, 0, {});
         m_pane->appendPlainText(QString());
-        m_pane->appendPlainText(search.CancelFlag ? QStringLiteral("キャンセルされました")
-                                                  : QStringLiteral("終了"));
+        m_pane->appendPlainText(m_cancelled ? QStringLiteral("キャンセルされました")
+                                            : QStringLiteral("終了"));
     }
 
 private:
@@ -107,6 +100,7 @@ private:
     QPlainTextEdit* m_pane;
     QLabel* m_position;
     QLabel* m_candidate;
+    bool m_cancelled = false;
 };
 
 struct RunFigures {
@@ -162,8 +156,7 @@ public:
     /// One search fed naively over candidates, cancelled after cutAfterMs.
     RunFigures runNaive(const std::vector<zelkomo::WazaTableRec>& candidates, int cutAfterMs) {
         NaiveFeed naive(m_window);
-        return measure([&] { naive.run(candidates); }, cutAfterMs,
-                       [] { zelkomo::ProgramSearch().CancelFlag = true; });
+        return measure([&] { naive.run(candidates); }, cutAfterMs, [&naive] { naive.cancel(); });
     }
 
 private:
@@ -173,26 +166,21 @@ private:
         auto* pane = m_fixture.get<QPlainTextEdit>("memResult");
         RunFigures figures;
         QElapsedTimer clock;
-        QElapsedTimer tickClock;
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&ticker, &QTimer::timeout,
-                         [&] { figures.longestGapMs = std::max(figures.longestGapMs, tickClock.restart()); });
+        windowbench::GapWatch gaps;
         QTimer cutTimer;
         cutTimer.setSingleShot(true);
         if (cut)
             QObject::connect(&cutTimer, &QTimer::timeout, cut);
 
-        resetPeakMemory();
+        windowbench::ResetPeakMemory();
         clock.start();
-        tickClock.start();
-        ticker.start(10);
+        gaps.start();
         if (cutAfterMs > 0)
             cutTimer.start(cutAfterMs);
         search();
         figures.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-        ticker.stop();
-        figures.peakKb = guitest::statusKb("VmHWM");
+        figures.longestGapMs = gaps.stop();
+        figures.peakKb = windowbench::PeakKb();
         figures.comboLines = pane->blockCount() - 3; // the header and the two closing lines
         figures.lastLine = pane->document()->lastBlock().text();
         return figures;
@@ -214,7 +202,7 @@ void printRun(const char* name, const RunFigures& r) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     SetUpApplication();
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int rounds = windowbench::Rounds(argc, argv, 3);
 
     const QByteArray freeText = sjis("  追撃");
     QList<QByteArray> table{moveLine("始動・踏み込み斬り", "24", freeText)};
@@ -235,10 +223,10 @@ int main(int argc, char* argv[]) {
     std::printf("platform %s; %d candidates at %d positions after a fixed starter\n",
                 qPrintable(QGuiApplication::platformName()), kCandidates, kCandidatePositions);
 
-    const long before = guitest::statusKb("VmRSS");
+    const long before = windowbench::ResidentKb();
     const double largeMs = bench.chooseCharacterMs(1);
     std::printf("choosing a character with a %d-line move table: %.0f ms, resident memory +%ld MB\n",
-                kLargeTableLines, largeMs, (guitest::statusKb("VmRSS") - before) / 1024);
+                kLargeTableLines, largeMs, (windowbench::ResidentKb() - before) / 1024);
     std::printf("opening its fixed-move list: %.0f ms\n", bench.openFixedMoveListMs());
     bench.chooseCharacterMs(0);
     bench.setUpSearch();
@@ -255,22 +243,17 @@ int main(int argc, char* argv[]) {
             return 1;
         }
     }
-    std::vector<double> speeds;
-    speeds.reserve(batched.size());
-    for (const RunFigures& r : batched)
-        speeds.push_back(r.linesPerSecond());
-    const double mean =
-        std::accumulate(speeds.begin(), speeds.end(), 0.0) / static_cast<double>(speeds.size());
+    windowbench::Series speeds;
     qint64 longestGap = 0;
     long peak = 0;
     for (const RunFigures& r : batched) {
+        speeds.add(r.linesPerSecond());
         longestGap = std::max(longestGap, r.longestGapMs);
         peak = std::max(peak, r.peakKb);
     }
-    std::printf("batched over %d rounds: lines/s min %.0f mean %.0f max %.0f; longest timer gap %lld ms; "
+    std::printf("batched over %d rounds: lines/s median %.0f min %.0f max %.0f; longest timer gap %lld ms; "
                 "peak RSS %ld MB; %.1f times the naive feeding\n",
-                rounds, *std::min_element(speeds.begin(), speeds.end()), mean,
-                *std::max_element(speeds.begin(), speeds.end()), static_cast<long long>(longestGap),
-                peak / 1024, mean / naive.linesPerSecond());
+                rounds, speeds.median(), speeds.min(), speeds.max(), static_cast<long long>(longestGap),
+                peak / 1024, speeds.median() / naive.linesPerSecond());
     return 0;
 }

@@ -19,7 +19,6 @@ public:
         m_wazaCount = search.WazaCount;
         m_positionRate = search.PositionRate;
         m_progressCount = search.ProgressCount;
-        m_cancelFlag = search.CancelFlag;
     }
     ~SavedGlobals() {
         zelkomo::ProgramDir = m_programDir;
@@ -30,7 +29,6 @@ public:
         search.WazaCount = m_wazaCount;
         search.PositionRate = m_positionRate;
         search.ProgressCount = m_progressCount;
-        search.CancelFlag = m_cancelFlag;
     }
     SavedGlobals(const SavedGlobals&) = delete;
     SavedGlobals& operator=(const SavedGlobals&) = delete;
@@ -43,5 +41,4 @@ private:
     int m_wazaCount = 0;
     std::array<int32_t, zelkomo::kPositionCount> m_positionRate{};
     int m_progressCount = 0;
-    bool m_cancelFlag = false;
 };

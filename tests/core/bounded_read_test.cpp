@@ -8,7 +8,10 @@
 #include "data/Unitini.h"
 
 #include "LineStrings.h"
+#include "SavedGlobals.h"
 #include "TempDir.h"
+
+#include "ProfileReference.h"
 
 #include <gtest/gtest.h>
 
@@ -271,7 +274,7 @@ TEST_F(SettingsFileTest, AFileOverItsLimitIsIgnored) {
     IniFileName = dir().path("streaming.ini");
     EXPECT_EQ(ReadCorrectionSettings(), SettingsFileState::TooLarge);
     EXPECT_EQ(CorrectionSettings.Counter, 150);
-    EXPECT_EQ(ReadProfileString(IniFileName, "hit", "counter", "1.50"), "1.50");
+    EXPECT_EQ(reference::ReadProfileString(IniFileName, "hit", "counter", "1.50"), "1.50");
 }
 
 // The lookups after start-up use the copy read then, not the file as it is now; another file name
@@ -283,7 +286,7 @@ TEST_F(SettingsFileTest, KeysAreLookedUpInTheCopyReadAtStartUp) {
     EXPECT_EQ(ReadIniString("hit", "counter", "1.50"), "2.00");
     EXPECT_EQ(ReadIniString("airhit", "hit1", "0.80"), "0.90");
     EXPECT_EQ(ReadIniString("airhit", "hit2", "0.80"), "0.80");
-    EXPECT_EQ(ReadProfileString(IniFileName, "hit", "counter", "1.50"), "3.00");
+    EXPECT_EQ(reference::ReadProfileString(IniFileName, "hit", "counter", "1.50"), "3.00");
 
     IniFileName = dir().write("other.ini", "[hit]\r\ncounter=4.00\r\n");
     EXPECT_EQ(ReadIniString("hit", "counter", "1.50"), "4.00");
@@ -291,6 +294,7 @@ TEST_F(SettingsFileTest, KeysAreLookedUpInTheCopyReadAtStartUp) {
 }
 
 TEST(LookUpProfileString, LooksUpTheTextAsTheFileLookupDoes) {
+    const SavedGlobals saved;
     const std::string utf16 = "\xFF\xFE[\0h\0i\0t\0]\0\r\0\n\0c\0=\0B0\x30\0"s; // "[hit]\r\nc=あ0"
     const std::string text = ProfileText(utf16);
     EXPECT_EQ(text, "[hit]\r\nc=\x82\xA0"
@@ -301,7 +305,9 @@ TEST(LookUpProfileString, LooksUpTheTextAsTheFileLookupDoes) {
     EXPECT_EQ(ProfileText("\xFF"), "\xFF");
     const TempDir dir;
     const std::string path = dir.write("zelkomo.ini", utf16);
-    EXPECT_EQ(ReadProfileString(path, "HIT", " c ", "d"), LookUpProfileString(text, "HIT", " c ", "d"));
+    IniFileName = path;
+    ASSERT_EQ(LoadIniFile(), SettingsFileState::Read);
+    EXPECT_EQ(ReadIniString("HIT", " c ", "d"), LookUpProfileString(text, "HIT", " c ", "d"));
 }
 
 // --- The program's own folder ------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 #include "data/ShiftJis.h"
 #include "search/ComboFilter.h"
 
-#include "tests/support/StoreFill.h"
+#include "StoreFill.h"
+#include "StoreText.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 /// The plain form: each line's text made, decoded and searched.
 bool plainMatch(const ComboStore& store, uint32_t line, const std::u16string& pattern) {
-    std::u16string text = ShiftJisToUtf16(store.comboText(line).substr(1));
+    std::u16string text = ShiftJisToUtf16(reference::ComboText(store, line).substr(1));
     std::u16string folded = pattern;
     for (char16_t& c : text)
         c = static_cast<char16_t>(u_foldCase(c, U_FOLD_CASE_DEFAULT));
@@ -115,7 +116,7 @@ TEST(ComboFilter, TextMatchesAPlainSearchOfEachLinesText) {
         const std::vector<uint8_t> matches = MatchLines(*store, {0, -1, pattern});
         for (uint32_t line = 0; line < store->size(); ++line) {
             ASSERT_EQ(matches[line] != 0, plainMatch(*store, line, pattern))
-                << "line " << line << " \"" << store->comboText(line) << "\"";
+                << "line " << line << " \"" << reference::ComboText(*store, line) << "\"";
         }
     }
 }

@@ -1,8 +1,8 @@
+#include "ReferenceOrder.h"
 #include "data/ShiftJis.h"
 #include "search/ComboOrder.h"
-#include "tests/support/ReferenceOrder.h"
 
-#include "tests/support/StoreFill.h"
+#include "StoreFill.h"
 
 #include <gtest/gtest.h>
 

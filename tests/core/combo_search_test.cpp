@@ -3,7 +3,7 @@
 #include "data/MoveData.h"
 #include "search/ComboSearch.h"
 
-#include "tests/support/ReferenceWalk.h"
+#include "ReferenceWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +113,6 @@ SearchOutcome RunComboSearch(const SearchSetup& setup, ComboSearch& search) {
     search.WazaCount = int(setup.candidates.size());
     search.PositionRate = setup.rates;
     search.ProgressCount = setup.progressCount;
-    search.CancelFlag = false;
     std::optional<std::string> failure;
     try {
         search.SearchStep(positions, sink, setup.start.position, setup.start.candidate, setup.start.total,

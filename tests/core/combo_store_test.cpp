@@ -3,6 +3,8 @@
 #include "search/ComboSearch.h"
 #include "search/ComboStore.h"
 
+#include "StoreText.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -78,7 +80,7 @@ TEST_P(StoreGivesThePaneText, ForEveryLine) {
     ASSERT_FALSE(rows.lines.empty());
     ASSERT_EQ(store.size(), rows.lines.size());
     for (std::size_t i = 0; i < store.size(); ++i)
-        ASSERT_EQ(store.lineText(i), rows.lines[i]) << "line " << i;
+        ASSERT_EQ(reference::LineText(store, i), rows.lines[i]) << "line " << i;
 }
 
 const std::vector<std::pair<std::string, int32_t>> kCandidates{
@@ -173,7 +175,7 @@ TEST(ComboStore, StopsAtItsLimitAndKeepsTheMovesOnce) {
     EXPECT_FALSE(store.append(2, a, {}));
     EXPECT_EQ(store.size(), 3u);
     EXPECT_EQ(store[2].depth, 3);
-    EXPECT_EQ(store.lineText(2), " A B B  = 36");
+    EXPECT_EQ(reference::LineText(store, 2), " A B B  = 36");
 }
 
 TEST(ComboStore, RunStopsWhenTheStoreIsFull) {

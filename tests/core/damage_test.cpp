@@ -1,10 +1,15 @@
+#include "search/ComboSearch.h"
 #include "search/Damage.h"
+
+#include "DamageReference.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,10 +33,55 @@ struct SumCase {
     const char* exact;
 };
 
-ComboTotal totalOf(const std::vector<Hit>& hits) {
-    ComboTotal total;
+/// The hit at each position a combo reaches, every position in candidate mode until the last hit.
+struct CandidateRows : PositionSource, SearchSink {
+    std::size_t hits = 0;
+    std::vector<std::string> lines;
+
+    int Mode(int position) override {
+        return static_cast<std::size_t>(position) < hits ? ModeCandidates : ModeNone;
+    }
+    std::string FixedMoveLine(int) override { return {}; }
+    void AppendLine(std::string_view line) override { lines.emplace_back(line); }
+    void ReportProgress(int, int) override {}
+    bool IsCancelled() override { return false; }
+};
+
+/// The total the search writes for the combo of hits, one position each from the starter on, under
+/// method and from a running total of start; none when there is no hit, since the search writes no
+/// line then. Each distinct damage is a candidate, so the combo is one of the walk's lines.
+std::optional<std::string> searchedTotal(const std::vector<Hit>& hits, CalcMethod method, int32_t start = 0) {
+    auto search = std::make_unique<ComboSearch>();
+    std::vector<int32_t> damages;
+    std::string combo;
+    for (std::size_t p = 0; p < hits.size(); ++p) {
+        auto found = std::find(damages.begin(), damages.end(), hits[p].damage);
+        if (found == damages.end()) {
+            damages.push_back(hits[p].damage);
+            found = damages.end() - 1;
+        }
+        combo += " k" + std::to_string(found - damages.begin());
+        search->PositionRate[p] = hits[p].rate;
+    }
+    for (std::size_t k = 0; k < damages.size(); ++k)
+        search->WazaTable[k] = {"k" + std::to_string(k), damages[k]};
+    search->WazaCount = static_cast<int>(damages.size());
+    search->Method = method;
+    CandidateRows rows;
+    rows.hits = hits.size();
+    search->SearchStep(rows, rows, 0, 0, start, "");
+    for (const std::string& line : rows.lines) {
+        if (line.rfind(combo + "  = ", 0) == 0)
+            return line.substr(combo.size() + 4);
+    }
+    return std::nullopt;
+}
+
+/// The exact total of hits through the arithmetic the search uses.
+ExactDamage exactOf(const std::vector<Hit>& hits) {
+    ExactDamage total;
     for (const Hit& hit : hits)
-        total = AddHit(total, hit.rate, hit.damage);
+        total = AddHundredths(total, ExactHundredths(hit.rate, hit.damage));
     return total;
 }
 
@@ -65,9 +115,18 @@ class SumTest : public ::testing::TestWithParam<SumCase> {};
 
 TEST_P(SumTest, TotalInEachMethod) {
     const SumCase& c = GetParam();
-    const ComboTotal total = totalOf(c.hits);
-    EXPECT_EQ(TotalText(total, CalcMethod::Truncate), c.truncated);
-    EXPECT_EQ(TotalText(total, CalcMethod::KeepFractions), c.exact);
+    if (c.hits.empty()) {
+        EXPECT_EQ(searchedTotal(c.hits, CalcMethod::Truncate), std::nullopt);
+    } else {
+        EXPECT_EQ(searchedTotal(c.hits, CalcMethod::Truncate), c.truncated);
+        EXPECT_EQ(searchedTotal(c.hits, CalcMethod::KeepFractions), c.exact);
+    }
+    // The plain form the fuzzer holds the search to gives the same.
+    reference::ComboTotal total;
+    for (const Hit& hit : c.hits)
+        total = reference::AddHit(total, hit.rate, hit.damage);
+    EXPECT_EQ(reference::TotalText(total, CalcMethod::Truncate), c.truncated);
+    EXPECT_EQ(reference::TotalText(total, CalcMethod::KeepFractions), c.exact);
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, SumTest, ::testing::ValuesIn(kSumCases),
@@ -123,8 +182,9 @@ TEST(Damage, LongestTextsFitTheRoom) {
     EXPECT_EQ(written(text, WriteExactText(text, lowestWithFraction)), "-9223372036854775807.50");
     const ExactDamage highest{std::numeric_limits<int64_t>::max(), 99};
     EXPECT_EQ(written(text, WriteExactText(text, highest)), "9223372036854775807.99");
-    const ComboTotal lowestTruncated{kMin, {}};
-    EXPECT_EQ(written(text, WriteTotalText(text, lowestTruncated, CalcMethod::Truncate)), "-2147483648");
+    // No hit reaches the lowest truncated total, whose magnitude is at most 2^31 / 100; a walk that
+    // starts from it still writes it whole.
+    EXPECT_EQ(searchedTotal({{0, 1}}, CalcMethod::Truncate, kMin), "-2147483648");
 }
 
 // Rankings sort by the exact total, so equal truncated totals must still order by their fractions.
@@ -142,9 +202,9 @@ TEST(Damage, ExactTotalsOrderByValue) {
     };
     for (std::size_t i = 1; i < ascending.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_LT(totalOf(ascending[i - 1]).exact, totalOf(ascending[i]).exact);
+        EXPECT_LT(exactOf(ascending[i - 1]), exactOf(ascending[i]));
     }
-    EXPECT_EQ(totalOf({{1, 50}, {1, 50}}).exact, totalOf({{100, 1}}).exact);
+    EXPECT_EQ(exactOf({{1, 50}, {1, 50}}), exactOf({{100, 1}}));
 }
 
 } // namespace

@@ -483,7 +483,8 @@ TEST_P(HostilePaths, AreRefusedWithoutBlocking) {
         ExpectFileOpenFailure(path);
         EXPECT_EQ(FileExists(path), c.fileExists);
         EXPECT_EQ(MoveTableExists("entry"), c.fileExists);
-        EXPECT_EQ(ReadProfileString(path, "hit", "counter", "1.50"), "1.50");
+        LoadIniFile();
+        EXPECT_EQ(ReadIniString("hit", "counter", "1.50"), "1.50");
         CorrectionSettings = CorrectionSettingsRec{};
         ReadCorrectionSettings();
         EXPECT_EQ(RatesOf(CorrectionSettings), kDefaultRates);

@@ -112,20 +112,30 @@ std::vector<IniCase> ProfileStringCases() {
     };
 }
 
-TEST(ReadProfileString, LooksUpTheKeyInItsSection) {
+/// The settings lookup of the program over the file at path, read as start-up reads it.
+std::string lookUpIn(const std::string& path, std::string_view section, std::string_view key,
+                     std::string_view defaultValue) {
+    IniFileName = path;
+    LoadIniFile();
+    return ReadIniString(section, key, defaultValue);
+}
+
+TEST(ReadIniString, LooksUpTheKeyInItsSection) {
+    const SavedGlobals saved;
     const TempDir dir;
     for (const IniCase& c : ProfileStringCases()) {
         SCOPED_TRACE(c.label);
         const std::string path = dir.write("zelkomo.ini", c.file);
-        EXPECT_EQ(ReadProfileString(path, c.section, c.key, c.defaultValue), c.expected);
+        EXPECT_EQ(lookUpIn(path, c.section, c.key, c.defaultValue), c.expected);
     }
 }
 
-TEST(ReadProfileString, MissingFileOrDirectoryGivesTheDefault) {
+TEST(ReadIniString, MissingFileOrDirectoryGivesTheDefault) {
+    const SavedGlobals saved;
     const TempDir dir;
-    EXPECT_EQ(ReadProfileString(dir.path("missing.ini"), "hit", "counter", "1.50 "), "1.50");
+    EXPECT_EQ(lookUpIn(dir.path("missing.ini"), "hit", "counter", "1.50 "), "1.50");
     std::filesystem::create_directory(dir.path("zelkomo.ini"));
-    EXPECT_EQ(ReadProfileString(dir.path("zelkomo.ini"), "hit", "counter", "'1.50'"), "1.50");
+    EXPECT_EQ(lookUpIn(dir.path("zelkomo.ini"), "hit", "counter", "'1.50'"), "1.50");
 }
 
 using Rates = std::array<int32_t, 14>;

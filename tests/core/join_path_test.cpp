@@ -1,4 +1,5 @@
 #include "data/MoveData.h"
+#include "data/NativePath.h"
 #include "data/Unitini.h"
 
 #include "SavedGlobals.h"

@@ -1,7 +1,8 @@
 #include "data/ShiftJis.h"
 #include "search/RankingCsv.h"
 
-#include "tests/support/StoreFill.h"
+#include "StoreFill.h"
+#include "StoreText.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ TEST(RankingCsv, ComboIsThePanesTextDecodedEvenForBrokenBytes) {
     const RankingCsv csv(*store);
     for (uint32_t line = 0; line < store->size(); ++line) {
         SCOPED_TRACE(line);
-        EXPECT_EQ(csv.comboText(line), ShiftJisToUtf8(store->comboText(line).substr(1)));
+        EXPECT_EQ(csv.comboText(line), ShiftJisToUtf8(reference::ComboText(*store, line).substr(1)));
     }
 }
 

@@ -1,10 +1,14 @@
 // What a screen reader hears of each control, and the keyboard: where the focus starts and goes
 // after a run, Tab out of the results pane, and the shortcuts.
-#include "GuiTestSupport.h"
+#include "WindowFixture.h"
+
+#include "app/ranking/RankingModel.h"
+#include "app/ranking/RankingWindow.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListView>
@@ -12,8 +16,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
-
-#include <memory>
 
 using namespace guitest;
 
@@ -34,52 +36,45 @@ QString accessibleName(QWidget* widget) {
     return accessibleText(widget, QAccessible::Name);
 }
 
-/// Two characters, so that an arrow key on the character list would change the character; five
-/// candidates at the first three positions, enough steps for several progress reports.
-struct Fixture {
-    ProgramFolder folder;
-    std::unique_ptr<TMainForm> window;
+QList<QByteArray> fiveMoves() {
+    QList<QByteArray> table;
+    for (int i = 1; i <= kCandidateCount; ++i)
+        table << moveLine(qPrintable(QStringLiteral("技%1").arg(i)), qPrintable(QString::number(i * 10)));
+    return table;
+}
 
-    Fixture() {
-        QList<QByteArray> table;
-        for (int i = 1; i <= kCandidateCount; ++i)
-            table << moveLine(qPrintable(QStringLiteral("技%1").arg(i)), qPrintable(QString::number(i * 10)));
-        folder.writeLines(QStringLiteral("chr.txt"), {sjis("suzu    鈴"), sjis("kaede   楓")});
-        folder.writeLines(QStringLiteral("suzu.txt"), table);
-        folder.writeLines(QStringLiteral("kaede.txt"), table);
-        window = std::make_unique<TMainForm>(folder.programDir());
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+/// The active window over two characters, so that an arrow key on the character list would change
+/// the character; five candidates at the first three positions, enough steps for several progress
+/// reports.
+struct Fixture : WindowFixture {
+    Fixture() : WindowFixture({{"suzu", "鈴", fiveMoves()}, {"kaede", "楓", fiveMoves()}}) {
+        open();
+        activate();
     }
-    template <typename T> T* get(const char* name) const { return child<T>(*window, name); }
     /// Character 0, candidates at positions 0..2, every candidate ticked.
     void setUpSearch() const {
-        choose(get<QComboBox>("cmbChr"), 0);
-        for (std::size_t p = 0; p < 3; ++p)
-            choose(window->SelBoxes[p], kCandidates);
-        for (int row = 0; row < kCandidateCount; ++row)
-            check(get<QListView>("clbWaza"), row);
+        chooseCharacter(0);
+        setPositions({kCandidates, kCandidates, kCandidates});
+        checkRows({0, 1, 2, 3, 4});
     }
     /// Every choice a row has made: the state in which Qt names a list by the item it shows.
     void chooseEverything() const {
         choose(get<QComboBox>("cmbChr"), 0);
         for (std::size_t p = 0; p < zelkomo::kPositionCount; ++p) {
-            choose(window->SelBoxes[p], kFixed);
-            choose(window->MoveBoxes[p], static_cast<int>(p % kCandidateCount));
+            choose(window().SelBoxes[p], kFixed);
+            choose(window().MoveBoxes[p], static_cast<int>(p % kCandidateCount));
         }
         choose(get<QComboBox>("cmbHit1"), 1);
     }
-    QToolButton* button(const char* name) const { return get<QToolButton>(name); }
     QWidget* focus() const { return QApplication::focusWidget(); }
     /// A key pressed the way the user presses it: at the widget that has the focus.
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
-        QWidget* target = focus() ? focus() : window.get();
+        QWidget* target = focus() ? focus() : &window();
         QTest::keyClick(target, key, modifiers);
     }
     QList<int> modes() const {
         QList<int> modes;
-        for (QComboBox* box : window->SelBoxes)
+        for (QComboBox* box : window().SelBoxes)
             modes << box->currentIndex();
         return modes;
     }
@@ -110,6 +105,12 @@ private slots:
     void keyboardAloneRunsASearch();
     void shortcuts_data();
     void shortcuts();
+    void toolTipsNameTheShortcut_data();
+    void toolTipsNameTheShortcut();
+    void mainShortcutsFromTheRankingWindow_data();
+    void mainShortcutsFromTheRankingWindow();
+    void rankingWindowClosesWithItsKeys_data();
+    void rankingWindowClosesWithItsKeys();
 };
 
 void TestAccessibility::names_data() {
@@ -149,8 +150,7 @@ void TestAccessibility::names() {
     QFETCH(QString, name);
     QFETCH(int, role);
     Fixture f;
-    QWidget* widget =
-        control == f.window->objectName() ? f.window.get() : f.get<QWidget>(qPrintable(control));
+    QWidget* widget = control == f.window().objectName() ? &f.window() : f.get<QWidget>(qPrintable(control));
     QCOMPARE(accessibleName(widget), name);
     QCOMPARE(int(QAccessible::queryAccessibleInterface(widget)->role()), role);
     // Once a list shows an item, Qt would name the list by that item.
@@ -162,12 +162,12 @@ void TestAccessibility::focusableControlsHaveDistinctNames() {
     Fixture f;
     f.chooseEverything();
     QMap<QString, QString> seen; // name -> control
-    const QList<QWidget*> widgets = f.window->findChildren<QWidget*>();
+    const QList<QWidget*> widgets = f.window().findChildren<QWidget*>();
     int focusable = 0;
     for (QWidget* widget : widgets) {
         // A widget with a focus proxy (the tabbed pages) hands its focus on and is never focused itself;
         // the tab bar's scroll buttons are Qt's own, and hidden while the tabs fit.
-        if (widget->window() != f.window.get() || !(widget->focusPolicy() & Qt::TabFocus) ||
+        if (widget->window() != &f.window() || !(widget->focusPolicy() & Qt::TabFocus) ||
             widget->focusProxy() || qobject_cast<QTabBar*>(widget->parentWidget()))
             continue;
         ++focusable;
@@ -186,7 +186,7 @@ void TestAccessibility::rowListsShowTheirItemAsValue() {
     f.chooseEverything();
     auto* frame = f.get<QGroupBox>("GroupBox2");
     for (std::size_t p = 0; p < zelkomo::kPositionCount; ++p) {
-        for (QComboBox* box : {f.window->SelBoxes[p], f.window->MoveBoxes[p]}) {
+        for (QComboBox* box : {f.window().SelBoxes[p], f.window().MoveBoxes[p]}) {
             QCOMPARE(accessibleText(box, QAccessible::Value), box->currentText());
             QVERIFY(!box->currentText().isEmpty());
             // A screen reader reads a label relation before the name: the frame would name all alike.
@@ -247,10 +247,10 @@ void TestAccessibility::focusStartsOnTheCharacterList() {
     // Space right after start opens the character list; it does not quit.
     f.press(Qt::Key_Space);
     QTest::qWait(20);
-    QVERIFY(f.window->isVisible());
+    QVERIFY(f.window().isVisible());
     QTRY_VERIFY(f.get<QComboBox>("cmbChr")->view()->isVisible());
     f.get<QComboBox>("cmbChr")->hidePopup();
-    QVERIFY(f.window->isVisible());
+    QVERIFY(f.window().isVisible());
 }
 
 void TestAccessibility::focusGoesToTheResultsAfterARun_data() {
@@ -364,16 +364,16 @@ void TestAccessibility::shortcuts() {
         pressKey();
     }
 
-    const QStringList pane = paneLines(*f.window);
+    const QStringList pane = f.paneLines();
     if (lines >= 0)
         QCOMPARE(pane.size(), lines);
     else
         QVERIFY2(pane.size() < kRunLines, qPrintable(QString::number(pane.size())));
     QCOMPARE(pane.last(), lastLine);
     if (closes)
-        QTRY_VERIFY(!f.window->isVisible());
+        QTRY_VERIFY(!f.window().isVisible());
     else
-        QVERIFY(f.window->isVisible());
+        QVERIFY(f.window().isVisible());
     if (lines != 1) { // a run: the buttons are back as after any run
         QVERIFY(f.button("btnExec")->isEnabled());
         QVERIFY(!f.button("btnCancel")->isEnabled());
@@ -393,7 +393,7 @@ void TestAccessibility::keyboardAloneRunsASearch() {
     pressAll({Qt::Key_Tab, Qt::Key_Down, Qt::Key_Down});              // its move: the second line
     QCOMPARE(f.modes(), (QList<int>{kCandidates, kFixed, 0, 0, 0, 0, 0, 0, 0}));
     QCOMPARE(f.get<QComboBox>("cmbHit1")->currentIndex(), 1);
-    QCOMPARE(f.window->MoveBoxes[1]->currentIndex(), 1);
+    QCOMPARE(f.window().MoveBoxes[1]->currentIndex(), 1);
 
     // Back to the tab bar, the next page, and into its list.
     auto* tabs = f.get<QTabBar>("qt_tabwidget_tabbar");
@@ -412,10 +412,116 @@ void TestAccessibility::keyboardAloneRunsASearch() {
 
     f.press(Qt::Key_F5);
     // Two starters, each alone and followed by the fixed move.
-    const QStringList pane = paneLines(*f.window);
+    const QStringList pane = f.paneLines();
     QCOMPARE(pane.size(), 1 + 4 + 2);
     QCOMPARE(pane.last(), QStringLiteral("終了"));
     QCOMPARE(f.focus(), f.get<QPlainTextEdit>("memResult"));
+}
+
+void TestAccessibility::toolTipsNameTheShortcut_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("tip");
+    QTest::addColumn<QRect>("place");
+    QTest::newRow("exit") << "btnExit" << QStringLiteral("終了 (Ctrl+Q)") << QRect(8, 2, 33, 25);
+    QTest::newRow("search") << "btnExec" << QStringLiteral("検索実行 (F5)") << QRect(56, 2, 81, 25);
+    QTest::newRow("cancel") << "btnCancel" << QStringLiteral("キャンセル (Esc)") << QRect(138, 2, 23, 25);
+    QTest::newRow("ranking") << "btnRanking" << QStringLiteral("ランキング (Ctrl+R)")
+                             << QRect(168, 2, 23, 25);
+    QTest::newRow("properties") << "btnProperty" << QStringLiteral("プロパティ (Ctrl+,)")
+                                << QRect(194, 2, 23, 25);
+}
+
+void TestAccessibility::toolTipsNameTheShortcut() {
+    QFETCH(QString, button);
+    QFETCH(QString, tip);
+    QFETCH(QRect, place);
+    Fixture f;
+    QToolButton* tool = f.button(qPrintable(button));
+    QCOMPARE(tool->toolTip(), tip);
+    QCOMPARE(tool->geometry(), place);
+    // A screen reader hears the command, not the shortcut.
+    QCOMPARE(accessibleName(tool), tip.left(tip.indexOf(QLatin1String(" ("))));
+}
+
+void TestAccessibility::mainShortcutsFromTheRankingWindow_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("does"); // "search", "properties" or "exit"
+    const int ctrl = Qt::ControlModifier;
+    QTest::newRow("F5") << int(Qt::Key_F5) << 0 << "search";
+    QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << ctrl << "search";
+    QTest::newRow("Ctrl+,") << int(Qt::Key_Comma) << ctrl << "properties";
+    QTest::newRow("Ctrl+Q") << int(Qt::Key_Q) << ctrl << "exit";
+}
+
+void TestAccessibility::mainShortcutsFromTheRankingWindow() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, does);
+    Fixture f;
+    f.setUpSearch();
+    ModalBoxCatcher catcher;
+    int dialogs = 0;
+    catcher.onNextDialog([&dialogs](QDialog& dialog) {
+        ++dialogs;
+        dialog.reject();
+    });
+    RankingWindow* ranking = f.window().rankingWindow();
+    QTest::keyClick(&f.window(), Qt::Key_R, Qt::ControlModifier);
+    // A window made for the main window counts as active with it: wait for the ranking window itself.
+    QTRY_COMPARE(QApplication::activeWindow(), ranking);
+
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+    if (does == QLatin1String("search")) {
+        const QStringList pane = f.paneLines();
+        QCOMPARE(pane.size(), kRunLines);
+        QCOMPARE(pane.last(), QStringLiteral("終了"));
+        QVERIFY(ranking->isVisible());
+        QTRY_COMPARE(ranking->model()->rowCount(), kComboLines);
+    } else if (does == QLatin1String("properties")) {
+        QTRY_COMPARE(dialogs, 1);
+        QVERIFY(f.window().isVisible());
+    } else {
+        QTRY_VERIFY(!f.window().isVisible());
+        QVERIFY(!ranking->isVisible());
+    }
+    QCOMPARE(catcher.boxes().size(), 0);
+}
+
+void TestAccessibility::rankingWindowClosesWithItsKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << 0;
+    QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier);
+}
+
+// The keys close the ranking window alone; Esc there is no cancel of the main window's run.
+void TestAccessibility::rankingWindowClosesWithItsKeys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Fixture f;
+    f.setUpSearch();
+    RankingWindow* ranking = f.window().rankingWindow();
+    bool closedDuringRun = false;
+    atFirstProgressReport([&] {
+        ranking->showAndRaise();
+        if (!QTest::qWaitFor([ranking] { return QApplication::activeWindow() == ranking; }))
+            return;
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key),
+                        Qt::KeyboardModifiers(modifiers));
+        closedDuringRun = !ranking->isVisible();
+    });
+    QTest::mouseClick(f.button("btnExec"), Qt::LeftButton);
+    QVERIFY(closedDuringRun);
+    QCOMPARE(f.paneLines().size(), kRunLines);
+    QCOMPARE(f.paneLines().last(), QStringLiteral("終了"));
+    QVERIFY(f.window().isVisible());
+
+    ranking->showAndRaise();
+    QTRY_COMPARE(QApplication::activeWindow(), ranking);
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(!ranking->isVisible());
+    QVERIFY(f.window().isVisible());
 }
 
 QTEST_MAIN(TestAccessibility)

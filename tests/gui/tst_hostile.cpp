@@ -217,10 +217,7 @@ void TestHostile::files() {
     if (startupBox.isEmpty()) {
         QCOMPARE(catcher.boxes().size(), 0);
     } else {
-        QCOMPARE(catcher.boxes().size(), 1);
-        QCOMPARE(catcher.boxes().first().caption, QStringLiteral("Zelkomo"));
-        QCOMPARE(catcher.boxes().first().text, startupBox.arg(f.folder().path()));
-        QCOMPARE(catcher.boxes().first().icon, QMessageBox::Critical);
+        expectOneBox(catcher, startupBox.arg(f.folder().path()), QMessageBox::Critical);
     }
     QCOMPARE(currentRates(), kDefaultRates);
     auto* cmbChr = child<QComboBox>(window, "cmbChr");

@@ -3,7 +3,7 @@
 // characters. What
 // the user sees: the boxes and their text, whole and within the screen, or the window with its lists;
 // and a choice that loads nothing leaves the lists as they were.
-#include "GuiTestSupport.h"
+#include "WindowFixture.h"
 
 #include "app/WrappedText.h"
 
@@ -387,9 +387,8 @@ void TestHostileFolders::folders() {
     };
 
     BoxWatcher watcher;
-    TMainForm window(folder.bytes());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WindowFixture f;
+    TMainForm& window = f.open(folder.bytes());
     Boxes expected;
     for (const Box& box : startUp)
         expected << shown(box);
@@ -434,9 +433,8 @@ void TestHostileFolders::longLinesShowTheirStart() {
     QVERIFY(folder.make({"chr.txt", Entry::Bytes, joined({longCharacter})}));
     QVERIFY(folder.make({"kaede.txt", Entry::Bytes, joined({moveLine("短い", "1"), longMove})}));
     BoxWatcher watcher;
-    TMainForm window(folder.bytes());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WindowFixture f;
+    TMainForm& window = f.open(folder.bytes());
 
     auto* cmbChr = child<QComboBox>(window, "cmbChr");
     QCOMPARE(cmbChr->itemText(0), QStringLiteral("kaede   ") + QString(247, u'x') + QChar(0x2026));

@@ -158,8 +158,7 @@ void TestNoWrite::wholeSession() {
     f.closeWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-    QCOMPARE(catcher.boxes().size(), 1);
-    QCOMPARE(catcher.boxes().first().text, QStringLiteral("技表データファイルが見つかりません"));
+    expectOneBox(catcher, QStringLiteral("技表データファイルが見つかりません"), QMessageBox::NoIcon);
 
     QStringList found;
     for (qsizetype i = 0; i < roots.size(); ++i)

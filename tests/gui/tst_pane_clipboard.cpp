@@ -116,10 +116,7 @@ void TestPaneClipboard::pasteIsCutToFit() {
         QCOMPARE(catcher.boxes().size(), 0);
         return;
     }
-    QCOMPARE(catcher.boxes().size(), 1);
-    QCOMPARE(catcher.boxes().first().text, kNotice);
-    QCOMPARE(catcher.boxes().first().icon, QMessageBox::NoIcon);
-    QCOMPARE(catcher.boxes().first().caption, QStringLiteral("Zelkomo"));
+    expectOneBox(catcher, kNotice, QMessageBox::NoIcon);
 }
 
 void TestPaneClipboard::copyGivesThePlainText_data() {

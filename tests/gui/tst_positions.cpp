@@ -3,6 +3,7 @@
 
 #include "app/ShiftJisText.h"
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -60,6 +61,7 @@ private slots:
     void modeEnablesFixedMove_data();
     void modeEnablesFixedMove();
     void fixedMoveKeptAcrossModes();
+    void listModelsKeepTheirContract();
 };
 
 void TestPositions::chooseCharacter() {
@@ -118,11 +120,8 @@ void TestPositions::tableNotFound() {
 
     ModalBoxCatcher catcher;
     f.chooseCharacter(2);
-    QCOMPARE(catcher.boxes().size(), 1);
+    expectOneBox(catcher, QStringLiteral("技表データファイルが見つかりません"), QMessageBox::NoIcon);
     const BoxRecord& box = catcher.boxes().first();
-    QCOMPARE(box.caption, QStringLiteral("Zelkomo"));
-    QCOMPARE(box.text, QStringLiteral("技表データファイルが見つかりません"));
-    QCOMPARE(box.icon, QMessageBox::NoIcon);
     QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
     QVERIFY2((box.centre - box.screenCentre).manhattanLength() <= 4,
              qPrintable(QStringLiteral("box at %1,%2; screen centre %3,%4")
@@ -149,10 +148,7 @@ void TestPositions::tableUnreadable() {
 
     ModalBoxCatcher catcher;
     f.chooseCharacter(2);
-    QCOMPARE(catcher.boxes().size(), 1);
-    QCOMPARE(catcher.boxes().first().text, QStringLiteral("ﾌｧｲﾙ %1 は開けません.").arg(table));
-    QCOMPARE(catcher.boxes().first().icon, QMessageBox::Critical);
-    QCOMPARE(catcher.boxes().first().caption, QStringLiteral("Zelkomo"));
+    expectOneBox(catcher, QStringLiteral("ﾌｧｲﾙ %1 は開けません.").arg(table), QMessageBox::Critical);
     QCOMPARE(itemTexts(f.get<QListView>("clbWaza")->model()), decoded(kaedeTable()));
     QCOMPARE(itemTexts(f.moveBox(8)->model()), decoded(kaedeTable()));
     QVERIFY(f.isChecked(0));
@@ -199,6 +195,33 @@ void TestPositions::fixedMoveKeptAcrossModes() {
     QCOMPARE(QByteArray::fromStdString(f.searchedFixedLine(2)), kaedeTable()[3]);
     QCOMPARE(f.searchedMode(2), int(ModeFixed));
     QCOMPARE(f.searchedMode(0), int(ModeNone));
+}
+
+// Qt's model tester watches the character list, the move lists and the candidate list through loads,
+// ticks and a choice that loads nothing.
+void TestPositions::listModelsKeepTheirContract() {
+    WindowFixture f(characters());
+    f.open();
+    using Tester = QAbstractItemModelTester;
+    QAbstractItemModel* candidates = f.get<QListView>("clbWaza")->model();
+    const Tester characterList(f.get<QComboBox>("cmbChr")->model(), Tester::FailureReportingMode::QtTest);
+    const Tester moveList(f.moveBox(0)->model(), Tester::FailureReportingMode::QtTest);
+    const Tester candidateList(candidates, Tester::FailureReportingMode::QtTest);
+
+    f.chooseCharacter(0);
+    f.checkRows({1, 3});
+    QVERIFY(candidates->setData(candidates->index(1, 0), Qt::Unchecked, Qt::CheckStateRole));
+    QVERIFY(!candidates->setData(candidates->index(3, 0), QStringLiteral("text"), Qt::EditRole));
+    QVERIFY(candidates->flags(candidates->index(0, 0)) & Qt::ItemIsUserCheckable);
+    QVERIFY(!f.isChecked(1) && f.isChecked(3));
+    ModalBoxCatcher catcher;
+    f.chooseCharacter(2);
+    QCOMPARE(catcher.boxes().size(), 1);
+    f.chooseCharacter(1);
+    QCOMPARE(candidates->rowCount(), 2);
+    QVERIFY(!f.isChecked(0) && !f.isChecked(1));
+    f.chooseCharacter(0);
+    QCOMPARE(f.moveBox(0)->model()->rowCount(), 4);
 }
 
 QTEST_MAIN(TestPositions)

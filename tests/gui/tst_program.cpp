@@ -27,7 +27,7 @@ using EnvironmentChanges = std::map<std::string, const char*>;
 /// The program, started in a process of its own with stdout and stderr into output.
 class Program {
 public:
-    Program(const EnvironmentChanges& changes, int output) {
+    Program(const EnvironmentChanges& changes, int output, const char* argument = nullptr) {
         std::map<std::string, std::string> variables;
         for (char** entry = environ; *entry; ++entry) {
             const std::string text = *entry;
@@ -53,7 +53,8 @@ public:
         posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
         std::string program = ZELKOMO_PROGRAM;
-        char* argv[] = {program.data(), nullptr};
+        std::string option = argument ? argument : "";
+        char* argv[] = {program.data(), argument ? option.data() : nullptr, nullptr};
         if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -124,6 +125,7 @@ class TestProgram : public QObject {
 
 private slots:
     void closedOutput();
+    void closedOutputForHelp();
     void runtimeFolder_data();
     void runtimeFolder();
     void endsOnSignals_data();
@@ -144,6 +146,16 @@ void TestProgram::closedOutput() {
     program.signal(SIGTERM);
     QVERIFY(program.waitForEnd(5000));
     QVERIFY2(WIFEXITED(program.status()) && WEXITSTATUS(program.status()) == 0, describe(program.status()));
+}
+
+// --help answers before anything else starts; into a pipe nobody reads it fails with its message and
+// status, instead of being ended by the write.
+void TestProgram::closedOutputForHelp() {
+    const ClosedPipe pipe;
+    Program program({}, pipe.writeEnd(), "--help");
+    QVERIFY(program.started());
+    QVERIFY(program.waitForEnd(5000));
+    QVERIFY2(WIFEXITED(program.status()) && WEXITSTATUS(program.status()) == 1, describe(program.status()));
 }
 
 void TestProgram::runtimeFolder_data() {

@@ -1,6 +1,6 @@
 // The properties dialog: its button, opening on the rates in force, OK and the ways of not applying,
 // the values its fields cannot show, the form of an entry, and the searches after OK.
-#include "GuiTestSupport.h"
+#include "WindowFixture.h"
 
 #include "app/ProForm.h"
 
@@ -18,10 +18,8 @@
 #include <QToolButton>
 
 #include <functional>
-#include <memory>
 
 using namespace guitest;
-using zelkomo::CalcMethod;
 
 namespace {
 
@@ -38,24 +36,19 @@ const FieldRow kFields[] = {
 
 using Keys = QList<QPair<QString, QString>>; // field, what the user types into it
 
-/// A character whose table holds A (20), B (10) and C (12); the settings file as the test gives it.
-struct Fixture {
-    ProgramFolder folder;
+/// The window over a character whose table holds A (20), B (10) and C (12), and the settings file
+/// as the test gives it; boxes are caught from the start.
+struct Fixture : WindowFixture {
     ModalBoxCatcher catcher;
-    std::unique_ptr<TMainForm> window;
 
-    explicit Fixture(const QByteArray& ini = QByteArray()) {
-        folder.writeLines(QStringLiteral("chr.txt"), {sjis("kaede   楓")});
-        folder.writeLines(QStringLiteral("kaede.txt"),
-                          {moveLine("足払い", "20"), moveLine("掌底", "10"), moveLine("回し蹴り", "12")});
-        if (!ini.isEmpty())
-            folder.write(QStringLiteral("zelkomo.ini"), ini);
-        window = std::make_unique<TMainForm>(folder.programDir());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    explicit Fixture(const QByteArray& ini = QByteArray())
+        : WindowFixture({{"kaede",
+                          "楓",
+                          {moveLine("足払い", "20"), moveLine("掌底", "10"), moveLine("回し蹴り", "12")}}},
+                        ini) {
+        open();
     }
-    ProForm* form() const { return window->findChild<ProForm*>(QStringLiteral("ProForm")); }
-    QToolButton* button(const char* name) const { return child<QToolButton>(*window, name); }
+    ProForm* form() const { return get<ProForm>("ProForm"); }
 
     /// Opens the dialog with its button and runs action on it; a dialog the action leaves open is
     /// cancelled, so that a failed check cannot leave the test waiting.
@@ -74,10 +67,7 @@ struct Fixture {
 };
 
 QLineEdit* field(const ProForm& form, const QString& name) {
-    auto* edit = form.findChild<QLineEdit*>(name);
-    if (!edit)
-        qFatal("no field %s", qPrintable(name));
-    return edit;
+    return child<QLineEdit>(form, qPrintable(name));
 }
 
 /// Types keys into a field the way a user replaces its contents.
@@ -93,15 +83,8 @@ void typeAll(const ProForm& form, const Keys& keys) {
         type(form, name, typed);
 }
 
-template <typename T> T* part(const ProForm& form, const char* name) {
-    T* found = form.findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no %s in the dialog", name);
-    return found;
-}
-
 void pressOk(const ProForm& form) {
-    QTest::mouseClick(part<QPushButton>(form, "btnOK"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form, "btnOK"), Qt::LeftButton);
 }
 
 QStringList fieldTexts(const ProForm& form) {
@@ -124,7 +107,6 @@ class TestProperties : public QObject {
 
 private slots:
     void initTestCase() { setUpApplication(); }
-    void init() { zelkomo::CalculationMethod = CalcMethod::Truncate; }
     void buttonAndDialog();
     void shortcut();
     void eachField_data();
@@ -143,11 +125,11 @@ private slots:
 void TestProperties::buttonAndDialog() {
     Fixture f;
     QToolButton* button = f.button("btnProperty");
-    QCOMPARE(button->parentWidget(), child<QWidget>(*f.window, "Panel1"));
+    QCOMPARE(button->parentWidget(), f.get<QWidget>("Panel1"));
     QCOMPARE(button->geometry(), QRect(194, 2, 23, 25));
     QVERIFY(button->geometry().left() > f.button("btnCancel")->geometry().right());
-    QVERIFY(button->geometry().right() < child<QLabel>(*f.window, "lblInfo1")->x());
-    QCOMPARE(button->toolTip(), QStringLiteral("プロパティ"));
+    QVERIFY(button->geometry().right() < f.get<QLabel>("lblInfo1")->x());
+    QCOMPARE(button->toolTip(), QStringLiteral("プロパティ (Ctrl+,)"));
     QCOMPARE(button->accessibleName(), QStringLiteral("プロパティ"));
     QCOMPARE(button->focusPolicy(), Qt::NoFocus);
     QVERIFY(button->autoRaise());
@@ -160,7 +142,7 @@ void TestProperties::buttonAndDialog() {
     QVERIFY(!form->isVisible());
     QCOMPARE(form->windowTitle(), QStringLiteral("プロパティ"));
     QCOMPARE(form->minimumSize(), form->maximumSize());
-    QCOMPARE(form->font(), f.window->font());
+    QCOMPARE(form->font(), f.window().font());
     // Digits and the point take one width, so the fields' figures line up.
     const QFontMetrics metrics(field(*form, QStringLiteral("edtHit1"))->font());
     for (QChar c : QStringLiteral("123456789."))
@@ -177,9 +159,9 @@ void TestProperties::buttonAndDialog() {
     QCOMPARE(field(*form, QStringLiteral("edtKouka"))->accessibleName(), QStringLiteral("硬化カウンター"));
     QCOMPARE(field(*form, QStringLiteral("edtHit3"))->accessibleName(),
              QStringLiteral("空中コンボ補正 ３発目"));
-    QCOMPARE(part<QRadioButton>(*form, "rbtTruncate")->text(), QStringLiteral("端数切捨て"));
-    QCOMPARE(part<QRadioButton>(*form, "rbtKeepFractions")->text(), QStringLiteral("端数も保持"));
-    QCOMPARE(part<QPushButton>(*form, "btnCancel")->text(), QStringLiteral("キャンセル"));
+    QCOMPARE(child<QRadioButton>(*form, "rbtTruncate")->text(), QStringLiteral("端数切捨て"));
+    QCOMPARE(child<QRadioButton>(*form, "rbtKeepFractions")->text(), QStringLiteral("端数も保持"));
+    QCOMPARE(child<QPushButton>(*form, "btnCancel")->text(), QStringLiteral("キャンセル"));
 
     // Every label and field lies inside its frame, and the frames inside the dialog.
     for (QWidget* widget : form->findChildren<QWidget*>()) {
@@ -191,7 +173,7 @@ void TestProperties::buttonAndDialog() {
     f.withDialog([&](ProForm& dialog) {
         shown = dialog.isVisible() && dialog.isModal();
         QCOMPARE(fieldTexts(dialog), kDefaultTexts);
-        QVERIFY(part<QRadioButton>(dialog, "rbtTruncate")->isChecked());
+        QVERIFY(child<QRadioButton>(dialog, "rbtTruncate")->isChecked());
         for (const FieldRow& row : kFields)
             QCOMPARE(field(dialog, QString::fromLatin1(row.name))->toolTip(), QString());
     });
@@ -202,15 +184,14 @@ void TestProperties::buttonAndDialog() {
 
 void TestProperties::shortcut() {
     Fixture f;
-    f.window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    f.activate();
     int opened = 0;
     f.catcher.onNextDialog([&](QDialog& dialog) {
         opened += qobject_cast<ProForm*>(&dialog) ? 1 : 0;
         dialog.reject();
     });
     // The shortcut presses the button the way a click does, after a short press animation.
-    QTest::keyClick(f.window.get(), Qt::Key_Comma, Qt::ControlModifier);
+    QTest::keyClick(&f.window(), Qt::Key_Comma, Qt::ControlModifier);
     QTRY_COMPARE(opened, 1);
 }
 
@@ -251,7 +232,7 @@ void TestProperties::eachField() {
     f.withDialog([&](ProForm& dialog) {
         type(dialog, name, keys);
         QCOMPARE(field(dialog, name)->displayText(), text);
-        QTest::mouseClick(part<QPushButton>(dialog, "btnCancel"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(dialog, "btnCancel"), Qt::LeftButton);
     });
     QCOMPARE(currentRates(), kDefaultRates);
 
@@ -264,10 +245,12 @@ void TestProperties::eachField() {
     Rates expected = kDefaultRates;
     expected[rate] = value;
     QCOMPARE(currentRates(), expected);
-    QCOMPARE(zelkomo::CalculationMethod, CalcMethod::Truncate);
 
-    // The next opening shows the value of the last OK.
-    f.withDialog([&](ProForm& dialog) { QCOMPARE(field(dialog, name)->displayText(), text); });
+    // The next opening shows the value of the last OK, and the method as it was.
+    f.withDialog([&](ProForm& dialog) {
+        QCOMPARE(field(dialog, name)->displayText(), text);
+        QVERIFY(child<QRadioButton>(dialog, "rbtTruncate")->isChecked());
+    });
     QCOMPARE(f.catcher.boxes().size(), 0);
 }
 
@@ -285,9 +268,9 @@ void TestProperties::notApplied() {
         typeAll(dialog, {{QStringLiteral("edtCounter"), QStringLiteral("300")},
                          {QStringLiteral("edtHit1"), QStringLiteral("111")},
                          {QStringLiteral("edtHit8"), QStringLiteral("1")}}); // left incomplete
-        part<QRadioButton>(dialog, "rbtKeepFractions")->click();
+        child<QRadioButton>(dialog, "rbtKeepFractions")->click();
         if (how == QLatin1String("cancel"))
-            QTest::mouseClick(part<QPushButton>(dialog, "btnCancel"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(dialog, "btnCancel"), Qt::LeftButton);
         else if (how == QLatin1String("close"))
             dialog.close();
         else
@@ -296,10 +279,9 @@ void TestProperties::notApplied() {
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     });
     QCOMPARE(currentRates(), kDefaultRates);
-    QCOMPARE(zelkomo::CalculationMethod, CalcMethod::Truncate);
     f.withDialog([&](ProForm& dialog) {
         QCOMPARE(fieldTexts(dialog), kDefaultTexts);
-        QVERIFY(part<QRadioButton>(dialog, "rbtTruncate")->isChecked());
+        QVERIFY(child<QRadioButton>(dialog, "rbtTruncate")->isChecked());
     });
     QCOMPARE(f.catcher.boxes().size(), 0);
 }
@@ -307,17 +289,16 @@ void TestProperties::notApplied() {
 void TestProperties::method() {
     Fixture f;
     f.withDialog([&](ProForm& dialog) {
-        part<QRadioButton>(dialog, "rbtKeepFractions")->click();
+        child<QRadioButton>(dialog, "rbtKeepFractions")->click();
         pressOk(dialog);
     });
-    QCOMPARE(zelkomo::CalculationMethod, CalcMethod::KeepFractions);
     QCOMPARE(currentRates(), kDefaultRates);
     f.withDialog([&](ProForm& dialog) {
-        QVERIFY(part<QRadioButton>(dialog, "rbtKeepFractions")->isChecked());
-        part<QRadioButton>(dialog, "rbtTruncate")->click();
+        QVERIFY(child<QRadioButton>(dialog, "rbtKeepFractions")->isChecked());
+        child<QRadioButton>(dialog, "rbtTruncate")->click();
         pressOk(dialog);
     });
-    QCOMPARE(zelkomo::CalculationMethod, CalcMethod::Truncate);
+    f.withDialog([&](ProForm& dialog) { QVERIFY(child<QRadioButton>(dialog, "rbtTruncate")->isChecked()); });
 }
 
 // 12.50 reads as 1250 and 1000 as 1000; a negative rate cannot come from the file, whose signs the
@@ -410,10 +391,9 @@ void TestProperties::entryForm() {
     Rates expected = kDefaultRates;
     if (value < 0) {
         QVERIFY(stayedOpen);
-        QCOMPARE(f.catcher.boxes().size(), 1);
-        QCOMPARE(f.catcher.boxes().first().caption, QStringLiteral("Zelkomo"));
-        QCOMPARE(f.catcher.boxes().first().text,
-                 QStringLiteral("「空中コンボ補正 ２発目」は 9.99 の形（例: 1.25）で入力してください"));
+        expectOneBox(f.catcher,
+                     QStringLiteral("「空中コンボ補正 ２発目」は 9.99 の形（例: 1.25）で入力してください"),
+                     QMessageBox::NoIcon);
     } else {
         QVERIFY(!stayedOpen);
         QCOMPARE(f.catcher.boxes().size(), 0);
@@ -467,17 +447,17 @@ void TestProperties::searchAfterOk() {
     f.withDialog([&](ProForm& dialog) {
         typeAll(dialog, keys);
         if (keepFractions)
-            part<QRadioButton>(dialog, "rbtKeepFractions")->click();
+            child<QRadioButton>(dialog, "rbtKeepFractions")->click();
         if (ok)
             pressOk(dialog);
     });
-    choose(child<QComboBox>(*f.window, "cmbChr"), 0);
+    choose(f.get<QComboBox>("cmbChr"), 0);
     for (std::size_t p = 0; p < 3; ++p)
-        choose(f.window->SelBoxes[p], p == 0 ? 1 : 2);
-    choose(f.window->MoveBoxes[0], 0);
-    choose(child<QComboBox>(*f.window, "cmbHit1"), hitState);
-    check(child<QListView>(*f.window, "clbWaza"), 1);
-    check(child<QListView>(*f.window, "clbWaza"), 2);
+        choose(f.window().SelBoxes[p], p == 0 ? 1 : 2);
+    choose(f.window().MoveBoxes[0], 0);
+    choose(f.get<QComboBox>("cmbHit1"), hitState);
+    check(f.get<QListView>("clbWaza"), 1);
+    check(f.get<QListView>("clbWaza"), 2);
     QTest::mouseClick(f.button("btnExec"), Qt::LeftButton);
 
     const QStringList names{
@@ -487,20 +467,19 @@ void TestProperties::searchAfterOk() {
     for (qsizetype i = 0; i < names.size(); ++i)
         lines << QStringLiteral(" %1  = %2").arg(names[i], combos[i]);
     lines << QString() << QStringLiteral("終了");
-    QCOMPARE(paneLines(*f.window), lines);
+    QCOMPARE(f.paneLines(), lines);
     QCOMPARE(f.catcher.boxes().size(), 0);
 }
 
 // While a search runs, neither the button nor the shortcut opens the dialog; afterwards both do.
 void TestProperties::disabledDuringRun() {
     Fixture f;
-    f.window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
-    choose(child<QComboBox>(*f.window, "cmbChr"), 0);
+    f.activate();
+    choose(f.get<QComboBox>("cmbChr"), 0);
     for (std::size_t p = 0; p < 4; ++p)
-        choose(f.window->SelBoxes[p], 2);
+        choose(f.window().SelBoxes[p], 2);
     for (int row = 0; row < 3; ++row)
-        check(child<QListView>(*f.window, "clbWaza"), row);
+        check(f.get<QListView>("clbWaza"), row);
 
     bool reported = false;
     bool enabledDuringRun = true;
@@ -513,18 +492,18 @@ void TestProperties::disabledDuringRun() {
         reported = true;
         enabledDuringRun = f.button("btnProperty")->isEnabled();
         QTest::mouseClick(f.button("btnProperty"), Qt::LeftButton);
-        QTest::keyClick(f.window.get(), Qt::Key_Comma, Qt::ControlModifier);
+        QTest::keyClick(&f.window(), Qt::Key_Comma, Qt::ControlModifier);
     });
     QTest::mouseClick(f.button("btnExec"), Qt::LeftButton);
     QVERIFY(reported);
     QVERIFY(!enabledDuringRun);
-    QCOMPARE(paneLines(*f.window).last(), QStringLiteral("終了"));
+    QCOMPARE(f.paneLines().last(), QStringLiteral("終了"));
     QTest::qWait(200); // longer than the press animation of a shortcut and the catcher's polling
     QCOMPARE(opened, 0);
 
     QVERIFY(f.button("btnProperty")->isEnabled());
     // The shortcut presses the button the way a click does, after a short press animation.
-    QTest::keyClick(f.window.get(), Qt::Key_Comma, Qt::ControlModifier);
+    QTest::keyClick(&f.window(), Qt::Key_Comma, Qt::ControlModifier);
     QTRY_COMPARE(opened, 1);
 }
 

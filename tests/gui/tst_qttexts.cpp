@@ -1,6 +1,6 @@
 // Qt's own texts in the window (the results pane's context menu, the tab scroll buttons) are Japanese,
 // whatever the system's language, once Qt's Japanese translation is installed.
-#include "GuiTestSupport.h"
+#include "WindowFixture.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -48,22 +48,17 @@ private slots:
     void init();
     void paneContextMenu();
     void tabScrollButtons();
-
-private:
-    ProgramFolder m_folder;
 };
 
 void TestQtTexts::init() {
     if (!qtTranslationInstalled())
         QSKIP("Qt's Japanese translation (qt6-translations-l10n) is not installed");
-    m_folder.write(QStringLiteral("chr.txt"), sjis("kaede   楓\r\n"));
 }
 
 void TestQtTexts::paneContextMenu() {
+    WindowFixture f({{"kaede", "楓", {}, false}});
     ModalBoxCatcher catcher;
-    TMainForm window(m_folder.programDir());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const TMainForm& window = f.open();
     auto* pages = child<QTabWidget>(window, "ptbMain");
     pages->setCurrentWidget(child<QWidget>(window, "TabSheet3"));
     auto* pane = child<QPlainTextEdit>(window, "memResult");
@@ -84,7 +79,8 @@ void TestQtTexts::paneContextMenu() {
 }
 
 void TestQtTexts::tabScrollButtons() {
-    TMainForm window(m_folder.programDir());
+    WindowFixture f({{"kaede", "楓", {}, false}});
+    const TMainForm& window = f.open();
     const QList<QPair<const char*, QString>> buttons{
         {"ScrollLeftButton", QStringLiteral("左へスクロール")},
         {"ScrollRightButton", QStringLiteral("右へスクロール")},

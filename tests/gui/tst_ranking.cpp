@@ -1,13 +1,15 @@
 // The ranking window over stores filled by hand: its order and the header clicks, the filters, the
 // keyboard and the copy, the CSV save and its failures, and its place beside the main window.
-#include "GuiTestSupport.h"
+#include "WindowFixture.h"
 
 #include "app/ShiftJisText.h"
 #include "app/ranking/RankingModel.h"
 #include "app/ranking/RankingWindow.h"
 
-#include "tests/support/StoreFill.h"
+#include "StoreFill.h"
+#include "StoreText.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -23,6 +25,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 using namespace guitest;
 using storefill::HandLine;
@@ -42,24 +45,26 @@ std::shared_ptr<zelkomo::ComboStore> sampleStore() {
                                  {4, "\"a,b\"", 1800}});
 }
 
-/// A ranking window of its own, as the main window makes it, showing store.
+/// The main window's ranking window, active, showing store. Qt's model tester watches its model all
+/// the while, unless the store holds more than a slice of rows: the tester goes through every row at
+/// each change.
 struct Ranking {
-    std::unique_ptr<RankingWindow> window;
+    WindowFixture fixture{QList<Character>{}};
+    RankingWindow* window;
+    std::optional<QAbstractItemModelTester> tester;
 
     explicit Ranking(std::shared_ptr<const zelkomo::ComboStore> store = sampleStore())
-        : window(std::make_unique<RankingWindow>(nullptr)) {
+        : window(fixture.open().rankingWindow()) {
+        if (store->size() <= RankingModel::kRowsPerSlice)
+            tester.emplace(window->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         window->showAndRaise();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qFatal("the ranking window is not shown");
+        // A window made for the main window counts as active with it: wait for this one itself.
+        if (!QTest::qWaitFor([this] { return QApplication::activeWindow() == window; }))
+            qFatal("the ranking window did not become active");
         window->setStore(std::move(store));
         settle();
     }
-    template <typename T> T* get(const char* name) const {
-        T* found = window->findChild<T*>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no child %s", name);
-        return found;
-    }
+    template <typename T> T* get(const char* name) const { return child<T>(*window, name); }
     /// Waits for the rows of the latest order and filter.
     void settle() const {
         QTRY_VERIFY_WITH_TIMEOUT(!window->isUpdating(), 10000);
@@ -133,6 +138,7 @@ private slots:
     void filterKeepsTheOrderAndSortKeepsTheFilter();
     void keyboardMovesAndCopies();
     void copyOfTooManyRowsIsRefused();
+    void savesTheShownRowsAndNothingElse_data();
     void savesTheShownRowsAndNothingElse();
     void failedSaveShowsABoxAndKeepsTheRows_data();
     void failedSaveShowsABoxAndKeepsTheRows();
@@ -182,7 +188,8 @@ void TestRanking::comboCellIsThePanesTextEvenForBrokenBytes() {
     const Ranking ranking(store);
     for (int row = 0; row < ranking.window->model()->rowCount(); ++row) {
         const uint32_t line = ranking.window->model()->lineAt(row);
-        QCOMPARE(ranking.cell(row, RankingModel::ComboColumn), FromShiftJis(store->comboText(line)).mid(1));
+        QCOMPARE(ranking.cell(row, RankingModel::ComboColumn),
+                 FromShiftJis(reference::ComboText(*store, line)).mid(1));
     }
 }
 
@@ -314,14 +321,15 @@ void TestRanking::copyOfTooManyRowsIsRefused() {
     QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
     QTRY_COMPARE(catcher.boxes().size(), 1);
-    QCOMPARE(catcher.boxes().first().text,
-             QStringLiteral("コピーできるのは 100,000 行までです（いま 100,001 行が選ばれています）。\n"
-                            "それより多い行は「CSV で保存…」でファイルにできます。"));
+    expectOneBox(catcher,
+                 QStringLiteral("コピーできるのは 100,000 行までです（いま 100,001 行が選ばれています）。\n"
+                                "それより多い行は「CSV で保存…」でファイルにできます。"),
+                 QMessageBox::NoIcon);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
 
     // One row fewer fits.
     ranking.window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(ranking.window.get()));
+    QTRY_COMPARE(QApplication::activeWindow(), ranking.window);
     table->selectionModel()->select(
         QItemSelection(ranking.window->model()->index(1, 0),
                        ranking.window->model()->index(RankingWindow::kMaxCopiedRows, 3)),
@@ -331,18 +339,30 @@ void TestRanking::copyOfTooManyRowsIsRefused() {
     QCOMPARE(catcher.boxes().size(), 1);
 }
 
+void TestRanking::savesTheShownRowsAndNothingElse_data() {
+    QTest::addColumn<bool>("byKey"); // Ctrl+S, otherwise a click on the button
+    QTest::newRow("button") << false;
+    QTest::newRow("Ctrl+S") << true;
+}
+
 void TestRanking::savesTheShownRowsAndNothingElse() {
+    QFETCH(bool, byKey);
     const Ranking ranking;
+    QCOMPARE(ranking.get<QPushButton>("btnRankCsv")->toolTip(),
+             QStringLiteral("一致した行を、この順に CSV ファイルへ保存します (Ctrl+S)"));
     typeText(ranking.get<QLineEdit>("edtRankText"), QStringLiteral("ソ"));
     ranking.settle();
     const QTemporaryDir folder;
     const QStringList homeBefore =
         QDir::home().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
-    QSignalSpy saved(ranking.window.get(), &RankingWindow::csvSaved);
+    QSignalSpy saved(ranking.window, &RankingWindow::csvSaved);
     // Typed without its suffix: the dialog adds it.
     answerSaveDialog(folder.filePath(QStringLiteral("best")));
-    QTest::mouseClick(ranking.get<QPushButton>("btnRankCsv"), Qt::LeftButton);
+    if (byKey)
+        QTest::keyClick(ranking.get<QTableView>("grdRanking"), Qt::Key_S, Qt::ControlModifier);
+    else
+        QTest::mouseClick(ranking.get<QPushButton>("btnRankCsv"), Qt::LeftButton);
     QTRY_COMPARE(saved.size(), 1);
     QCOMPARE(saved.first().first().toBool(), true);
 
@@ -375,7 +395,7 @@ void TestRanking::failedSaveShowsABoxAndKeepsTheRows() {
     const QString path = QDir::cleanPath(folder.filePath(target));
 
     ModalBoxCatcher catcher;
-    QSignalSpy saved(ranking.window.get(), &RankingWindow::csvSaved);
+    QSignalSpy saved(ranking.window, &RankingWindow::csvSaved);
     ranking.window->saveCsvTo(path);
     QTRY_COMPARE(saved.size(), 1);
     QCOMPARE(saved.first().first().toBool(), false);
@@ -453,17 +473,14 @@ void TestRanking::largeRankingArrivesInSlices() {
 }
 
 void TestRanking::mainWindowOpensAndClosesIt() {
-    ProgramFolder folder;
-    folder.writeLines(QStringLiteral("chr.txt"), {sjis("kaede   楓")});
-    TMainForm window(folder.programDir());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WindowFixture f({{"kaede", "楓", {}, false}});
+    TMainForm& window = f.open();
     RankingWindow* ranking = window.rankingWindow();
     QVERIFY(ranking && !ranking->isVisible());
 
     auto* button = child<QToolButton>(window, "btnRanking");
     QCOMPARE(button->geometry(), QRect(168, 2, 23, 25));
-    QCOMPARE(button->toolTip(), QStringLiteral("ランキング"));
+    QCOMPARE(button->toolTip(), QStringLiteral("ランキング (Ctrl+R)"));
     QCOMPARE(button->accessibleName(), QStringLiteral("ランキング"));
     QCOMPARE(button->focusPolicy(), Qt::NoFocus);
     QVERIFY(button->autoRaise() && !button->icon().isNull());
@@ -475,8 +492,7 @@ void TestRanking::mainWindowOpensAndClosesIt() {
     QVERIFY(ranking->isVisible());
     QCOMPARE(ranking->font(), window.font());
     ranking->hide();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    f.activate();
     QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
     QVERIFY(ranking->isVisible());
 

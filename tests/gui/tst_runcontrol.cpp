@@ -1,11 +1,15 @@
 // Cancelling a running search and closing the window while it runs.
 #include "WindowFixture.h"
 
+#include "app/run/SearchRun.h"
+
 #include "search/ComboSearch.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QToolButton>
+
+#include <stdexcept>
 
 using namespace guitest;
 
@@ -41,6 +45,8 @@ private slots:
     void cancel();
     void closeDuringRun_data();
     void closeDuringRun();
+    void failureAtTheEndOfARun_data();
+    void failureAtTheEndOfARun();
 };
 
 void TestRunControl::cancel_data() {
@@ -118,6 +124,51 @@ void TestRunControl::closeDuringRun() {
         QCOMPARE(f.window().MoveBoxes[p], nullptr);
     }
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestRunControl::failureAtTheEndOfARun_data() {
+    QTest::addColumn<bool>("walkFails"); // a fixed position without a move, after the first lines
+    QTest::newRow("after a complete walk") << false;
+    QTest::newRow("after a failed walk") << true;
+}
+
+// The end of a run is no scope guard's destructor: what it throws reaches the error box, and the
+// window comes back usable.
+void TestRunControl::failureAtTheEndOfARun() {
+    QFETCH(bool, walkFails);
+    WindowFixture f(suzu());
+    openThreeCandidatePositions(f);
+    if (walkFails)
+        f.setPositions({zelkomo::ModeCandidates, zelkomo::ModeFixed});
+    ModalBoxCatcher catcher;
+    bool thrown = false;
+    const QMetaObject::Connection throwing =
+        QObject::connect(&f.window().searchRun(), &SearchRun::finished, [&thrown] {
+            thrown = true;
+            throw std::runtime_error("the end of the run failed");
+        });
+    f.search();
+    QObject::disconnect(throwing);
+
+    QVERIFY(thrown);
+    expectOneBox(catcher, QStringLiteral("the end of the run failed."), QMessageBox::Critical);
+    QVERIFY(!f.window().searchRun().isRunning());
+    const QString problem = afterRunProblem(f.window());
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const QStringList lines = f.paneLines();
+    if (walkFails)
+        QCOMPARE(lines, (QStringList{QStringLiteral("検索する技数:5"), QStringLiteral(" 技1  = 10")}));
+    else
+        QCOMPARE(lines.size(), 1 + kComboLines + 2);
+
+    // The next run completes, and the window still closes.
+    f.setPositions({zelkomo::ModeCandidates, zelkomo::ModeCandidates});
+    f.search();
+    QCOMPARE(f.paneLines().size(), 1 + kComboLines + 2);
+    QCOMPARE(f.paneLines().last(), QStringLiteral("終了"));
+    QCOMPARE(catcher.boxes().size(), 1);
+    f.window().close();
+    QVERIFY(!f.window().isVisible());
 }
 
 QTEST_MAIN(TestRunControl)

@@ -6,6 +6,8 @@
 
 #include "search/ComboStore.h"
 
+#include "StoreText.h"
+
 #include "search/ComboSearch.h"
 
 #include <QApplication>
@@ -158,10 +160,7 @@ void TestSearch::failingCandidate() {
     f.checkRows({0, 2, row});
     ModalBoxCatcher catcher;
     f.search();
-    QCOMPARE(catcher.boxes().size(), 1);
-    QCOMPARE(catcher.boxes().first().caption, QStringLiteral("Zelkomo"));
-    QCOMPARE(catcher.boxes().first().text, message);
-    QCOMPARE(catcher.boxes().first().icon, QMessageBox::Critical);
+    expectOneBox(catcher, message, QMessageBox::Critical);
     // Nothing else changed: no run started.
     QCOMPARE(page(f), 1);
     QCOMPARE(f.paneLines(), earlier);
@@ -186,9 +185,7 @@ void TestSearch::failingFixedMove() {
     f.checkRows({1, 2});
     ModalBoxCatcher catcher;
     f.search();
-    QCOMPARE(catcher.boxes().size(), 1);
-    QCOMPARE(catcher.boxes().first().text, message);
-    QCOMPARE(catcher.boxes().first().icon, QMessageBox::Critical);
+    expectOneBox(catcher, message, QMessageBox::Critical);
     // The lines written before the failure stay; no closing lines follow.
     QCOMPARE(f.paneLines(), (QStringList{QStringLiteral("検索する技数:2"), QStringLiteral(" 掌底  = 10")}));
     QCOMPARE(page(f), 2);
@@ -227,10 +224,8 @@ void TestSearch::candidateLimit() {
         QCOMPARE(lines.last(), QStringLiteral("終了"));
         return;
     }
-    QCOMPARE(catcher.boxes().size(), 1);
-    QCOMPARE(catcher.boxes().first().caption, QStringLiteral("Zelkomo"));
-    QCOMPARE(catcher.boxes().first().text,
-             QStringLiteral("候補技は 200 個まで選べます（いま 201 個が選ばれています）"));
+    expectOneBox(catcher, QStringLiteral("候補技は 200 個まで選べます（いま 201 個が選ばれています）"),
+                 QMessageBox::NoIcon);
     QCOMPARE(page(f), 0);
     QCOMPARE(f.paneLines(), QStringList{QStringLiteral("kept")});
     QCOMPARE(zelkomo::ProgramSearch().WazaCount, wazaCount);
@@ -272,7 +267,7 @@ void TestSearch::paneCapacity() {
     const std::shared_ptr<const zelkomo::ComboStore> store = f.window().searchRun().store();
     QCOMPARE(store->size(), std::size_t{7});
     for (std::size_t i = 0; i < store->size(); ++i)
-        QCOMPARE(FromShiftJis(store->lineText(i)), full[static_cast<int>(i) + 1]);
+        QCOMPARE(FromShiftJis(reference::LineText(*store, i)), full[static_cast<int>(i) + 1]);
     verifyAfterRun(f);
 }
 
@@ -286,7 +281,7 @@ void TestSearch::storeLimit() {
     f.search();
     const QStringList full = f.paneLines();
 
-    f.window().searchRun().setStoreLimit(3);
+    f.window().setStoreLimit(3);
     f.search();
     const QStringList lines = f.paneLines();
     QCOMPARE(lines.mid(0, 4), full.mid(0, 4));

@@ -82,12 +82,7 @@ void TestStartup::startup() {
     if (boxText.isEmpty()) {
         QCOMPARE(catcher.boxes().size(), 0);
     } else {
-        QCOMPARE(catcher.boxes().size(), 1);
-        const BoxRecord& box = catcher.boxes().first();
-        QCOMPARE(box.caption, QStringLiteral("Zelkomo"));
-        QCOMPARE(box.text, boxText.arg(folder.path()));
-        QCOMPARE(box.icon, QMessageBox::Critical);
-        QCOMPARE(box.buttons.size(), 1);
+        expectOneBox(catcher, boxText.arg(folder.path()), QMessageBox::Critical);
     }
     QCOMPARE(zelkomo::ProgramDir, folder.programDir() + "/");
     QCOMPARE(currentRates(), rates);

@@ -6,7 +6,7 @@
 #include "app/ShiftJisText.h"
 #include "app/run/ResultPane.h"
 
-#include "tests/support/ReferenceWalk.h"
+#include "ReferenceWalk.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -2,11 +2,10 @@
 
 #include "ProcessStatus.h"
 
-#include "data/Unitini.h"
-
 #include "app/ApplicationSetup.h"
 
 #include "data/ShiftJis.h"
+#include "data/Unitini.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -54,6 +53,15 @@ void ModalBoxCatcher::poll() {
         ok->click();
     else
         box->reject();
+}
+
+void expectOneBox(const ModalBoxCatcher& catcher, const QString& text, QMessageBox::Icon icon) {
+    QCOMPARE(catcher.boxes().size(), 1);
+    const BoxRecord& box = catcher.boxes().first();
+    QCOMPARE(box.caption, QStringLiteral("Zelkomo"));
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.icon, icon);
+    QCOMPARE(box.buttons.size(), 1);
 }
 
 QByteArray sjis(const char* utf8) {

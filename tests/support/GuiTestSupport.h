@@ -81,8 +81,12 @@ QStringList paneLines(const TMainForm& window);
 /// Empty when the window is as a run leaves it (search enabled, cancel disabled, no hourglass, the
 /// progress labels empty), otherwise what is wrong.
 QString afterRunProblem(const TMainForm& window);
-/// A named child of the window, failing the test when it is missing.
-template <typename T> T* child(const TMainForm& window, const char* name);
+/// The child of parent named name, at any depth; a test that asks for one that is missing ends.
+template <typename T> T* child(const QObject& parent, const char* name);
+
+/// Checks that catcher caught exactly one box, and that it is a box of the program: the application
+/// title as caption, text, icon and one button.
+void expectOneBox(const ModalBoxCatcher& catcher, const QString& text, QMessageBox::Icon icon);
 
 /// Runs action at the first progress report of the next search: the first queued call lands in the
 /// event processing before the header line, and queues the second, which lands at the first report.
@@ -103,9 +107,9 @@ Rates currentRates();
 
 #include <QtTest>
 
-template <typename T> T* guitest::child(const TMainForm& window, const char* name) {
-    T* found = window.findChild<T*>(QString::fromLatin1(name));
+template <typename T> T* guitest::child(const QObject& parent, const char* name) {
+    T* found = parent.findChild<T*>(QString::fromLatin1(name));
     if (!found)
-        qFatal("no child %s", name);
+        qFatal("no child %s in %s", name, qPrintable(parent.objectName()));
     return found;
 }

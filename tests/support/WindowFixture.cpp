@@ -42,6 +42,12 @@ TMainForm& WindowFixture::openWithCharacter(int index) {
     return *m_window;
 }
 
+void WindowFixture::activate() const {
+    window().activateWindow();
+    if (!QTest::qWaitForWindowActive(&window()))
+        qFatal("the window did not become active");
+}
+
 std::unique_ptr<TMainForm> WindowFixture::takeWindow() {
     return std::move(m_window);
 }

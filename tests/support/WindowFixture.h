@@ -44,6 +44,8 @@ public:
     TMainForm& open(const std::string& programDir);
     /// Opens the window and chooses character index in its list.
     TMainForm& openWithCharacter(int index);
+    /// Makes the window the active one, where the keys go, and waits until it is.
+    void activate() const;
     /// Hands the window to the caller.
     std::unique_ptr<TMainForm> takeWindow();
     /// Destroys the window.

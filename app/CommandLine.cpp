@@ -1,0 +1,137 @@
+#include "app/CommandLine.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+/// An option of the program with its description in both languages of the help.
+struct OptionText {
+    QStringList names;
+    const char* japanese;
+    const char* english;
+};
+
+const OptionText& helpOption() {
+    static const OptionText option{{QStringLiteral("h"), QStringLiteral("help")},
+                                   "この説明を表示して終了します。",
+                                   "Show this help and exit."};
+    return option;
+}
+
+const OptionText& versionOption() {
+    static const OptionText option{{QStringLiteral("v"), QStringLiteral("version")},
+                                   "バージョンを表示して終了します。",
+                                   "Show the version and exit."};
+    return option;
+}
+
+/// "  -h, --help     description" lines, the descriptions in one column.
+QString optionLines(const char* OptionText::*description) {
+    const auto spelled = [](const OptionText& option) {
+        QStringList forms;
+        for (const QString& name : option.names)
+            forms << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+        return forms.join(QStringLiteral(", "));
+    };
+    qsizetype width = 0;
+    for (const OptionText* option : {&helpOption(), &versionOption()})
+        width = std::max(width, spelled(*option).size());
+    QString lines;
+    for (const OptionText* option : {&helpOption(), &versionOption()}) {
+        lines += QStringLiteral("  ") + spelled(*option).leftJustified(width + 2) +
+                 QString::fromUtf8(option->*description) + QLatin1Char('\n');
+    }
+    return lines;
+}
+
+QStringList decodedArguments(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+/// Writes the text to standard output; false when it could not be written whole.
+bool writeOut(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    const bool written = std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout) ==
+                         static_cast<std::size_t>(bytes.size());
+    return std::fflush(stdout) == 0 && written;
+}
+
+} // namespace
+
+CommandLine::CommandLine()
+    : m_help(helpOption().names, QString::fromUtf8(helpOption().english)),
+      m_version(versionOption().names, QString::fromUtf8(versionOption().english)) {
+    // Qt's single-dash options are words: -reverse must not read as -r -e -v …
+    m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    m_parser.addOption(m_help);
+    m_parser.addOption(m_version);
+}
+
+void CommandLine::parse(const QStringList& arguments) {
+    // Unknown options are no error here: they belong to Qt or are ignored, as they always were.
+    static_cast<void>(m_parser.parse(arguments));
+}
+
+QString CommandLine::helpText() {
+    return QStringLiteral("使い方: zelkomo [オプション]\n"
+                          "\n"
+                          "Zelkomo は対戦格闘ゲームのコンボダメージ計算ツールです。\n"
+                          "オプションを付けずに起動するとウィンドウを開きます。\n"
+                          "データファイル（zelkomo.ini、chr.txt と技表。Shift-JIS）は、プログラムの\n"
+                          "フォルダーに chr.txt があればそこから読みます。なければ次の順に探し、最初に\n"
+                          "chr.txt があるフォルダーから読みます。\n"
+                          "  $XDG_DATA_HOME/zelkomo/（既定は ~/.local/share/zelkomo/）\n"
+                          "  $XDG_DATA_DIRS の各フォルダーの zelkomo/（既定は /usr/local/share/zelkomo/、\n"
+                          "  /usr/share/zelkomo/）\n"
+                          "これらのファイルには何も書き込みません。\n"
+                          "\n"
+                          "オプション:\n") +
+           optionLines(&OptionText::japanese) +
+           QStringLiteral("\n"
+                          "詳しくは man zelkomo（持ち運び用のフォルダーでは README.md）をご覧ください。\n"
+                          "\n"
+                          "Usage: zelkomo [options]\n"
+                          "\n"
+                          "Zelkomo computes combo damage for a fighting game. Started without options,\n"
+                          "it opens its window.\n"
+                          "The data files (zelkomo.ini, chr.txt and the move tables, in Shift-JIS) are\n"
+                          "read from the program's folder when it holds chr.txt. Otherwise they are read\n"
+                          "from the first of these folders that holds chr.txt:\n"
+                          "  $XDG_DATA_HOME/zelkomo/ (by default ~/.local/share/zelkomo/)\n"
+                          "  zelkomo/ in each of $XDG_DATA_DIRS (by default /usr/local/share/zelkomo/\n"
+                          "  and /usr/share/zelkomo/)\n"
+                          "The program never writes to these files.\n"
+                          "\n"
+                          "Options:\n") +
+           optionLines(&OptionText::english) +
+           QStringLiteral("\n"
+                          "The manual: man zelkomo (README.md in the portable folder).\n");
+}
+
+QString CommandLine::versionText() {
+    return QStringLiteral("Zelkomo " ZELKOMO_VERSION "\n"
+                          "MIT ライセンスのフリーソフトウェアです。\n"
+                          "Free software under the MIT licence.\n");
+}
+
+std::optional<int> AnswerInformationRequest(int& argc, char* argv[]) {
+    // A first look without an application object, so that a normal start stays as it was.
+    CommandLine commandLine;
+    commandLine.parse(decodedArguments(argc, argv));
+    if (!commandLine.helpRequested() && !commandLine.versionRequested())
+        return std::nullopt;
+    // A core application, not a GUI one: the answer needs no display.
+    const QCoreApplication app(argc, argv);
+    commandLine.parse(QCoreApplication::arguments());
+    if (!writeOut(commandLine.helpRequested() ? CommandLine::helpText() : CommandLine::versionText())) {
+        std::fputs("zelkomo: 標準出力に書き込めません / cannot write to standard output\n", stderr);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+/// The program's command line, read with Qt's parser. The program's own options are --help and
+/// --version; Qt's options (-platform, -reverse …) and any other argument are left to the window's
+/// start, which takes Qt's and ignores the rest.
+class CommandLine {
+public:
+    CommandLine();
+
+    /// Parses the arguments, the program's name first.
+    void parse(const QStringList& arguments);
+    [[nodiscard]] bool helpRequested() const { return m_parser.isSet(m_help); }
+    [[nodiscard]] bool versionRequested() const { return m_parser.isSet(m_version); }
+
+    /// The usage and the options, in Japanese and then in English.
+    [[nodiscard]] static QString helpText();
+    /// The program's name and version, and its licence.
+    [[nodiscard]] static QString versionText();
+
+private:
+    QCommandLineParser m_parser;
+    QCommandLineOption m_help;
+    QCommandLineOption m_version;
+};
+
+/// Answers --help and --version on standard output before any window exists, so that they need no
+/// display. Returns the exit code when the arguments ask for either, nothing when the program is to
+/// start its window.
+std::optional<int> AnswerInformationRequest(int& argc, char* argv[]);
