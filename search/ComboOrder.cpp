@@ -89,11 +89,7 @@ public:
         m_shift = spanBits > m_topBits ? spanBits - m_topBits : 0;
         m_runs = static_cast<std::size_t>((span >> m_shift) + 1);
         std::vector<uint32_t> order(m_size);
-        if (span > UINT64_MAX)
-            scatter<WideKey>(order);
-        else
-            scatter<uint64_t>(order);
-        if (m_stop.stop_requested())
+        if (!(span > UINT64_MAX ? scatter<WideKey>(order) : scatter<uint64_t>(order)))
             return {};
         sortRuns(order);
         if (m_stop.stop_requested())
@@ -112,7 +108,7 @@ private:
         std::vector<TotalRange> ranges(m_parts);
         RunInParts(m_size, m_parts, [&](unsigned part, std::size_t begin, std::size_t end) {
             TotalRange range;
-            for (std::size_t i = begin; i < end; ++i) {
+            for (std::size_t i = begin; i < end && !StopDue(i, begin, m_stop); ++i) {
                 const ExactDamage total = m_store[i].total();
                 range.low = std::min(range.low, total);
                 range.high = std::max(range.high, total);
@@ -143,8 +139,8 @@ private:
     /// The key's low 64 bits, all that is left to sort by once the top digit is taken.
     uint64_t lowKeyOf(uint32_t line) const { return keyOf<uint64_t>(m_store[line].total()); }
 
-    /// The lines into order by the top digit of their keys.
-    template <typename Key> void scatter(std::vector<uint32_t>& order) {
+    /// The lines into order by the top digit of their keys; false once stop is requested.
+    template <typename Key> bool scatter(std::vector<uint32_t>& order) {
         const auto digitOf = [this](const StoredLine& line) {
             return static_cast<std::size_t>(keyOf<Key>(line.total()) >> m_shift);
         };
@@ -152,9 +148,12 @@ private:
         RunInParts(m_size, m_parts, [&](unsigned part, std::size_t begin, std::size_t end) {
             std::vector<uint32_t>& counts = next[part];
             counts.assign(m_runs, 0);
-            for (std::size_t i = begin; i < end; ++i)
+            for (std::size_t i = begin; i < end && !StopDue(i, begin, m_stop); ++i)
                 ++counts[digitOf(m_store[i])];
         });
+        // Counts cut short would send lines past their runs.
+        if (m_stop.stop_requested())
+            return false;
         m_runStart.assign(m_runs + 1, 0);
         uint32_t offset = 0;
         for (std::size_t digit = 0; digit < m_runs; ++digit) {
@@ -165,9 +164,10 @@ private:
         m_runStart[m_runs] = offset;
         RunInParts(m_size, m_parts, [&](unsigned part, std::size_t begin, std::size_t end) {
             std::vector<uint32_t>& at = next[part];
-            for (std::size_t i = begin; i < end; ++i)
+            for (std::size_t i = begin; i < end && !StopDue(i, begin, m_stop); ++i)
                 order[at[digitOf(m_store[i])]++] = static_cast<uint32_t>(i);
         });
+        return !m_stop.stop_requested();
     }
 
     /// What a thread keeps for the runs it sorts.

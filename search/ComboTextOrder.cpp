@@ -181,13 +181,16 @@ private:
 
         // The runs: run g holds the children of group g above, in walk order; a place each, for now.
         std::vector<uint32_t> runStart(parentGroups + 1, 0);
-        for (const uint32_t line : lines)
-            ++runStart[parentGroup(line) + 1];
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            if (StopDue(k, 0, m_stop))
+                return 0; // before counts cut short send a line past its run
+            ++runStart[parentGroup(lines[k]) + 1];
+        }
         std::partial_sum(runStart.begin(), runStart.end(), runStart.begin());
         {
             std::vector<uint32_t> next(runStart.begin(), runStart.end() - 1);
             at = 0;
-            for (std::size_t k = 0; k < lines.size(); ++k)
+            for (std::size_t k = 0; k < lines.size() && !StopDue(k, 0, m_stop); ++k)
                 m_sorted[begin + next[parentGroup(lines[k])]++] = static_cast<uint32_t>(k);
         }
         sortRuns(lines, std::span(m_sorted).subspan(begin, lines.size()), runStart);
@@ -205,6 +208,8 @@ private:
             m_runStarts.set(begin + runStart[g]);
             uint32_t lastRank = 0;
             for (std::size_t k = runStart[g]; k < runStart[g + 1]; ++k) {
+                if (StopDue(k, 0, m_stop))
+                    return 0;
                 const uint32_t place = m_sorted[begin + k];
                 const uint32_t rank = rankOf(lines[place]);
                 if (k == runStart[g] || rank != lastRank) {
@@ -302,15 +307,20 @@ std::vector<uint32_t> OrderByComboText(const ComboStore& store, bool descending,
         return {};
     // The lines by depth, each depth in walk order; depthStart[d] is where depth d + 1 starts.
     DepthStarts depthStart{};
-    for (std::size_t i = 0; i < size; ++i)
+    for (std::size_t i = 0; i < size; ++i) {
+        if (StopDue(i, 0, stop))
+            return {};
         ++depthStart[store[i].depth];
+    }
     std::partial_sum(depthStart.begin(), depthStart.end(), depthStart.begin());
     std::vector<uint32_t> walk(size);
     {
         DepthStarts next = depthStart;
-        for (std::size_t i = 0; i < size; ++i)
+        for (std::size_t i = 0; i < size && !StopDue(i, 0, stop); ++i)
             walk[next[store[i].depth - 1]++] = static_cast<uint32_t>(i);
     }
+    if (stop.stop_requested())
+        return {};
     TextTree tree(store, depthStart, descending, stop);
     if (!tree.build(walk))
         return {};

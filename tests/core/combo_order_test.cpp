@@ -167,22 +167,33 @@ TEST(ComboOrder, TotalsOfTheWholeRangeMatchAStableSort) {
     }
 }
 
-// A stop requested in the middle of a sort by total ends it promptly, however far apart the
-// totals are, with no lines.
-TEST(ComboOrder, SortByFarTotalsStopsWhenAsked) {
-    const auto store = exactTotals(randomExact(3'000'000, kMin, kMax, 99, 17));
-    std::stop_source stop;
-    std::chrono::steady_clock::time_point asked;
-    std::thread asker([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        asked = std::chrono::steady_clock::now();
-        stop.request_stop();
-    });
-    const std::vector<uint32_t> order = OrderLines(*store, {OrderKey::Total, true}, stop.get_token());
-    const auto returned = std::chrono::steady_clock::now();
-    asker.join();
-    EXPECT_TRUE(order.empty());
-    EXPECT_LT(returned - asked, std::chrono::seconds(1));
+// A stop requested in the middle of a long sort ends it promptly, with no lines: by totals however
+// far apart, and by combo.
+TEST(ComboOrder, LongSortsStopWhenAsked) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<ComboStore> store;
+        LineOrder order;
+    };
+    const Case cases[] = {
+        {"far totals", exactTotals(randomExact(3'000'000, kMin, kMax, 99, 17)), {OrderKey::Total, true}},
+        {"combo", storefill::largeRun(3'000'000), {OrderKey::Combo, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::stop_source stop;
+        std::chrono::steady_clock::time_point asked;
+        std::thread asker([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            asked = std::chrono::steady_clock::now();
+            stop.request_stop();
+        });
+        const std::vector<uint32_t> order = OrderLines(*c.store, c.order, stop.get_token());
+        const auto returned = std::chrono::steady_clock::now();
+        asker.join();
+        EXPECT_TRUE(order.empty());
+        EXPECT_LT(returned - asked, std::chrono::seconds(1));
+    }
 }
 
 TEST(ComboOrder, MovesAndWalkOrders) {

@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -33,6 +34,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -156,6 +158,18 @@ private:
     QString m_reason;
 };
 
+/// lines first moves with totals far apart, over the whole 64-bit range of hundredths: the kind of
+/// store whose sort by total once could not be stopped.
+std::shared_ptr<zelkomo::ComboStore> farTotals(std::size_t lines) {
+    auto store = std::make_shared<zelkomo::ComboStore>();
+    store->setKeepsFractions(true);
+    const auto move = static_cast<uint16_t>(store->moveIndex("x"));
+    std::mt19937_64 random(5);
+    for (std::size_t i = 0; i < lines; ++i)
+        store->append(zelkomo::ComboStore::kNoParent, move, static_cast<int64_t>(random()));
+    return store;
+}
+
 /// The sizes of the pieces the CSV of store, in the ranking's first order, is written in.
 std::vector<std::size_t> csvPieces(const zelkomo::ComboStore& store) {
     const std::vector<uint32_t> rows = zelkomo::OrderLines(store, zelkomo::kDefaultOrder);
@@ -200,6 +214,8 @@ private slots:
     void emptiedAndRefilledWhileOpen();
     void largeRankingArrivesInSlices();
     void mainWindowOpensAndClosesIt();
+    void newRunFreesTheOldStoreAtOnce();
+    void closingDuringALongSortEndsAtOnce();
 };
 
 void TestRanking::opensHighestTotalFirst() {
@@ -608,6 +624,33 @@ void TestRanking::mainWindowOpensAndClosesIt() {
 
     window.close();
     QVERIFY(!ranking->isVisible());
+}
+
+// A run that starts while the ranking still sorts the last one's lines lets them go at once: the
+// sort stops, and nothing keeps them.
+void TestRanking::newRunFreesTheOldStoreAtOnce() {
+    Ranking ranking;
+    std::shared_ptr<zelkomo::ComboStore> last = farTotals(6'000'000);
+    const std::weak_ptr<zelkomo::ComboStore> held = last;
+    ranking.window->setStore(std::move(last));
+    QVERIFY(ranking.window->isUpdating());
+    ranking.fixture.search(); // no character: a run of no lines, which empties the ranking first
+    QTRY_VERIFY_WITH_TIMEOUT(held.expired(), 1000);
+    ranking.settle();
+    QCOMPARE(ranking.window->model()->rowCount(), 0);
+}
+
+// The program ends as soon as its windows close, whatever the ranking is sorting.
+void TestRanking::closingDuringALongSortEndsAtOnce() {
+    Ranking ranking;
+    ranking.tester.reset();
+    ranking.window->setStore(farTotals(6'000'000));
+    QVERIFY(ranking.window->isUpdating());
+    QElapsedTimer clock;
+    clock.start();
+    ranking.fixture.window().close();
+    ranking.fixture.closeWindow();
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
 }
 
 int main(int argc, char* argv[]) {
