@@ -1,5 +1,7 @@
 #include "app/lists/DataLineModel.h"
 
+#include "app/lists/LineSearch.h"
+
 #include <QByteArray>
 
 #include <stdexcept>
@@ -32,4 +34,29 @@ QVariant DataLineModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::UserRole)
         return QByteArray(line.data(), static_cast<qsizetype>(line.size()));
     return {};
+}
+
+QModelIndexList DataLineModel::match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                                     Qt::MatchFlags flags) const {
+    const bool startsWith = (flags & Qt::MatchTypeMask) == Qt::MatchStartsWith;
+    if (role != Qt::DisplayRole || !startsWith || flags.testAnyFlag(Qt::MatchRecursive) || !start.isValid() ||
+        start.model() != this || value.userType() != QMetaType::QString ||
+        value.toString().size() > kLongestLineSearch)
+        return QAbstractListModel::match(start, role, value, hits, flags);
+    // The rows from start to the end, then from the first to start when wrapping, as Qt goes.
+    const QString text = value.toString();
+    const Qt::CaseSensitivity cs =
+        flags.testAnyFlag(Qt::MatchCaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    QModelIndexList found;
+    int from = start.row();
+    int to = rowCount();
+    for (int pass = 0; pass < (flags.testAnyFlag(Qt::MatchWrap) ? 2 : 1); ++pass) {
+        for (int row = from; row < to && (hits == -1 || found.size() < hits); ++row) {
+            if (LineStartsWith(m_lines->raw[static_cast<std::size_t>(row)], text, cs))
+                found.append(index(row, start.column()));
+        }
+        from = 0;
+        to = start.row();
+    }
+    return found;
 }

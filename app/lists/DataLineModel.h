@@ -24,6 +24,12 @@ public:
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    /// The items whose text begins with a text, as a keyboard search asks, found without making the
+    /// text of every item, so that a key in a list of a million lines costs milliseconds; any other
+    /// match as Qt's.
+    QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits = 1,
+                          Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith |
+                                                                Qt::MatchWrap)) const override;
 
 protected:
     std::shared_ptr<const DataLines> m_lines;
