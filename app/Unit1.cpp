@@ -145,7 +145,7 @@ void TMainForm::cmbChrChange() {
         return;
     }
     // Read first, so that an unreadable table leaves the lists as they were.
-    std::shared_ptr<const DataLines> lines = LoadDataLines(MoveTablePath(key));
+    std::shared_ptr<const DataLines> lines = LoadDataLinesAside(MoveTablePath(key));
     fitListsToLines(ShownColumns(lines->widestBytes));
     m_candidateModel->setLines(lines);
     m_moveListModel->setLines(std::move(lines));

@@ -5,7 +5,11 @@
 #include "data/ByteString.h"
 #include "data/MoveData.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
+#include <chrono>
+#include <future>
 
 namespace {
 
@@ -40,4 +44,12 @@ std::shared_ptr<const DataLines> LoadDataLines(const std::string& path) {
     for (const std::string_view line : lines->raw)
         lines->widestBytes = std::max(lines->widestBytes, line.size());
     return lines;
+}
+
+std::shared_ptr<const DataLines> LoadDataLinesAside(const std::string& path) {
+    std::future<std::shared_ptr<const DataLines>> loading =
+        std::async(std::launch::async, LoadDataLines, path);
+    while (loading.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return loading.get();
 }

@@ -8,9 +8,11 @@
 #include "app/lists/LineSearch.h"
 
 #include "data/MoveData.h"
+#include "search/PositionSource.h"
 
 #include <QComboBox>
 #include <QListView>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -45,6 +47,7 @@ private slots:
     void searchFindsWhatQtFinds_data();
     void searchFindsWhatQtFinds();
     void typingPicksTheCharacter();
+    void largeTableIsReadWhileTheWindowGoesOn();
 };
 
 void TestLists::searchFindsWhatQtFinds_data() {
@@ -114,6 +117,31 @@ void TestLists::typingPicksTheCharacter() {
     QVERIFY(clbWaza->model()
                 ->match(clbWaza->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("x"))
                 .isEmpty());
+}
+
+// A table at the limit of lines takes tens of milliseconds to read: meanwhile the window's timers
+// still run, and once the choice returns the table is in every list, as before.
+void TestLists::largeTableIsReadWhileTheWindowGoesOn() {
+    WindowFixture f({{"kaede", "楓", {moveLine("足払い", "20")}}, {"big", "大", {}, false}});
+    QByteArray table;
+    table.reserve(qsizetype{zelkomo::kDataLineLimit} * 44);
+    for (std::size_t i = 0; i < zelkomo::kDataLineLimit; ++i)
+        table += moveLine("技", "7", QByteArray::number(qulonglong(i))) + "\r\n";
+    f.folder().write(QStringLiteral("big.txt"), table);
+    TMainForm& window = f.openWithCharacter(0);
+    f.setPositions({zelkomo::ModeFixed}, {0});
+
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(1);
+    choose(f.get<QComboBox>("cmbChr"), 1);
+    timer.stop();
+    QVERIFY2(ticks > 0, "the window stood still while the table was read");
+    QCOMPARE(f.get<QListView>("clbWaza")->model()->rowCount(), int(zelkomo::kDataLineLimit));
+    QCOMPARE(window.MoveBoxes[8]->count(), int(zelkomo::kDataLineLimit));
+    QCOMPARE(window.SelBoxes[0]->currentIndex(), int(zelkomo::ModeNone));
+    QCOMPARE(window.MoveBoxes[0]->currentIndex(), -1);
 }
 
 QTEST_MAIN(TestLists)
