@@ -266,7 +266,7 @@ private:
         if (sorted[from] == line)
             return from;
         std::size_t low = 0;
-        std::size_t high = sorted.size();
+        std::size_t high = from;
         if (sorted[from] < line) {
             // Strides that double, then a binary search within the last.
             std::size_t step = 1;
@@ -276,8 +276,6 @@ private:
                 step *= 2;
             }
             high = std::min(sorted.size(), low + step + 1);
-        } else {
-            high = from;
         }
         return static_cast<std::size_t>(std::lower_bound(sorted.begin() + static_cast<std::ptrdiff_t>(low),
                                                          sorted.begin() + static_cast<std::ptrdiff_t>(high),

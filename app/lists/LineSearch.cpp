@@ -46,7 +46,7 @@ private:
     }
 
     std::array<char16_t, 256> m_single{};
-    std::array<char16_t, 60 * 256> m_pairs{};
+    std::array<char16_t, std::size_t{60} * 256> m_pairs{};
 };
 
 const FirstCharacters& firstCharacters() {

@@ -15,6 +15,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -41,9 +42,15 @@ public:
                 variables.erase(name);
         }
         std::vector<std::string> texts;
-        for (const auto& [name, value] : variables)
-            texts.push_back(name + "=" + value);
+        texts.reserve(variables.size());
+        for (const auto& [name, value] : variables) {
+            std::string text = name;
+            text += '=';
+            text += value;
+            texts.push_back(std::move(text));
+        }
         std::vector<char*> envp;
+        envp.reserve(texts.size() + 1);
         for (std::string& text : texts)
             envp.push_back(text.data());
         envp.push_back(nullptr);
