@@ -39,6 +39,13 @@ QStringList modeItems() {
     return {QStringLiteral("（なし）"), QStringLiteral("固定技から"), QStringLiteral("候補技から")};
 }
 
+/// A list lays its items out a batch at a time between events, not all at once: a table at the
+/// limit of lines would hold the window up for most of 100 ms at its first key or scroll.
+void setBatchedLayout(QListView* list) {
+    list->setLayoutMode(QListView::Batched);
+    list->setBatchSize(20'000);
+}
+
 QStringList hitStateItems() {
     return {QStringLiteral("ノーマル"), QStringLiteral("カウンター"), QStringLiteral("硬化カウンター")};
 }
@@ -235,6 +242,7 @@ void TMainForm::createCandidateList(QWidget* parent) {
     clbWaza->setGeometry(8, 16, 377, 241);
     clbWaza->setItemDelegate(new CompactItemDelegate(clbWaza));
     clbWaza->setUniformItemSizes(true);
+    setBatchedLayout(clbWaza);
     clbWaza->setEditTriggers(QAbstractItemView::NoEditTriggers);
     clbWaza->setModel(m_candidateModel);
     clbWaza->setAccessibleName(QStringLiteral("コンボ候補技"));
@@ -273,8 +281,10 @@ QComboBox* TMainForm::createDropDown(QWidget* parent, const QString& name, const
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setItemDelegate(new CompactItemDelegate(box));
     box->setIconSize(kMarkSize);
-    if (auto* list = qobject_cast<QListView*>(box->view()))
+    if (auto* list = qobject_cast<QListView*>(box->view())) {
         list->setUniformItemSizes(true);
+        setBatchedLayout(list);
+    }
     GuardWheel(box);
     return box;
 }

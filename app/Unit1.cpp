@@ -4,6 +4,7 @@
 #include "app/ErrorGuard.h"
 #include "app/MessageBox.h"
 #include "app/ProForm.h"
+#include "app/RunAside.h"
 #include "app/ShiftJisText.h"
 #include "app/lists/CompactItemDelegate.h"
 #include "app/lists/DataLineModel.h"
@@ -216,10 +217,11 @@ void TMainForm::cmbChrChange() {
 void TMainForm::loadMoveTable(const std::string& key) {
     // Read first, so that an unreadable table leaves the lists as they were.
     const std::string path = MoveTablePath(key);
-    std::shared_ptr<const DataLines> lines = LoadDataLines(path);
+    std::shared_ptr<const DataLines> lines = LoadDataLinesAside(path);
     const std::string file = ShiftJisToUtf8(MoveTableFileName(key));
-    m_moveCheck =
-        checkDataFile(path, [&file](std::string_view bytes) { return CheckMoveTable(file, bytes); });
+    m_moveCheck = RunAside([&path, &file] {
+        return checkDataFile(path, [&file](std::string_view bytes) { return CheckMoveTable(file, bytes); });
+    });
     fitListsToLines(ShownColumns(lines->widestBytes));
     m_candidateModel->setLines(lines);
     m_moveListModel->setLines(std::move(lines));

@@ -1,42 +1,34 @@
 #include "app/ApplicationSetup.h"
 #include "app/CommandLine.h"
+#include "app/RuntimeFolder.h"
+#include "app/TerminationSignals.h"
 #include "app/Unit1.h"
 
 #include "data/DataDirectory.h"
 #include "data/NativePath.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QStandardPaths>
 #include <QTimer>
 
+#include <csignal>
 #include <optional>
 #include <string>
-#include <vector>
-
-namespace {
-
-/// The user's data folder, then the system's: XDG_DATA_HOME, then each of XDG_DATA_DIRS.
-std::vector<std::string> dataDirectories() {
-    std::vector<std::string> dirs;
-    for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
-        dirs.push_back(QFile::encodeName(dir).toStdString());
-    return dirs;
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
+    // A write to a closed stdout or stderr then fails instead of ending the program.
+    std::signal(SIGPIPE, SIG_IGN);
     if (const std::optional<int> exitCode = AnswerInformationRequest(argc, argv))
         return *exitCode;
+    const RuntimeFolder runtimeFolder;
     QApplication app(argc, argv);
     SetUpApplication();
+    CloseWindowsOnTerminationSignals();
 
     CommandLine commandLine;
     commandLine.parse(QApplication::arguments());
 
     const std::string ownDir = zelkomo::ExecutableDirectory(argc > 0 ? argv[0] : "");
-    TMainForm mainForm(zelkomo::ChooseDataDirectory(ownDir, dataDirectories()));
+    TMainForm mainForm(zelkomo::ChooseDataDirectory(ownDir, zelkomo::XdgDataDirectories()));
     mainForm.show();
     // Opened once the window is up, so that what the set-up tells shows over it.
     if (const QString setup = commandLine.setupFile(); !setup.isEmpty())

@@ -1,6 +1,7 @@
 #include "search/ComboFilter.h"
 
 #include "data/ShiftJis.h"
+#include "search/Parts.h"
 
 #include <unicode/uchar.h>
 
@@ -10,8 +11,6 @@
 namespace zelkomo {
 
 namespace {
-
-constexpr std::size_t kStopCheckLines = std::size_t{1} << 20;
 
 std::u16string folded(std::u16string text) {
     for (char16_t& unit : text)
@@ -118,7 +117,7 @@ std::vector<uint8_t> MatchLines(const ComboStore& store, const LineFilter& filte
     const bool tracked = !inherited.empty();
 
     for (std::size_t i = 0; i < size; ++i) {
-        if (i % kStopCheckLines == 0 && stop.stop_requested())
+        if (StopDue(i, 0, stop))
             return {};
         const StoredLine& line = store[i];
         const bool first = line.parent == ComboStore::kNoParent;

@@ -1,11 +1,14 @@
 #include "app/lists/DataLineModel.h"
 
 #include "app/Glyphs.h"
+#include "app/lists/LineSearch.h"
 #include "app/tablecheck/FaultText.h"
 
 #include <QByteArray>
 #include <QIcon>
 #include <QPixmap>
+
+#include <stdexcept>
 
 namespace {
 
@@ -45,8 +48,10 @@ const zelkomo::LineProblem* DataLineModel::problemOf(int row) const {
     return m_check ? m_check->find(static_cast<std::size_t>(row) + 1) : nullptr;
 }
 
-const std::string& DataLineModel::rawLine(int row) const {
-    return m_lines->raw.at(static_cast<std::size_t>(row));
+std::string_view DataLineModel::rawLine(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= m_lines->raw.size())
+        throw std::out_of_range("no such line");
+    return m_lines->raw[static_cast<std::size_t>(row)];
 }
 
 int DataLineModel::rowCount(const QModelIndex& parent) const {
@@ -56,7 +61,7 @@ int DataLineModel::rowCount(const QModelIndex& parent) const {
 QVariant DataLineModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const std::string& line = m_lines->raw[static_cast<std::size_t>(index.row())];
+    const std::string_view line = m_lines->raw[static_cast<std::size_t>(index.row())];
     if (role == Qt::DisplayRole)
         return ShownText(line);
     if (role == Qt::UserRole)
@@ -68,4 +73,29 @@ QVariant DataLineModel::data(const QModelIndex& index, int role) const {
             return ProblemToolTip(*problem);
     }
     return {};
+}
+
+QModelIndexList DataLineModel::match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                                     Qt::MatchFlags flags) const {
+    const bool startsWith = (flags & Qt::MatchTypeMask) == Qt::MatchStartsWith;
+    if (role != Qt::DisplayRole || !startsWith || flags.testAnyFlag(Qt::MatchRecursive) || !start.isValid() ||
+        start.model() != this || value.userType() != QMetaType::QString ||
+        value.toString().size() > kLongestLineSearch)
+        return QAbstractListModel::match(start, role, value, hits, flags);
+    // The rows from start to the end, then from the first to start when wrapping, as Qt goes.
+    const QString text = value.toString();
+    const Qt::CaseSensitivity cs =
+        flags.testAnyFlag(Qt::MatchCaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    QModelIndexList found;
+    int from = start.row();
+    int to = rowCount();
+    for (int pass = 0; pass < (flags.testAnyFlag(Qt::MatchWrap) ? 2 : 1); ++pass) {
+        for (int row = from; row < to && (hits == -1 || found.size() < hits); ++row) {
+            if (LineStartsWith(m_lines->raw[static_cast<std::size_t>(row)], text, cs))
+                found.append(index(row, start.column()));
+        }
+        from = 0;
+        to = start.row();
+    }
+    return found;
 }

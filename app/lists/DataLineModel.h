@@ -7,7 +7,7 @@
 #include <QAbstractListModel>
 
 #include <memory>
-#include <string>
+#include <string_view>
 
 /// A read-only list over the lines of one data file: a move table, which the nine fixed-move lists
 /// share, so a large table is held once, not nine times; or the character list. An item shows its
@@ -27,11 +27,17 @@ public:
     void setCheck(std::shared_ptr<const zelkomo::TableCheck> check);
     /// The problem of row, or nullptr when it reads fine or nothing was checked.
     const zelkomo::LineProblem* problemOf(int row) const;
-    /// The bytes of row, as read from the file.
-    const std::string& rawLine(int row) const;
+    /// The bytes of row, as read from the file; valid while the model keeps its lines.
+    std::string_view rawLine(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    /// The items whose text begins with a text, as a keyboard search asks, found without making the
+    /// text of every item, so that a key in a list of a million lines costs milliseconds; any other
+    /// match as Qt's.
+    QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits = 1,
+                          Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith |
+                                                                Qt::MatchWrap)) const override;
 
 protected:
     std::shared_ptr<const DataLines> m_lines;

@@ -4,11 +4,23 @@
 
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+
+QString WriteFailureText(int error) {
+    if (error == 0)
+        return {};
+    // The one the user is most likely to meet, in the window's language whatever the system's.
+    if (error == ENOSPC)
+        return QStringLiteral("デバイスに空き領域がありません");
+    char text[256];
+    return QString::fromLocal8Bit(strerror_r(error, text, sizeof text));
+}
 
 namespace {
 
@@ -155,16 +167,29 @@ void RankingWorker::saveCsv(std::shared_ptr<const zelkomo::ComboStore> store,
                 if (!file.open(QIODevice::WriteOnly)) {
                     error = file.errorString();
                 } else {
+                    // Why a write failed, as the system said it: read at once, for discarding the
+                    // file may set another error, and Qt reports a write cut short as unknown.
+                    QString cause;
                     const bool written = zelkomo::WriteRankingCsv(
                         *store, *rows,
-                        [&file](std::string_view piece) {
-                            return file.write(piece.data(), static_cast<qint64>(piece.size())) ==
-                                   static_cast<qint64>(piece.size());
+                        [&file, &cause](std::string_view piece) {
+                            errno = 0;
+                            const auto size = static_cast<qint64>(piece.size());
+                            if (file.write(piece.data(), size) == size)
+                                return true;
+                            cause = WriteFailureText(errno);
+                            return false;
                         },
                         stop);
+                    // The last bytes are written out here, not in commit, which renames the file
+                    // even when they do not fit.
+                    errno = 0;
+                    const bool flushed = written && file.flush();
+                    if (written && !flushed)
+                        cause = WriteFailureText(errno);
                     // Unless committed, the file is left as it was.
-                    if (!written || !file.commit())
-                        error = file.errorString();
+                    if (!flushed || !file.commit())
+                        error = cause.isEmpty() ? file.errorString() : cause;
                 }
             } catch (const std::bad_alloc&) {
                 error = QStringLiteral("メモリが足りません");

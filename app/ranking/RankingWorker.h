@@ -13,6 +13,10 @@
 #include <stop_token>
 #include <vector>
 
+/// What the system says of a write that failed with error (an errno value), in the user's language
+/// where the system has one; a full disk in Japanese. Empty for 0.
+QString WriteFailureText(int error);
+
 /// The rows of a ranking, and what they were made from.
 struct RankingRows {
     std::shared_ptr<const zelkomo::ComboStore> store;

@@ -226,13 +226,14 @@ int SearchRun::Mode(int position) {
 std::string SearchRun::FixedMoveLine(int position) {
     const QComboBox* box = m_moves.at(static_cast<std::size_t>(position));
     const int row = box ? box->currentIndex() : -1;
-    return row < 0 ? std::string() : m_moveLines.rawLine(row);
+    return row < 0 ? std::string() : std::string(m_moveLines.rawLine(row));
 }
 
 std::string SearchRun::FixedMoveFields(int position) {
     const QComboBox* box = m_moves.at(static_cast<std::size_t>(position));
     const int row = box ? box->currentIndex() : -1;
-    return row < 0 ? std::string() : m_moveLines.rawLine(row).substr(0, kMoveNameBytes + kMoveDamageBytes);
+    return row < 0 ? std::string()
+                   : std::string(m_moveLines.rawLine(row).substr(0, kMoveNameBytes + kMoveDamageBytes));
 }
 
 void SearchRun::AppendLine(std::string_view line) {

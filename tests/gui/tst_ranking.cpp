@@ -6,6 +6,9 @@
 #include "app/ranking/RankingModel.h"
 #include "app/ranking/RankingWindow.h"
 
+#include "search/ComboOrder.h"
+#include "search/RankingCsv.h"
+
 #include "StoreFill.h"
 #include "StoreText.h"
 
@@ -14,6 +17,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -25,8 +29,15 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <random>
+#include <string_view>
+#include <vector>
 
 using namespace guitest;
 using storefill::HandLine;
@@ -115,6 +126,62 @@ void answerSaveDialog(const QString& path) {
     timer->start(10);
 }
 
+/// A file system of its own, in memory and of a given size, mounted over a temporary folder for the
+/// life of the object; a test that cannot mount one is skipped.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(std::size_t bytes) {
+        const QByteArray options = "size=" + QByteArray::number(qulonglong(bytes));
+        if (::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, options.constData()) ==
+            0)
+            m_mounted = true;
+        else
+            m_reason = QStringLiteral("cannot mount a tmpfs here: %1")
+                           .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    ~SmallFileSystem() {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    const QString& reason() const { return m_reason; }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+    QStringList entries() const {
+        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+    QString m_reason;
+};
+
+/// lines first moves with totals far apart, over the whole 64-bit range of hundredths: the kind of
+/// store whose sort by total once could not be stopped.
+std::shared_ptr<zelkomo::ComboStore> farTotals(std::size_t lines) {
+    auto store = std::make_shared<zelkomo::ComboStore>();
+    store->setKeepsFractions(true);
+    const auto move = static_cast<uint16_t>(store->moveIndex("x"));
+    std::mt19937_64 random(5);
+    for (std::size_t i = 0; i < lines; ++i)
+        store->append(zelkomo::ComboStore::kNoParent, move, static_cast<int64_t>(random()));
+    return store;
+}
+
+/// The sizes of the pieces the CSV of store, in the ranking's first order, is written in.
+std::vector<std::size_t> csvPieces(const zelkomo::ComboStore& store) {
+    const std::vector<uint32_t> rows = zelkomo::OrderLines(store, zelkomo::kDefaultOrder);
+    std::vector<std::size_t> pieces;
+    zelkomo::WriteRankingCsv(store, rows, [&pieces](std::string_view piece) {
+        pieces.push_back(piece.size());
+        return true;
+    });
+    return pieces;
+}
+
 QByteArray csvOf(const QStringList& rows) {
     QByteArray bytes = "\xEF\xBB\xBF";
     bytes += QStringLiteral(
@@ -148,9 +215,13 @@ private slots:
     void savesTheShownRowsAndNothingElse();
     void failedSaveShowsABoxAndKeepsTheRows_data();
     void failedSaveShowsABoxAndKeepsTheRows();
+    void saveIntoAFullFileSystemNamesTheCause_data();
+    void saveIntoAFullFileSystemNamesTheCause();
     void emptiedAndRefilledWhileOpen();
     void largeRankingArrivesInSlices();
     void mainWindowOpensAndClosesIt();
+    void newRunFreesTheOldStoreAtOnce();
+    void closingDuringALongSortEndsAtOnce();
 };
 
 void TestRanking::opensHighestTotalFirst() {
@@ -490,6 +561,61 @@ void TestRanking::failedSaveShowsABoxAndKeepsTheRows() {
     QCOMPARE(saved.last().first().toBool(), true);
 }
 
+void TestRanking::saveIntoAFullFileSystemNamesTheCause_data() {
+    QTest::addColumn<bool>("lastBytesBuffered");
+    // A piece far larger than the file system: the write itself comes back short.
+    QTest::newRow("the disk fills within a write") << false;
+    // A first piece that fits, then a last piece small enough to wait in Qt's buffer until the file
+    // is closed, with no room left for it: Qt's commit would take the file as written.
+    QTest::newRow("the last bytes do not fit") << true;
+}
+
+// The box says what the system said, a full disk included, and neither a part of the file nor the
+// temporary file is left behind.
+void TestRanking::saveIntoAFullFileSystemNamesTheCause() {
+    QFETCH(bool, lastBytesBuffered);
+    std::shared_ptr<zelkomo::ComboStore> store;
+    std::size_t room = std::size_t{64} << 10;
+    if (!lastBytesBuffered) {
+        store = storefill::largeRun(20'000);
+    } else {
+        // Lines whose CSV takes a full piece and a last one of 8 to 15 KiB, on a file system with
+        // room for the first piece alone; found from the size of a row.
+        const std::vector<std::size_t> sample = csvPieces(*storefill::largeRun(2000));
+        const double rowBytes = double(sample.front()) / 2000;
+        auto lines = std::size_t(((1 << 20) + (12 << 10)) / rowBytes);
+        for (int tries = 0;; ++tries) {
+            QVERIFY2(tries < 100, "no store of the shape wanted");
+            store = storefill::largeRun(lines);
+            const std::vector<std::size_t> pieces = csvPieces(*store);
+            const std::size_t last = pieces.size() == 2 ? pieces[1] : 0;
+            if (last >= (8u << 10) && last < (15u << 10)) {
+                room = (pieces[0] + 4095) / 4096 * 4096;
+                break;
+            }
+            lines = pieces.size() > 2 || last >= (15u << 10) ? lines - 50 : lines + 50;
+        }
+    }
+    const SmallFileSystem disk(room);
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.reason()));
+    const Ranking ranking(store);
+    const QString path = disk.filePath(QStringLiteral("ranking.csv"));
+
+    ModalBoxCatcher catcher;
+    QSignalSpy saved(ranking.window, &RankingWindow::csvSaved);
+    ranking.window->saveCsvTo(path);
+    QTRY_COMPARE(saved.size(), 1);
+    QCOMPARE(saved.first().first().toBool(), false);
+    QTRY_COMPARE(catcher.boxes().size(), 1);
+    expectOneBox(
+        catcher,
+        QStringLiteral("CSV ファイルを保存できませんでした。\n%1\nデバイスに空き領域がありません").arg(path),
+        QMessageBox::Critical);
+    QCOMPARE(disk.entries(), QStringList());
+    QCOMPARE(ranking.get<QLabel>("lblRankStatus")->text(), QStringLiteral("保存できませんでした"));
+}
+
 void TestRanking::emptiedAndRefilledWhileOpen() {
     Ranking ranking;
     ranking.window->clearStore();
@@ -567,6 +693,33 @@ void TestRanking::mainWindowOpensAndClosesIt() {
 
     window.close();
     QVERIFY(!ranking->isVisible());
+}
+
+// A run that starts while the ranking still sorts the last one's lines lets them go at once: the
+// sort stops, and nothing keeps them.
+void TestRanking::newRunFreesTheOldStoreAtOnce() {
+    Ranking ranking;
+    std::shared_ptr<zelkomo::ComboStore> last = farTotals(6'000'000);
+    const std::weak_ptr<zelkomo::ComboStore> held = last;
+    ranking.window->setStore(std::move(last));
+    QVERIFY(ranking.window->isUpdating());
+    ranking.fixture.search(); // no character: a run of no lines, which empties the ranking first
+    QTRY_VERIFY_WITH_TIMEOUT(held.expired(), 1000);
+    ranking.settle();
+    QCOMPARE(ranking.window->model()->rowCount(), 0);
+}
+
+// The program ends as soon as its windows close, whatever the ranking is sorting.
+void TestRanking::closingDuringALongSortEndsAtOnce() {
+    Ranking ranking;
+    ranking.tester.reset();
+    ranking.window->setStore(farTotals(6'000'000));
+    QVERIFY(ranking.window->isUpdating());
+    QElapsedTimer clock;
+    clock.start();
+    ranking.fixture.window().close();
+    ranking.fixture.closeWindow();
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
 }
 
 int main(int argc, char* argv[]) {
