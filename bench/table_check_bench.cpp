@@ -70,7 +70,7 @@ void checkMoveTable(benchmark::State& state, const std::string& bytes, std::size
 
 std::size_t refusedLines(const std::string& bytes) {
     std::size_t refused = 0;
-    for (const std::string& line : SplitLines(bytes)) {
+    for (const std::string_view line : SplitLines(bytes)) {
         try {
             MakeWazaTableRec(line);
         } catch (const ConversionFailure&) {
@@ -90,7 +90,7 @@ void convertEveryLine(benchmark::State& state, const std::string& bytes, std::si
 
 void loadLines(benchmark::State& state, const std::string& path, std::size_t bytes) {
     for ([[maybe_unused]] auto _ : state)
-        benchmark::DoNotOptimize(LoadLines(path).data());
+        benchmark::DoNotOptimize(LoadLines(path).size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 

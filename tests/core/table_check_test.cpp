@@ -80,7 +80,7 @@ struct Case {
 /// Compares the problems of a check with those expected; every problem quotes its line as LoadLines
 /// cuts it.
 void expectProblems(const TableCheck& check, const Case& c) {
-    const std::vector<std::string> lines = SplitLines(c.file);
+    const LineList lines = SplitLines(c.file);
     ASSERT_EQ(check.problems.size(), c.problems.size());
     for (std::size_t i = 0; i < c.problems.size(); ++i) {
         const LineProblem& got = check.problems[i];
@@ -188,11 +188,12 @@ TEST(TableCheck, NumbersLinesAsLoadLinesCutsThem) {
     file += '\0';
     file += bad;
     const TableCheck check = CheckMoveTable("t.txt", file);
-    const std::vector<std::string> lines = SplitLines(file);
+    const LineList lines = SplitLines(file);
     std::vector<std::size_t> numbers;
     for (const LineProblem& problem : check.problems) {
         numbers.push_back(problem.number);
-        EXPECT_EQ(problem.text, lines.at(problem.number - 1));
+        ASSERT_LE(problem.number, lines.size());
+        EXPECT_EQ(problem.text, lines[problem.number - 1]);
     }
     // Lines 3 and 6 are empty; the line after the NUL byte is never read.
     EXPECT_EQ(numbers, (std::vector<std::size_t>{2, 3, 4, 6, 7}));
