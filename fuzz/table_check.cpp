@@ -25,7 +25,7 @@ bool searchRefuses(std::string_view line) {
     }
 }
 
-void checkMoveTable(std::string_view bytes, const std::vector<std::string>& lines) {
+void checkMoveTable(std::string_view bytes, const LineList& lines) {
     const TableCheck check = CheckMoveTable("t.txt", bytes);
     std::size_t next = 0; // index into check.problems
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -45,7 +45,7 @@ void checkMoveTable(std::string_view bytes, const std::vector<std::string>& line
     FUZZ_CHECK(next == check.problems.size());
 }
 
-void checkCharacterList(std::string_view bytes, const std::vector<std::string>& lines) {
+void checkCharacterList(std::string_view bytes, const LineList& lines) {
     // Tables are there for keys of an even length, so that both outcomes come up.
     const TableExists exists = [](std::string_view key) { return key.size() % 2 == 0; };
     const TableCheck check = CheckCharacterList("chr.txt", bytes, exists);
@@ -69,7 +69,7 @@ void checkCharacterList(std::string_view bytes, const std::vector<std::string>& 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view bytes = fuzz::asText(data, size);
-    const std::vector<std::string> lines = SplitLines(bytes);
+    const LineList lines = SplitLines(std::string(bytes));
     checkMoveTable(bytes, lines);
     checkCharacterList(bytes, lines);
     return 0;
