@@ -135,6 +135,7 @@ private slots:
     void closedOutputForHelp();
     void runtimeFolder_data();
     void runtimeFolder();
+    void startWithoutDisplayLeavesNothing();
     void endsOnSignals_data();
     void endsOnSignals();
 };
@@ -207,6 +208,26 @@ void TestProgram::runtimeFolder() {
     QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList());
     QVERIFY(QFileInfo(runtime.path()).isDir());
+}
+
+// Without a display Qt cannot start the window and aborts the program: the runtime folder made for
+// it goes all the same.
+void TestProgram::startWithoutDisplayLeavesNothing() {
+    const QTemporaryDir temp;
+    const QByteArray tempPath = QFile::encodeName(temp.path());
+    const ClosedPipe pipe;
+    Program program({{"TMPDIR", tempPath.constData()},
+                     {"XDG_RUNTIME_DIR", nullptr},
+                     {"DISPLAY", nullptr},
+                     {"WAYLAND_DISPLAY", nullptr},
+                     {"XDG_SESSION_TYPE", nullptr},
+                     {"QT_QPA_PLATFORM", nullptr}},
+                    pipe.writeEnd());
+    QVERIFY(program.started());
+    QVERIFY(program.waitForEnd(10000));
+    QVERIFY2(!WIFEXITED(program.status()) || WEXITSTATUS(program.status()) != 0, describe(program.status()));
+    QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
 }
 
 void TestProgram::endsOnSignals_data() {
