@@ -12,8 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,28 +54,9 @@ std::string linesAtTheLimit(std::size_t lines) {
     return text;
 }
 
-/// How much fn adds to the resident memory at its peak, in MiB, measured in a child process of its
-/// own with the allocator's free memory given back, so that nothing an earlier run left hides it.
+/// How much fn adds to the resident memory at its peak, in MiB.
 template <typename Fn> double peakGrowthMib(const Fn& fn) {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::malloc_trim(0);
-        const long base = testsupport::StatusKb("VmRSS");
-        fn();
-        const long grown = testsupport::StatusKb("VmHWM") - base;
-        [[maybe_unused]] const ssize_t written = ::write(channel[1], &grown, sizeof grown);
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    long grown = -1;
-    if (::read(channel[0], &grown, sizeof grown) != sizeof grown)
-        grown = -1;
-    ::close(channel[0]);
-    ::waitpid(child, nullptr, 0);
-    return static_cast<double>(grown) / 1024;
+    return static_cast<double>(testsupport::PeakGrowthKib(fn)) / 1024;
 }
 
 std::string wholeFile(const std::string& path) {

@@ -15,10 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -36,27 +32,9 @@ constexpr double kMiB = 1 << 20;
 
 std::size_t g_lines = ComboStore::kDefaultLimit;
 
-/// What fn adds to the resident memory at its peak, in bytes, measured in a child process.
+/// What fn adds to the resident memory at its peak, in bytes.
 template <typename Fn> double peakGrowth(const Fn& fn) {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::malloc_trim(0);
-        const long base = testsupport::StatusKb("VmRSS");
-        fn();
-        const long grown = testsupport::StatusKb("VmHWM") - base;
-        [[maybe_unused]] const ssize_t written = ::write(channel[1], &grown, sizeof grown);
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    long grown = -1;
-    if (::read(channel[0], &grown, sizeof grown) != sizeof grown)
-        grown = -1;
-    ::close(channel[0]);
-    ::waitpid(child, nullptr, 0);
-    return static_cast<double>(grown) * 1024;
+    return static_cast<double>(testsupport::PeakGrowthKib(fn)) * 1024;
 }
 
 /// A starter and five positions of 35 candidates, as a run makes them: 54 million lines, cut at

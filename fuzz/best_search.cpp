@@ -16,6 +16,8 @@
 #include "search/ComboSearch.h"
 #include "search/ComboStore.h"
 
+#include "BestReference.h"
+#include "ReferenceWalk.h"
 #include "StoreText.h"
 
 #include <algorithm>
@@ -36,27 +38,10 @@ using fuzz::ByteReader;
 constexpr uint64_t kLineLimit = 4096;
 constexpr const char* kNames[] = {"A", "B", "C", "D", "E", "Z"}; // Z is never a move of the set-up
 
-/// Mostly small and usual values; now and then any 32-bit value, so products wrap and hits are huge.
+/// Few small values, so that totals tie; now and then any 32-bit value, so products wrap and hits are
+/// huge.
 int32_t decodeNumber(ByteReader& reader) {
-    static constexpr int32_t usual[16] = {0,  1,   20,  26,  32,  40,   51,        64,
-                                          80, 100, 125, 150, -13, -100, INT32_MAX, INT32_MIN};
-    const uint8_t selector = reader.byte();
-    switch (selector >> 6) {
-    case 0:
-        return selector & 15; // few values, so that totals tie
-    case 1:
-        return usual[selector & 15];
-    case 2:
-        return -(selector & 15);
-    default:
-        return reader.raw32();
-    }
-}
-
-std::string moveLine(std::string_view name, int32_t damage) {
-    std::string line(name);
-    line.resize(kMoveNameBytes, ' ');
-    return line + std::to_string(damage);
+    return fuzz::decodeNumber(reader, 15);
 }
 
 /// A fixed move line as a table holds it, or none chosen, or one whose damage does not convert.
@@ -65,9 +50,9 @@ std::string decodeFixedLine(ByteReader& reader) {
     if (kind == 0)
         return "";
     if (kind == 1)
-        return moveLine("B", 0).substr(0, kMoveNameBytes) + "x";
+        return reference::MoveLine("B", 0).substr(0, kMoveNameBytes) + "x";
     const std::string_view name = kNames[reader.byte() % 5];
-    return moveLine(name, decodeNumber(reader));
+    return reference::MoveLine(name, decodeNumber(reader));
 }
 
 struct Input {
@@ -104,31 +89,7 @@ Input decodeInput(ByteReader& reader) {
     return input;
 }
 
-class SetupSource : public PositionSource {
-public:
-    explicit SetupSource(const BestSetup& setup) : m_setup(setup) {}
-    int Mode(int position) override { return m_setup.modes[static_cast<std::size_t>(position)]; }
-    std::string FixedMoveLine(int position) override {
-        return m_setup.fixedMoves[static_cast<std::size_t>(position)];
-    }
-
-private:
-    const BestSetup& m_setup;
-};
-
-class KeepingSink : public SearchSink {
-public:
-    void AppendLine(std::string_view line) override { lines.emplace_back(line); }
-    void ReportProgress(int, int) override {}
-    bool IsCancelled() override { return false; }
-    std::vector<std::string> lines;
-};
-
-struct WalkLine {
-    std::string text;
-    ExactDamage total;
-    std::vector<std::string> moves;
-};
+using reference::WalkLine;
 
 /// The walk's lines, or the message of the failure it ends with.
 struct Walk {
@@ -138,69 +99,24 @@ struct Walk {
 };
 
 Walk walkOf(const BestSetup& setup) {
-    auto search = std::make_unique<ComboSearch>();
-    std::copy(setup.candidates.begin(), setup.candidates.end(), search->WazaTable.begin());
-    search->WazaCount = static_cast<int>(setup.candidates.size());
-    search->PositionRate = setup.rates;
-    search->Method = setup.method;
-    ComboStore store;
-    search->setStore(&store);
-    SetupSource source(setup);
-    KeepingSink sink;
     Walk walk;
+    reference::BestWalk best;
     try {
-        search->SearchStep(source, sink, 0, 0, 0, "");
+        best = reference::WalkBest(setup);
     } catch (const ConversionFailure& failure) {
         walk.failure = failure.what();
         return walk;
     }
-    FUZZ_CHECK(store.size() == sink.lines.size());
-    for (std::size_t i = 0; i < store.size(); ++i) {
-        WalkLine line{sink.lines[i], store[i].total(), {}};
-        std::array<uint16_t, ComboStore::kMaxDepth> moves{};
-        const std::size_t depth = store.movesOf(i, moves);
-        for (std::size_t k = 0; k < depth; ++k)
-            line.moves.push_back(store.moveName(moves[k]));
+    FUZZ_CHECK(best.stored == best.written);
+    walk.lines = std::move(best.lines);
+    for (const WalkLine& line : walk.lines)
         walk.totals.emplace(line.text, line.total);
-        walk.lines.push_back(std::move(line));
-    }
     return walk;
-}
-
-bool meets(const WalkLine& line, const BestConstraints& c) {
-    const auto depth = static_cast<int>(line.moves.size());
-    if (depth < c.minMoves || depth > c.maxMoves)
-        return false;
-    std::map<std::string, int> counts;
-    for (const std::string& move : line.moves)
-        ++counts[move];
-    for (const std::string& move : c.required) {
-        if (counts.count(move) == 0)
-            return false;
-    }
-    for (const std::string& move : c.excluded) {
-        if (counts.count(move) != 0)
-            return false;
-    }
-    for (const auto& [move, count] : counts) {
-        if (c.maxRepeats > 0 && count > c.maxRepeats)
-            return false;
-    }
-    return true;
 }
 
 /// The places in the walk of the best count lines under the constraints, best first.
 std::vector<std::size_t> expectedBest(const Walk& walk, const BestConstraints& c, std::size_t count) {
-    std::vector<std::size_t> places;
-    for (std::size_t i = 0; i < walk.lines.size(); ++i) {
-        if (meets(walk.lines[i], c))
-            places.push_back(i);
-    }
-    std::stable_sort(places.begin(), places.end(), [&walk](std::size_t a, std::size_t b) {
-        return walk.lines[a].total > walk.lines[b].total;
-    });
-    places.resize(std::min(places.size(), count));
-    return places;
+    return reference::ExpectedBest(walk.lines, c, count);
 }
 
 void checkBest(const Walk& walk, const BestLines& best, std::vector<std::size_t> places) {

@@ -48,6 +48,7 @@ using guitest::child;
 using guitest::choose;
 using windowbench::MsSince;
 using windowbench::Series;
+using windowbench::ShownWindow;
 using windowbench::WaitExposed;
 
 double residentMb() {
@@ -89,12 +90,7 @@ void startUpCase(const QString& dir, int rounds) {
     Series time;
     int characters = 0;
     for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer clock;
-        clock.start();
-        auto window = std::make_unique<TMainForm>(dir.toStdString());
-        window->show();
-        WaitExposed(*window);
-        time.add(MsSince(clock));
+        const auto window = ShownWindow(dir, time);
         characters = child<QComboBox>(*window, "cmbChr")->count();
     }
     time.print("  window shows, its box answered");
@@ -160,12 +156,7 @@ void straightforwardCase(const QString& chrPath) {
 void atTheLimitCase(const QString& dir, int rounds) {
     Series startUp, choice, choiceGap, chrKey, chrKeyFound, candidateKey, fixedKey, qtSearch;
     for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer clock;
-        clock.start();
-        auto window = std::make_unique<TMainForm>(dir.toStdString());
-        window->show();
-        WaitExposed(*window);
-        startUp.add(MsSince(clock));
+        const auto window = ShownWindow(dir, startUp);
         auto* cmbChr = child<QComboBox>(*window, "cmbChr");
 
         // The last character has the table of a million moves.

@@ -61,6 +61,7 @@ using guitest::child;
 using guitest::choose;
 using windowbench::MsSince;
 using windowbench::Series;
+using windowbench::ShownWindow;
 using windowbench::WaitExposed;
 
 long residentMb() {
@@ -132,17 +133,13 @@ void startUp(const QString& dir, int lines, int rounds, bool straightforward) {
     Series program, lastChoice, popup, itemByItem;
     long resident = 0;
     for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer clock;
-        clock.start();
-        auto window = std::make_unique<TMainForm>(dir.toStdString());
-        window->show();
-        WaitExposed(*window);
-        program.add(MsSince(clock));
+        const auto window = ShownWindow(dir, program);
         resident = residentMb();
         auto* cmbChr = child<QComboBox>(*window, "cmbChr");
         if (cmbChr->count() != lines)
             std::printf("  the character list holds %d lines, not %d\n", cmbChr->count(), lines);
-        clock.restart();
+        QElapsedTimer clock;
+        clock.start();
         choose(cmbChr, cmbChr->count() - 1);
         QCoreApplication::processEvents();
         lastChoice.add(MsSince(clock));

@@ -4,6 +4,8 @@
 #include "search/ComboSearch.h"
 #include "search/ComboStore.h"
 
+#include "BestReference.h"
+#include "ReferenceWalk.h"
 #include "StoreText.h"
 
 #include <gtest/gtest.h>
@@ -27,95 +29,17 @@ using Lines = std::vector<std::string>;
 using Modes = std::array<int, kPositionCount>;
 using Rates = std::array<int32_t, kPositionCount>;
 
-/// A move line with the name in bytes 1..32 and the damage from byte 33.
-std::string FixedLine(std::string_view name, int32_t damage) {
-    std::string line(name);
-    line.resize(kMoveNameBytes, ' ');
-    return line + std::to_string(damage);
-}
+using reference::ExpectedBest;
+using reference::WalkLine;
 
-struct SetupPositions : PositionSource {
-    explicit SetupPositions(const BestSetup& setup) : setup(setup) {}
-    int Mode(int position) override { return setup.modes.at(static_cast<std::size_t>(position)); }
-    std::string FixedMoveLine(int position) override {
-        return setup.fixedMoves.at(static_cast<std::size_t>(position));
-    }
-    const BestSetup& setup;
-};
-
-struct SilentSink : SearchSink {
-    void AppendLine(std::string_view line) override { lines.emplace_back(line); }
-    void ReportProgress(int, int) override {}
-    bool IsCancelled() override { return false; }
-    Lines lines;
-};
-
-/// A line of the walk: its text, its total and its moves' names.
-struct WalkLine {
-    std::string text;
-    ExactDamage total;
-    std::vector<std::string> moves;
-};
+using reference::MoveLine;
 
 /// Every line the walk writes for the set-up, from the real walk: the text it hands the sink, the
 /// total and moves its store keeps.
 std::vector<WalkLine> WalkLines(const BestSetup& setup) {
-    auto search = std::make_unique<ComboSearch>();
-    std::copy(setup.candidates.begin(), setup.candidates.end(), search->WazaTable.begin());
-    search->WazaCount = static_cast<int>(setup.candidates.size());
-    search->PositionRate = setup.rates;
-    search->Method = setup.method;
-    ComboStore store;
-    search->setStore(&store);
-    SetupPositions positions(setup);
-    SilentSink sink;
-    search->SearchStep(positions, sink, 0, 0, 0, "");
-    EXPECT_EQ(store.size(), sink.lines.size());
-    std::vector<WalkLine> lines;
-    for (std::size_t i = 0; i < sink.lines.size(); ++i) {
-        WalkLine line{sink.lines[i], store[i].total(), {}};
-        std::array<uint16_t, ComboStore::kMaxDepth> moves{};
-        const std::size_t depth = store.movesOf(i, moves);
-        for (std::size_t k = 0; k < depth; ++k)
-            line.moves.push_back(store.moveName(moves[k]));
-        lines.push_back(std::move(line));
-    }
-    return lines;
-}
-
-/// The constraints checked on a line's names, one by one.
-bool Meets(const WalkLine& line, const BestConstraints& c) {
-    const auto depth = static_cast<int>(line.moves.size());
-    if (depth < c.minMoves || depth > c.maxMoves)
-        return false;
-    std::map<std::string, int> counts;
-    for (const std::string& move : line.moves)
-        ++counts[move];
-    for (const std::string& move : c.required) {
-        if (counts.count(move) == 0)
-            return false;
-    }
-    for (const std::string& move : c.excluded) {
-        if (counts.count(move) != 0)
-            return false;
-    }
-    return std::all_of(counts.begin(), counts.end(),
-                       [&c](const auto& entry) { return c.maxRepeats == 0 || entry.second <= c.maxRepeats; });
-}
-
-/// The walk's lines that meet the constraints, stably sorted by total, highest first, cut at count: their
-/// places in the walk.
-std::vector<std::size_t> ExpectedBest(const std::vector<WalkLine>& walk, const BestConstraints& c,
-                                      std::size_t count) {
-    std::vector<std::size_t> kept;
-    for (std::size_t i = 0; i < walk.size(); ++i) {
-        if (Meets(walk[i], c))
-            kept.push_back(i);
-    }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [&walk](std::size_t a, std::size_t b) { return walk[a].total > walk[b].total; });
-    kept.resize(std::min(count, kept.size()));
-    return kept;
+    reference::BestWalk walk = reference::WalkBest(setup);
+    EXPECT_EQ(walk.stored, walk.written);
+    return std::move(walk.lines);
 }
 
 Lines TextsOf(const std::vector<WalkLine>& walk, const std::vector<std::size_t>& places) {
@@ -178,20 +102,20 @@ constexpr int N = ModeNone;
 std::vector<SetupCase> SetupCases() {
     return {
         {"the worked example",
-         MakeSetup({F, C, C, N}, {{"B", 10}, {"C", 12}}, kAirRates, {FixedLine("A", 20)})},
+         MakeSetup({F, C, C, N}, {{"B", 10}, {"C", 12}}, kAirRates, {MoveLine("A", 20)})},
         {"ties, negative and zero damage",
          MakeSetup({C, C, C, C}, {{"B", 10}, {"C", -7}, {"D", 0}, {"E", 10}, {"F", -7}},
                    {100, 100, 100, 100})},
         {"zero and negative rates",
          MakeSetup({C, C, C, C}, {{"B", 13}, {"C", -13}, {"D", 7}}, {64, 0, -51, -100})},
         {"fixed and candidates, a none gap, a fixed move named as a candidate",
-         MakeSetup({C, F, C, N, C}, {{"B", 9}, {"C", 14}, {"D", 3}}, kAirRates, {"", FixedLine("C", 30)})},
+         MakeSetup({C, F, C, N, C}, {{"B", 9}, {"C", 14}, {"D", 3}}, kAirRates, {"", MoveLine("C", 30)})},
         {"an empty candidate table ends the combo",
-         MakeSetup({F, C, F}, {}, kAirRates, {FixedLine("A", 20), "", FixedLine("D", 5)})},
+         MakeSetup({F, C, F}, {}, kAirRates, {MoveLine("A", 20), "", MoveLine("D", 5)})},
         {"two candidates of the same name",
          MakeSetup({C, C, C}, {{"B", 10}, {"C", 12}, {"B", 11}}, kAirRates)},
         {"nine positions", MakeSetup({F, C, C, C, C, C, C, C, C}, {{"B", 9}, {"C", 12}, {"D", 11}}, kAirRates,
-                                     {FixedLine("A", 24)})},
+                                     {MoveLine("A", 24)})},
         {"fractions that reorder the totals",
          MakeSetup({C, C, C}, {{"B", 13}, {"C", 14}, {"D", 15}, {"E", 11}}, {51, 64, 51})},
     };
@@ -273,8 +197,8 @@ TEST(BestSearch, FailsOnAFixedMoveAsTheWalkDoes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const std::array<std::string, kPositionCount> fixed = {FixedLine("A", 20),
-                                                               FixedLine("B", 0).substr(0, 32) + "1x"};
+        const std::array<std::string, kPositionCount> fixed = {MoveLine("A", 20),
+                                                               MoveLine("B", 0).substr(0, 32) + "1x"};
         const BestSetup setup = MakeSetup(c.modes, c.candidates, kAirRates, fixed);
         std::string walkFailure;
         try {
@@ -302,7 +226,7 @@ TEST(BestSearch, HugeHitsStayExactAndRankable) {
         BestSetup setup = MakeSetup({C, C, C, C, C, C, C, C, C}, {{"B", kMax}, {"C", kMin}, {"D", -3}},
                                     {kMax, kMin, kMax, kMin, kMax, 1, -1, kMax, kMin});
         setup.modes[2] = F;
-        setup.fixedMoves[2] = FixedLine("A", kMin);
+        setup.fixedMoves[2] = MoveLine("A", kMin);
         setup.method = method;
         const BestSearch search(setup);
         EXPECT_TRUE(search.rankable());
@@ -354,7 +278,7 @@ TEST(BestSearch, LineCountIsExact) {
         BestSetup setup = MakeSetup(c.modes, {}, kAirRates);
         for (int k = 0; k < c.candidates; ++k)
             setup.candidates.push_back({"M" + std::to_string(k), k});
-        setup.fixedMoves.fill(FixedLine("A", 1));
+        setup.fixedMoves.fill(MoveLine("A", 1));
         EXPECT_EQ(ExactLineCount(c.modes, c.candidates).groupedText(), c.text);
         EXPECT_EQ(BestSearch(setup).lineCount().groupedText(), c.text);
     }
