@@ -7,6 +7,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextDocumentFragment>
+
+#include <algorithm>
 
 namespace {
 
@@ -79,24 +82,82 @@ private:
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
 
-class CaptionedLabelAccessible : public QAccessibleWidget {
+/// A label whose text reaches a screen reader whatever its name: Qt on Linux gives a label's text
+/// only as its name, so a label named for what it shows ("一致した行数") would keep its text ("一致:
+/// 3 / 10 行") to itself. Its text is offered as text as well, read-only; a label given a caption is
+/// named by the caption and what it shows ("位置 3").
+class LabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit CaptionedLabelAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    explicit LabelAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
 
     QString text(QAccessible::Text t) const override {
         if (t != QAccessible::Name)
             return QAccessibleWidget::text(t);
-        QString caption = widget()->property(kCaptionProperty).toString();
-        const QString shown = static_cast<QLabel*>(widget())->text().trimmed();
-        if (shown.isEmpty())
-            return caption;
-        // "技数:5" names itself.
-        return shown.startsWith(caption) ? shown : caption + QLatin1Char(' ') + shown;
+        const QVariant caption = widget()->property(kCaptionProperty);
+        const QString shown = plainText().trimmed();
+        if (caption.isValid()) {
+            if (shown.isEmpty())
+                return caption.toString();
+            // "技数:5" names itself.
+            return shown.startsWith(caption.toString()) ? shown
+                                                        : caption.toString() + QLatin1Char(' ') + shown;
+        }
+        const QString name = widget()->accessibleName();
+        return name.isEmpty() ? shown : name;
     }
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
         s.readOnly = true;
         return s;
+    }
+    // The field a label is the buddy of is labelled by it; the label says so too.
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        auto found = QAccessibleWidget::relations(match);
+        QWidget* buddy = label()->buddy();
+        if (buddy && (match & QAccessible::Labelled))
+            found.append({QAccessible::queryAccessibleInterface(buddy), QAccessible::Labelled});
+        return found;
+    }
+
+    // The text, read-only and without a caret or selection.
+    QString text(int startOffset, int endOffset) const override {
+        const QString all = plainText();
+        startOffset = std::clamp(startOffset, 0, static_cast<int>(all.size()));
+        endOffset = std::clamp(endOffset < 0 ? static_cast<int>(all.size()) : endOffset, startOffset,
+                               static_cast<int>(all.size()));
+        return all.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(plainText().size()); }
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        *startOffset = offset;
+        *endOffset = offset;
+        return {};
+    }
+
+private:
+    QLabel* label() const { return static_cast<QLabel*>(widget()); }
+    QString plainText() const {
+        const QString shown = label()->text();
+        return Qt::mightBeRichText(shown) && label()->textFormat() != Qt::PlainText
+                   ? QTextDocumentFragment::fromHtml(shown).toPlainText()
+                   : shown;
     }
 };
 
@@ -107,8 +168,8 @@ QAccessibleInterface* accessibleControl(const QString& className, QObject* objec
                                   static_cast<QAccessible::Role>(role.toInt()));
     if (className == QLatin1String("QComboBox"))
         return new ComboBoxAccessible(static_cast<QComboBox*>(object));
-    if (className == QLatin1String("QLabel") && object->property(kCaptionProperty).isValid())
-        return new CaptionedLabelAccessible(static_cast<QLabel*>(object));
+    if (className == QLatin1String("QLabel"))
+        return new LabelAccessible(static_cast<QLabel*>(object));
     return nullptr;
 }
 

@@ -8,8 +8,9 @@ class QWidget;
 
 /// Makes screen readers hear each control by its own name. Qt on Linux names a drop-down list by the
 /// item it shows and labels it by its group frame, so the lists of the position rows would all sound
-/// alike; ours keep the name set with setAccessibleName, the shown item being their value. Installs
-/// once; call before the first drop-down list is built.
+/// alike; ours keep the name set with setAccessibleName, the shown item being their value. A label
+/// offers its text as text, which Qt on Linux gives only as the name of a label without a name of its
+/// own. Installs once; call before the first drop-down list or label is built.
 void InstallAccessibleControls();
 
 /// Gives a plain widget the role it plays (Qt makes a top-level QWidget a mere client area and a

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -71,6 +72,13 @@ CommandLine::CommandLine()
     m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     m_parser.addOption(m_help);
     m_parser.addOption(m_version);
+    m_parser.addPositionalArgument(QStringLiteral("setup"), QStringLiteral("A set-up file to open."),
+                                   QStringLiteral("[setup]"));
+}
+
+QString CommandLine::setupFile() const {
+    const QStringList files = m_parser.positionalArguments();
+    return files.isEmpty() ? QString() : QFileInfo(files.constFirst()).absoluteFilePath();
 }
 
 void CommandLine::parse(const QStringList& arguments) {
@@ -112,10 +120,11 @@ constexpr char kManualEnglish[] = "The manual: man zelkomo (README.md in the por
 } // namespace
 
 QString CommandLine::helpText() {
-    return QStringLiteral("使い方: zelkomo [オプション]\n"
+    return QStringLiteral("使い方: zelkomo [オプション] [セットアップ]\n"
                           "\n"
                           "Zelkomo は対戦格闘ゲームのコンボダメージ計算ツールです。\n"
-                          "オプションを付けずに起動するとウィンドウを開きます。\n"
+                          "オプションを付けずに起動するとウィンドウを開きます。セットアップ（「セット\n"
+                          "アップを保存…」で保存した .json ファイル）を付けると、その設定で開きます。\n"
                           "データファイル（zelkomo.ini、chr.txt と技表。Shift-JIS）は、プログラムの\n") +
            QString::fromUtf8(kDataFoldersJapanese) +
            QStringLiteral("これらのファイルには何も書き込みません。\n"
@@ -123,10 +132,11 @@ QString CommandLine::helpText() {
                           "オプション:\n") +
            optionLines(&OptionText::japanese) + QStringLiteral("\n") + QString::fromUtf8(kManualJapanese) +
            QStringLiteral("\n"
-                          "Usage: zelkomo [options]\n"
+                          "Usage: zelkomo [options] [setup]\n"
                           "\n"
                           "Zelkomo computes combo damage for a fighting game. Started without options,\n"
-                          "it opens its window.\n"
+                          "it opens its window; given a set-up file (a .json file saved with\n"
+                          "\"セットアップを保存…\"), the window opens set up as the file says.\n"
                           "The data files (zelkomo.ini, chr.txt and the move tables, in Shift-JIS) are\n") +
            QString::fromUtf8(kDataFoldersEnglish) +
            QStringLiteral("The program never writes to these files.\n"
@@ -139,6 +149,10 @@ QString CommandLine::versionText() {
     return QStringLiteral("Zelkomo " ZELKOMO_VERSION "\n"
                           "MIT ライセンスのフリーソフトウェアです。\n"
                           "Free software under the MIT licence.\n");
+}
+
+QString CommandLine::version() {
+    return QStringLiteral(ZELKOMO_VERSION);
 }
 
 std::optional<int> AnswerInformationRequest(int& argc, char* argv[]) {

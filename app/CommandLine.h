@@ -8,8 +8,8 @@
 #include <optional>
 
 /// The program's command line, read with Qt's parser. The program's own options are --help and
-/// --version; Qt's options (-platform, -reverse …) and any other argument are left to the window's
-/// start, which takes Qt's and ignores the rest.
+/// --version, and its one argument a set-up file to open; Qt's options (-platform, -reverse …) and any
+/// other option are left to the window's start, which takes Qt's and ignores the rest.
 class CommandLine {
 public:
     CommandLine();
@@ -18,11 +18,15 @@ public:
     void parse(const QStringList& arguments);
     [[nodiscard]] bool helpRequested() const { return m_parser.isSet(m_help); }
     [[nodiscard]] bool versionRequested() const { return m_parser.isSet(m_version); }
+    /// The set-up file named on the command line, made absolute; empty when none is.
+    [[nodiscard]] QString setupFile() const;
 
     /// The usage and the options, in Japanese and then in English.
     [[nodiscard]] static QString helpText();
     /// The program's name and version, and its licence.
     [[nodiscard]] static QString versionText();
+    /// The program's version: "0.2.0".
+    [[nodiscard]] static QString version();
 
 private:
     QCommandLineParser m_parser;

@@ -4,6 +4,7 @@
 #include "app/ApplicationSetup.h"
 #include "app/Commands.h"
 #include "app/Glyphs.h"
+#include "app/WheelGuard.h"
 #include "app/WindowFont.h"
 #include "app/lists/CompactItemDelegate.h"
 #include "app/lists/DataLineModel.h"
@@ -27,12 +28,22 @@ using namespace zelkomo;
 
 namespace {
 
+/// The mark of a line a search cannot use, as large as a list's items are high.
+constexpr QSize kMarkSize(12, 12);
+
 const char* const kRowCaptions[kPositionCount] = {
     "始動技", "１発目", "２発目", "３発目", "４発目", "５発目", "６発目", "７発目", "８発目",
 };
 
 QStringList modeItems() {
     return {QStringLiteral("（なし）"), QStringLiteral("固定技から"), QStringLiteral("候補技から")};
+}
+
+/// A list lays its items out a batch at a time between events, not all at once: a table at the
+/// limit of lines would hold the window up for most of 100 ms at its first key or scroll.
+void setBatchedLayout(QListView* list) {
+    list->setLayoutMode(QListView::Batched);
+    list->setBatchSize(20'000);
 }
 
 QStringList hitStateItems() {
@@ -91,6 +102,24 @@ void TMainForm::createCommands() {
                          ":/glyphs/ranking.png");
     actProperty = command("actProperty", QStringLiteral("プロパティ"),
                           {QKeySequence(Qt::CTRL | Qt::Key_Comma)}, ":/glyphs/property.png");
+    actCheck = command("actCheck", QStringLiteral("技表の点検"), {}, ":/glyphs/warning.png");
+    actOpenSetup = CreateCommand(this, "actOpenSetup", QStringLiteral("セットアップを開く…"),
+                                 {QKeySequence(Qt::CTRL | Qt::Key_O)});
+    actSaveSetup = CreateCommand(this, "actSaveSetup", QStringLiteral("セットアップを保存…"),
+                                 {QKeySequence(Qt::CTRL | Qt::Key_S)});
+    actAbout =
+        CreateCommand(this, "actAbout", QStringLiteral("Zelkomo について"), {QKeySequence(Qt::Key_F1)});
+    // The pages turn from anywhere in the window, also from a drop-down list, which would otherwise
+    // take Ctrl+PgUp and Ctrl+PgDn as a change of its item.
+    actNextPage =
+        CreateCommand(this, "actNextPage", QStringLiteral("次のページ"),
+                      {QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(Qt::CTRL | Qt::Key_Tab)});
+    actPreviousPage = CreateCommand(
+        this, "actPreviousPage", QStringLiteral("前のページ"),
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
+    addActions({actOpenSetup, actSaveSetup, actAbout, actNextPage, actPreviousPage});
+    actCheckAll = CreateCommand(this, "actCheckAll", QStringLiteral("すべて選択"), {});
+    actUncheckAll = CreateCommand(this, "actUncheckAll", QStringLiteral("すべて解除"), {});
 }
 
 void TMainForm::createToolBar() {
@@ -110,12 +139,23 @@ void TMainForm::createToolBar() {
 
     lblInfo1 = createProgressLabel(Panel1, "lblInfo1", QStringLiteral("技数"), {232, 9}, 56);
     lblInfo2 = createProgressLabel(Panel1, "lblInfo2", QStringLiteral("位置"), {288, 9}, 32);
-    lblInfo3 = createProgressLabel(Panel1, "lblInfo3", QStringLiteral("候補番号"), {320, 9}, 60);
+    lblInfo3 = createProgressLabel(Panel1, "lblInfo3", QStringLiteral("候補番号"), {320, 9}, 32);
+    // Shown only while the character list or the chosen table has lines a search cannot use.
+    btnCheck = createToolButton("btnCheck", {354, 2, 23, 25}, actCheck);
+    btnCheck->hide();
 
     // The share of the run's lines done and the time left, in the room right of the labels.
     prbSearch = new SearchProgressBar(Panel1);
     prbSearch->setObjectName(QStringLiteral("prbSearch"));
     prbSearch->setGeometry(384, 6, 60, 17);
+
+    // The commands without a button of their own, on the tool bar's menu.
+    auto* separator = new QAction(Panel1);
+    separator->setSeparator(true);
+    auto* secondSeparator = new QAction(Panel1);
+    secondSeparator->setSeparator(true);
+    Panel1->addActions({actOpenSetup, actSaveSetup, separator, actCheck, secondSeparator, actAbout});
+    Panel1->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void TMainForm::createCharacterBox() {
@@ -124,6 +164,14 @@ void TMainForm::createCharacterBox() {
     GroupBox1->setGeometry(8, 32, 433, 65);
     cmbChr = createDropDown(GroupBox1, QStringLiteral("cmbChr"), {8, 13, 289, 20});
     cmbChr->setAccessibleName(QStringLiteral("キャラクター"));
+
+    // The lines the set-up makes, in the free room right of the list, under the progress bar.
+    lblLineCount = new QLabel(GroupBox1);
+    lblLineCount->setObjectName(QStringLiteral("lblLineCount"));
+    lblLineCount->setAccessibleName(QStringLiteral("検索する行数"));
+    lblLineCount->setGeometry(304, 13, 121, 44);
+    lblLineCount->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    lblLineCount->setWordWrap(true);
 }
 
 void TMainForm::createPages() {
@@ -194,9 +242,18 @@ void TMainForm::createCandidateList(QWidget* parent) {
     clbWaza->setGeometry(8, 16, 377, 241);
     clbWaza->setItemDelegate(new CompactItemDelegate(clbWaza));
     clbWaza->setUniformItemSizes(true);
+    setBatchedLayout(clbWaza);
     clbWaza->setEditTriggers(QAbstractItemView::NoEditTriggers);
     clbWaza->setModel(m_candidateModel);
     clbWaza->setAccessibleName(QStringLiteral("コンボ候補技"));
+    clbWaza->setIconSize(kMarkSize);
+    // Shift and Ctrl pick several rows, Ctrl+A all of them, and Space ticks or clears them together.
+    clbWaza->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    actToggleCandidates = CreateCommand(clbWaza, "actToggleCandidates", QStringLiteral("選んだ行の切り替え"),
+                                        {QKeySequence(Qt::Key_Space)});
+    actToggleCandidates->setShortcutContext(Qt::WidgetShortcut);
+    clbWaza->addAction(actToggleCandidates);
+    clbWaza->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
 void TMainForm::createResultPane(QWidget* parent) {
@@ -223,8 +280,12 @@ QComboBox* TMainForm::createDropDown(QWidget* parent, const QString& name, const
     // The box never measures its items: a move table can hold many thousands of lines.
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setItemDelegate(new CompactItemDelegate(box));
-    if (auto* list = qobject_cast<QListView*>(box->view()))
+    box->setIconSize(kMarkSize);
+    if (auto* list = qobject_cast<QListView*>(box->view())) {
         list->setUniformItemSizes(true);
+        setBatchedLayout(list);
+    }
+    GuardWheel(box);
     return box;
 }
 

@@ -66,8 +66,12 @@ private:
 } // namespace
 
 void ShowMessageBox(QWidget* parent, MessageBoxKind kind, const QString& text) {
-    const QString caption = QString::fromUtf8(kApplicationTitle);
+    const QString title = QString::fromUtf8(kApplicationTitle);
     const bool plain = kind == MessageBoxKind::Plain;
-    ProgramBox box(plain ? QMessageBox::NoIcon : QMessageBox::Critical, caption, text, parent, plain);
+    const bool about = kind == MessageBoxKind::About;
+    ProgramBox box(kind == MessageBoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
+                   about ? title + QStringLiteral(" について") : title, text, parent, plain);
+    if (about && parent)
+        box.setIconPixmap(parent->windowIcon().pixmap(48, 48));
     box.exec();
 }

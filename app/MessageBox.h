@@ -7,6 +7,7 @@ class QWidget;
 enum class MessageBoxKind {
     Plain, ///< no icon, centred on the screen: the program's own messages
     Error, ///< critical icon: a failure
+    About, ///< the program's icon, captioned "Zelkomo について": what the program is
 };
 
 /// Shows a modal box with one OK button and the application title as caption, and waits for it.

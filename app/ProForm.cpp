@@ -123,8 +123,13 @@ void ProForm::createButtons() {
     btnCancel = new QPushButton(QStringLiteral("キャンセル"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry({{211, 232}, kButtonSize});
+    btnDefaults = new QPushButton(QStringLiteral("既定値に戻す"), this);
+    btnDefaults->setObjectName(QStringLiteral("btnDefaults"));
+    btnDefaults->setGeometry(8, 232, 100, 23);
+    btnDefaults->setAutoDefault(false);
     connect(btnOK, &QPushButton::clicked, this, &ProForm::accept);
     connect(btnCancel, &QPushButton::clicked, this, &ProForm::reject);
+    connect(btnDefaults, &QPushButton::clicked, this, &ProForm::restoreFileRates);
 }
 
 /// The field at place in parent, with its label to the left at the parent's margin.
@@ -147,9 +152,18 @@ QLineEdit* ProForm::createField(QWidget* parent, int field, QPoint place) {
 
 void ProForm::setValues(const CorrectionSettingsRec& rates, CalcMethod method) {
     m_values = {rates, method};
+    loadFields(rates, method);
+}
+
+void ProForm::restoreFileRates() {
+    loadFields(m_fileRates, CalcMethod::Truncate);
+}
+
+void ProForm::loadFields(const CorrectionSettingsRec& rates, CalcMethod method) {
+    m_base = rates;
     for (int field = 0; field < kFieldCount; ++field) {
         Field& f = m_fields[static_cast<std::size_t>(field)];
-        f.loaded = rateOf(m_values.rates, kRateFields[field]);
+        f.loaded = rateOf(m_base, kRateFields[field]);
         f.edited = false;
         const bool shown = f.loaded >= 0 && f.loaded <= kLargestShown;
         f.edit->setText(shown ? QString::fromStdString(HundredthsText(f.loaded)) : QString());
@@ -182,8 +196,19 @@ void ProForm::fieldEdited(int field) {
     }
 }
 
+void ProForm::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    // Showing gives the field its focus as a Tab would, which puts the cursor of a masked field at its
+    // start: typing ".5" would then overwrite the digits in place and leave "1.50", which OK or Enter
+    // takes without a word.
+    if (visible) {
+        if (auto* edit = qobject_cast<QLineEdit*>(focusWidget()))
+            edit->selectAll();
+    }
+}
+
 void ProForm::accept() {
-    CorrectionSettingsRec rates = m_values.rates;
+    CorrectionSettingsRec rates = m_base;
     for (int field = 0; field < kFieldCount; ++field) {
         const Field& f = m_fields[static_cast<std::size_t>(field)];
         if (!f.edited)

@@ -16,7 +16,8 @@ class QRadioButton;
 /// The properties dialog: the correction rates other than the normal starter rate, and the
 /// calculation method. It opens on the values it was given; OK takes the fields' values and the chosen
 /// method as its values, which the caller applies; cancel and the close box leave them as they were
-/// given. Nothing is written to a file.
+/// given. "既定値に戻す" fills the fields with the rates the settings file gave at start-up. Nothing is
+/// written to a file.
 ///
 /// A field takes a rate in the form 9.99. A value given that the form cannot show (negative, or above
 /// 9.99) leaves its field empty, marked and with the value in its tooltip, and stays exactly as it is
@@ -36,11 +37,15 @@ public:
 
     /// Loads the rates in force and the method of the session into the dialog.
     void setValues(const zelkomo::CorrectionSettingsRec& rates, zelkomo::CalcMethod method);
+    /// The rates the settings file gave at start-up, which "既定値に戻す" puts back.
+    void setFileRates(const zelkomo::CorrectionSettingsRec& rates) { m_fileRates = rates; }
     /// The values of the last OK; until then, those given to setValues.
     Values values() const { return m_values; }
     /// OK: refuses, with a box, a typed field that is not complete; otherwise takes the values and
     /// closes.
     void accept() override;
+    /// Shown, the field that has the focus comes up selected, so that what the user types replaces it.
+    void setVisible(bool visible) override;
 
 private:
     struct Field {
@@ -55,11 +60,17 @@ private:
     void createButtons();
     QLineEdit* createField(QWidget* parent, int field, QPoint place);
 
+    void loadFields(const zelkomo::CorrectionSettingsRec& rates, zelkomo::CalcMethod method);
+    /// "既定値に戻す": every field, the rate outside the dialog too, as the settings file gave it, and
+    /// the method a session starts with; OK applies them.
+    void restoreFileRates();
     void markHeld(int field, bool held);
     void fieldEdited(int field);
 
     std::array<Field, kFieldCount> m_fields;
     Values m_values;
+    zelkomo::CorrectionSettingsRec m_base; // what OK starts from: the rates given, or the file's
+    zelkomo::CorrectionSettingsRec m_fileRates;
     QGroupBox* grpHit = nullptr;
     QGroupBox* grpAirHit = nullptr;
     QGroupBox* rgpMethod = nullptr;
@@ -67,4 +78,5 @@ private:
     QRadioButton* rbtKeepFractions = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
+    QPushButton* btnDefaults = nullptr;
 };

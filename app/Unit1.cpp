@@ -1,8 +1,10 @@
 #include "app/Unit1.h"
 
+#include "app/CommandLine.h"
 #include "app/ErrorGuard.h"
 #include "app/MessageBox.h"
 #include "app/ProForm.h"
+#include "app/RunAside.h"
 #include "app/ShiftJisText.h"
 #include "app/lists/CompactItemDelegate.h"
 #include "app/lists/DataLineModel.h"
@@ -12,13 +14,21 @@
 #include "app/run/ResultPane.h"
 #include "app/run/SearchProgressBar.h"
 #include "app/run/SearchRun.h"
+#include "app/tablecheck/FaultText.h"
+#include "app/tablecheck/TableCheckWindow.h"
 
 #include "data/Failure.h"
+#include "data/FileRead.h"
 #include "data/IniFile.h"
 #include "data/MoveData.h"
+#include "data/MoveTableFolder.h"
+#include "data/NativePath.h"
+#include "data/ShiftJis.h"
 #include "data/Unitini.h"
+#include "search/BestSearch.h"
 #include "search/ComboSearch.h"
 #include "search/ComboStore.h"
+#include "search/LineCount.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +39,7 @@
 #include <QLayout>
 #include <QListView>
 #include <QLocale>
+#include <QMenu>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
@@ -52,6 +63,27 @@ int popupFrame(const QAbstractItemView* list) {
 
 } // namespace
 
+QPoint PlaceWithin(const QRect& area, const QRect& wanted) {
+    QRect placed = wanted;
+    placed.moveLeft(std::max(area.left(), std::min(wanted.left(), area.right() + 1 - wanted.width())));
+    placed.moveTop(std::max(area.top(), std::min(wanted.top(), area.bottom() + 1 - wanted.height())));
+    return placed.topLeft();
+}
+
+namespace {
+
+/// The check of a data file the window has just read, from its bytes read once more; nothing when they
+/// cannot be read again, so that the window keeps what it loaded.
+std::shared_ptr<const TableCheck> checkDataFile(const std::string& path,
+                                                const std::function<TableCheck(std::string_view)>& check) {
+    std::string bytes;
+    if (ReadFileBounded(path, kDataFileLimit, bytes) != ReadResult::Read)
+        return nullptr;
+    return std::make_shared<TableCheck>(check(bytes));
+}
+
+} // namespace
+
 TMainForm::TMainForm(const std::string& programDir, QWidget* parent)
     : QWidget(parent), m_programDir(programDir) {
     setupWindow();
@@ -64,9 +96,12 @@ TMainForm::TMainForm(const std::string& programDir, QWidget* parent)
     // The main window's commands work from the ranking window too; cancel is not among them, since
     // Esc closes the ranking window there.
     m_ranking->addActions({actExec, actExit, actRanking, actProperty});
+    m_checkWindow = new TableCheckWindow(this);
     connectHandlers();
+    showLineCount();
     FormCreate();
     m_proForm = new ProForm(this);
+    placeOnScreen();
 }
 
 TMainForm::~TMainForm() = default;
@@ -82,6 +117,18 @@ void TMainForm::connectHandlers() {
     connect(actCancel, &QAction::triggered, this, guarded(&TMainForm::btnCancelClick));
     connect(actProperty, &QAction::triggered, this, guarded(&TMainForm::btnPropertyClick));
     connect(actRanking, &QAction::triggered, this, guarded(&TMainForm::btnRankingClick));
+    connect(actCheck, &QAction::triggered, this, guarded(&TMainForm::btnCheckClick));
+    connect(actOpenSetup, &QAction::triggered, this, guarded(&TMainForm::btnOpenSetupClick));
+    connect(actSaveSetup, &QAction::triggered, this, guarded(&TMainForm::btnSaveSetupClick));
+    connect(actAbout, &QAction::triggered, this, guarded(&TMainForm::btnAboutClick));
+    connect(actNextPage, &QAction::triggered, this, [this] { turnPage(1); });
+    connect(actPreviousPage, &QAction::triggered, this, [this] { turnPage(-1); });
+    connect(actCheckAll, &QAction::triggered, m_candidateModel,
+            [this] { m_candidateModel->setAllChecked(true); });
+    connect(actUncheckAll, &QAction::triggered, m_candidateModel,
+            [this] { m_candidateModel->setAllChecked(false); });
+    connect(actToggleCandidates, &QAction::triggered, this, &TMainForm::toggleSelectedCandidates);
+    connect(clbWaza, &QListView::customContextMenuRequested, this, &TMainForm::clbWazaContextMenu);
     // Only the user's choice counts, never an index the code sets.
     connect(cmbChr, &QComboBox::activated, this, guarded(&TMainForm::cmbChrChange));
     for (QComboBox* box : cmbSel) {
@@ -89,35 +136,53 @@ void TMainForm::connectHandlers() {
                 [this, box] { RunGuarded(this, [this, box] { cmbSel1Change(box); }); });
     }
     connect(m_run, &SearchRun::progressShown, this, &TMainForm::showProgress);
+    connect(m_run, &SearchRun::bestProgressShown, prbSearch, &SearchProgressBar::showProgress);
     // The end of a run runs under the guard too: it decodes the store's moves for the ranking.
-    connect(m_run, &SearchRun::finished, this,
-            [this](const std::shared_ptr<const ComboStore>& store, SearchRun::StopReason reason) {
-                RunGuarded(this, [&] { runFinished(*store, reason); });
-                RunGuarded(this, [&] { m_ranking->setStore(store); });
-            });
+    connect(m_run, &SearchRun::finished, this, [this](const SearchRun::Outcome& outcome) {
+        RunGuarded(this, [&] { runFinished(outcome); });
+        RunGuarded(this, [&] { showInRanking(outcome); });
+    });
+    // The count of lines follows every part of the set-up it depends on.
+    for (QComboBox* box : cmbSel)
+        connect(box, &QComboBox::currentIndexChanged, this, &TMainForm::showLineCount);
+    for (QComboBox* box : cmbP)
+        connect(box, &QComboBox::currentIndexChanged, this, &TMainForm::showLineCount);
+    connect(m_candidateModel, &QAbstractItemModel::dataChanged, this, &TMainForm::showLineCount);
+    connect(m_candidateModel, &QAbstractItemModel::modelReset, this, &TMainForm::showLineCount);
 }
 
 void TMainForm::FormCreate() {
     // Each step runs under the guard; a failure shows its box and skips the steps after it.
-    RunGuarded(this, [this] { ProgramDir = JoinPath(m_programDir, ""); }) &&
-        RunGuarded(this,
-                   [this] {
-                       IniFileName = JoinPath(ProgramDir, "zelkomo.ini");
-                       // A file over its limit is ignored like an unreadable one, and the user told.
-                       if (ReadCorrectionSettings() == SettingsFileState::TooLarge)
-                           ShowMessageBox(this, MessageBoxKind::Plain,
-                                          QString::fromStdString(
-                                              SettingsFileIgnoredMessage(IniFileName, kIniFileLimit)));
-                   }) &&
+    const bool settingsRead =
+        RunGuarded(this, [this] { ProgramDir = JoinPath(m_programDir, ""); }) && RunGuarded(this, [this] {
+            IniFileName = JoinPath(ProgramDir, "zelkomo.ini");
+            // A file over its limit is ignored like an unreadable one, and the user told.
+            if (ReadCorrectionSettings() == SettingsFileState::TooLarge)
+                ShowMessageBox(
+                    this, MessageBoxKind::Plain,
+                    QString::fromStdString(SettingsFileIgnoredMessage(IniFileName, kIniFileLimit)));
+        });
+    // What the file gave, also when a value of it stopped the reading.
+    m_fileSettings = CorrectionSettings;
+    if (settingsRead)
         RunGuarded(this, [this] { fillCharacterList(); });
 }
 
 void TMainForm::fillCharacterList() {
     // A model over the lines, not one item each: a list of a million characters fills at once.
     auto* characters = new DataLineModel(cmbChr);
-    characters->setLines(LoadDataLines(JoinPath(ProgramDir, "chr.txt")));
+    const std::string path = JoinPath(ProgramDir, "chr.txt");
+    characters->setLines(LoadDataLines(path));
+    // The folder is listed once for every key of the list, instead of a look-up for each.
+    const MoveTableFolder tables(ProgramDir);
+    m_characterCheck = checkDataFile(path, [&tables](std::string_view bytes) {
+        return CheckCharacterList("chr.txt", bytes,
+                                  [&tables](std::string_view key) { return tables.holds(key); });
+    });
+    characters->setCheck(m_characterCheck);
     cmbChr->setModel(characters);
     cmbChr->setCurrentIndex(-1);
+    showTableCheck();
 }
 
 /// The tables let go of the rows; the controls themselves stay the window's until it goes.
@@ -145,17 +210,93 @@ void TMainForm::cmbChrChange() {
         ShowMessageBox(this, MessageBoxKind::Plain, QStringLiteral("技表データファイルが見つかりません"));
         return;
     }
+    loadMoveTable(key);
+}
+
+/// Steps 4 to 7 of choosing a character: the table into the lists, every row back to none.
+void TMainForm::loadMoveTable(const std::string& key) {
     // Read first, so that an unreadable table leaves the lists as they were.
-    std::shared_ptr<const DataLines> lines = LoadDataLines(MoveTablePath(key));
+    const std::string path = MoveTablePath(key);
+    std::shared_ptr<const DataLines> lines = LoadDataLinesAside(path);
+    const std::string file = ShiftJisToUtf8(MoveTableFileName(key));
+    m_moveCheck = RunAside([&path, &file] {
+        return checkDataFile(path, [&file](std::string_view bytes) { return CheckMoveTable(file, bytes); });
+    });
     fitListsToLines(ShownColumns(lines->widestBytes));
     m_candidateModel->setLines(lines);
     m_moveListModel->setLines(std::move(lines));
+    m_candidateModel->setCheck(m_moveCheck);
+    m_moveListModel->setCheck(m_moveCheck);
     for (QComboBox* box : cmbP)
         box->setCurrentIndex(-1);
     for (QComboBox* box : cmbSel)
         box->setCurrentIndex(ModeNone);
     for (QComboBox* box : cmbP)
         box->setEnabled(false);
+    m_loadedKey = key;
+    showTableCheck();
+}
+
+/// The warning button, shown while the character list or the chosen table has lines a search cannot
+/// use, tells which file and how many; the table check lists them.
+void TMainForm::showTableCheck() {
+    QStringList unusable;
+    for (const TableCheck* check : {m_characterCheck.get(), m_moveCheck.get()}) {
+        if (check && !check->problems.empty())
+            unusable << UnusableLinesText(*check);
+    }
+    actCheck->setToolTip(unusable.isEmpty() ? actCheck->text() : unusable.join(QLatin1Char('\n')));
+    btnCheck->setVisible(!unusable.isEmpty());
+    m_checkWindow->setChecks(m_characterCheck, m_moveCheck);
+}
+
+void TMainForm::btnCheckClick() {
+    m_checkWindow->showProblem(m_checkLine > 0 ? m_moveCheck.get() : nullptr, m_checkLine);
+}
+
+void TMainForm::clbWazaContextMenu(const QPoint& at) {
+    const QModelIndex row = clbWaza->indexAt(at);
+    // The table check opens at the line the menu was opened on.
+    m_checkLine = row.isValid() ? static_cast<std::size_t>(row.row()) + 1 : 0;
+    QMenu menu(clbWaza);
+    menu.addAction(actCheckAll);
+    menu.addAction(actUncheckAll);
+    menu.addSeparator();
+    menu.addAction(actCheck);
+    menu.exec(clbWaza->viewport()->mapToGlobal(at));
+    m_checkLine = 0;
+}
+
+/// Space ticks every selected row when the current one is not ticked, and clears them when it is.
+void TMainForm::toggleSelectedCandidates() {
+    std::vector<int> rows;
+    for (const QModelIndex& index : clbWaza->selectionModel()->selectedIndexes())
+        rows.push_back(index.row());
+    const QModelIndex current = clbWaza->currentIndex();
+    if (rows.empty() && current.isValid())
+        rows.push_back(current.row());
+    if (rows.empty())
+        return;
+    const int lead = current.isValid() ? current.row() : rows.front();
+    const bool ticked = m_candidateModel->index(lead).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    m_candidateModel->setChecked(rows, !ticked);
+}
+
+void TMainForm::turnPage(int step) {
+    const int pages = ptbMain->count();
+    ptbMain->setCurrentIndex((ptbMain->currentIndex() + step + pages) % pages);
+}
+
+/// The window where it was designed to be, moved just as far as it takes to be wholly within the
+/// screen's free area, whatever the scale; at its top left when it is larger than that.
+void TMainForm::placeOnScreen() {
+    const QScreen* shown = screen();
+    if (!shown)
+        return;
+    const QRect area = shown->availableGeometry();
+    // The frame is not known before the window is shown; a title bar and borders of about this much.
+    const QMargins frame(4, 30, 4, 4);
+    move(PlaceWithin(area, QRect(QPoint(201, 107), size().grownBy(frame))));
 }
 
 void TMainForm::fitListsToLines(int columns) {
@@ -213,11 +354,21 @@ void TMainForm::btnPropertyClick() {
     if (m_run->isRunning())
         return;
     m_proForm->setValues(CorrectionSettings, m_method);
+    m_proForm->setFileRates(m_fileSettings);
     if (m_proForm->exec() != QDialog::Accepted)
         return;
     const ProForm::Values values = m_proForm->values();
     CorrectionSettings = values.rates;
     m_method = values.method;
+}
+
+void TMainForm::btnAboutClick() {
+    ShowMessageBox(this, MessageBoxKind::About,
+                   QStringLiteral("Zelkomo %1\n対戦格闘ゲームのコンボダメージ計算ツール\n\n"
+                                  "MIT ライセンスのフリーソフトウェアです。\n\n"
+                                  "データフォルダー: %2\nQt %3")
+                       .arg(CommandLine::version(), QString::fromStdString(DisplayPath(ProgramDir)),
+                            QString::fromLatin1(qVersion())));
 }
 
 void TMainForm::btnRankingClick() {
@@ -251,6 +402,8 @@ void TMainForm::RunSearch(RunSetup run) {
 void TMainForm::setRunning(bool running) {
     actExec->setEnabled(!running);
     actProperty->setEnabled(!running);
+    // A set-up changes the character and the rows: not under a run.
+    actOpenSetup->setEnabled(!running);
     actCancel->setEnabled(running);
     if (running)
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -259,16 +412,54 @@ void TMainForm::setRunning(bool running) {
 }
 
 /// The closing lines, unless a failure ended the run, and the tool bar as after a run.
-void TMainForm::runFinished(const ComboStore& store, SearchRun::StopReason reason) {
+void TMainForm::runFinished(const SearchRun::Outcome& outcome) {
+    const SearchRun::StopReason reason = outcome.reason;
     // First, so that a failure below cannot keep the window open.
     if (reason == SearchRun::StopReason::Close)
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    if (reason != SearchRun::StopReason::Failure)
-        writeClosingLines(store, reason);
     prbSearch->clear();
     lblInfo1->setText(QString());
     lblInfo2->setText(QString());
     lblInfo3->setText(QString());
+    if (reason == SearchRun::StopReason::Failure)
+        return;
+    if (outcome.store)
+        writeClosingLines(*outcome.store, reason);
+    else
+        writeBestClosingLines(outcome);
+    if (outcome.best.status == BestStatus::NotRankable && reason != SearchRun::StopReason::Close)
+        ShowMessageBox(this, MessageBoxKind::Plain,
+                       QStringLiteral("「端数切捨て」では累計が 32 ビットの範囲を超えることがあるため、"
+                                      "累計の上位の行を選べません。ランキングはそのままです。"));
+}
+
+/// The ranking of the run: every line of its store, or the best lines of a set-up past the store.
+void TMainForm::showInRanking(const SearchRun::Outcome& outcome) {
+    if (outcome.store) {
+        m_ranking->setStore(outcome.store);
+    } else if (outcome.reason != SearchRun::StopReason::Failure && outcome.best.status == BestStatus::Found) {
+        m_ranking->setBestLines(outcome.bestSearch, outcome.best, outcome.bestCount);
+    }
+}
+
+void TMainForm::writeBestClosingLines(const SearchRun::Outcome& outcome) {
+    const QLocale numbers(QLocale::English);
+    const QString all = QString::fromStdString(outcome.lineCount.groupedText());
+    const QString shown = numbers.toString(memResult->lineCount() - 1);
+    QString closing;
+    if (outcome.reason == SearchRun::StopReason::None && outcome.best.status == BestStatus::Found) {
+        closing = QStringLiteral(
+                      "終了（全 %1 行。結果欄には最初の %2 行、ランキングには累計の上位 %3 行があります）")
+                      .arg(all, shown, numbers.toString(static_cast<qulonglong>(outcome.best.ranked.size())));
+    } else {
+        const QString head = outcome.reason == SearchRun::StopReason::None
+                                 ? QStringLiteral("終了")
+                                 : QStringLiteral("キャンセルされました");
+        closing = QStringLiteral("%1（全 %2 行。結果欄には最初の %3 行があります）").arg(head, all, shown);
+    }
+    memResult->appendLine(QString());
+    memResult->appendLine(closing);
+    memResult->flush();
 }
 
 void TMainForm::writeClosingLines(const ComboStore& store, SearchRun::StopReason reason) {
@@ -301,4 +492,34 @@ void TMainForm::showProgress(int position, int candidate, const SearchRun::Progr
 
 void TMainForm::setResultCapacity(int lines) {
     memResult->setCapacity(lines);
+}
+
+void TMainForm::setStoreLimit(std::size_t lines) {
+    m_storeLimit = lines;
+    showLineCount();
+}
+
+void TMainForm::showLineCount() {
+    std::array<int, kPositionCount> modes{};
+    for (std::size_t p = 0; p < kPositionCount; ++p)
+        modes[p] = cmbSel[p]->currentIndex();
+    const LineCount lines = ExactLineCount(modes, m_candidateModel->checkedCount());
+    const QLocale numbers(QLocale::English);
+    // A break may come after each comma, so that a count past the label's width goes on below.
+    QString text = QString::fromStdString(lines.groupedText());
+    text.replace(QLatin1Char(','), QStringLiteral(",\u200B"));
+    lblLineCount->setText(text + QStringLiteral(" 行"));
+    const QString limit = numbers.toString(static_cast<qulonglong>(m_storeLimit));
+    const QString tip =
+        lines <= LineCount(m_storeLimit)
+            ? QStringLiteral(
+                  "この設定で検索すると %1 行になります。すべての行がランキングに入ります（上限 %2 行）")
+                  .arg(QString::fromStdString(lines.groupedText()), limit)
+            : QStringLiteral("この設定で検索すると %1 行になり、ランキングの上限 %2 行を超えます。"
+                             "ランキングには累計の上位 %3 行が入ります")
+                  .arg(QString::fromStdString(lines.groupedText()), limit,
+                       numbers.toString(
+                           static_cast<qulonglong>(std::min(SearchRun::kBestLineCount, m_storeLimit))));
+    lblLineCount->setToolTip(tip);
+    lblLineCount->setAccessibleDescription(tip);
 }

@@ -2,11 +2,14 @@
 
 #include "app/run/SearchRun.h"
 
+#include "data/CorrectionSettings.h"
+#include "data/TableCheck.h"
 #include "search/PositionSource.h"
 
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <string>
 
 class MoveCheckModel;
@@ -23,6 +26,12 @@ class QTabWidget;
 class QToolButton;
 class RankingWindow;
 class ResultPane;
+class TableCheckWindow;
+struct WindowSetup;
+
+/// Where a window meant for wanted (its frame included) goes so that it lies within area: moved only as
+/// far as that takes, and to the area's top left when it is larger.
+QPoint PlaceWithin(const QRect& area, const QRect& wanted);
 
 /// The main window: character choice, the nine position rows, the candidate list and the results
 /// pane. A search runs through its SearchRun, which reads the rows and writes to the pane.
@@ -40,11 +49,19 @@ public:
 
     /// The ranking of the last run, a window of its own; the window owns it.
     RankingWindow* rankingWindow() const { return m_ranking; }
+    /// The table check, a window of its own; the window owns it.
+    TableCheckWindow* tableCheckWindow() const { return m_checkWindow; }
+
+    /// What the window is set up for now, as a set-up file keeps it.
+    WindowSetup currentSetup() const;
+    /// Sets the window up as the set-up file at path says, and says what of it is not there; a file
+    /// that is no set-up is refused in the error box and changes nothing.
+    void openSetupFile(const QString& path);
 
     /// Lines the results pane holds at most, header and closing lines included.
     void setResultCapacity(int lines);
     /// Lines the store of the next runs holds at most.
-    void setStoreLimit(std::size_t lines) { m_storeLimit = lines; }
+    void setStoreLimit(std::size_t lines);
 
     /// The position tables, in position order: mode lists and fixed-move lists. Public because they
     /// are the one way the search (and a test) reaches the rows; FormClose empties them, so that
@@ -79,34 +96,75 @@ private:
     void btnPropertyClick();
     void btnRankingClick();
     void RunSearch(RunSetup run);
+    void btnCheckClick();
+    void btnOpenSetupClick();
+    void btnSaveSetupClick();
+    void btnAboutClick();
+    void clbWazaContextMenu(const QPoint& at);
+    void toggleSelectedCandidates();
+    void turnPage(int step);
+
+    void applySetup(const WindowSetup& setup);
+    /// Chooses the character of line row of the list, as the user would; false when its table is not
+    /// there or cannot be read, which the user has been told.
+    bool chooseCharacterRow(int row);
+    void loadMoveTable(const std::string& key);
+    void showTableCheck();
+    void placeOnScreen();
 
     void fillCharacterList();
     void fitListsToLines(int columns);
     void setRunning(bool running);
     void showProgress(int position, int candidate, const SearchRun::Progress& progress);
-    void runFinished(const zelkomo::ComboStore& store, SearchRun::StopReason reason);
+    void runFinished(const SearchRun::Outcome& outcome);
+    void showInRanking(const SearchRun::Outcome& outcome);
     void writeClosingLines(const zelkomo::ComboStore& store, SearchRun::StopReason reason);
+    void writeBestClosingLines(const SearchRun::Outcome& outcome);
+    /// The lines the set-up makes as it stands, beside the progress bar.
+    void showLineCount();
 
     std::string m_programDir;
     /// The calculation method of the session; the properties dialog sets it.
     zelkomo::CalcMethod m_method = zelkomo::CalcMethod::Truncate;
     std::size_t m_storeLimit = zelkomo::ComboStore::kDefaultLimit;
+    /// The rates the settings file gave at start-up, which a set-up and the properties dialog go back to.
+    zelkomo::CorrectionSettingsRec m_fileSettings;
+    /// The lines of the character list and of the chosen table that a search would refuse or misread.
+    std::shared_ptr<const zelkomo::TableCheck> m_characterCheck;
+    std::shared_ptr<const zelkomo::TableCheck> m_moveCheck;
+    /// The line of the chosen table the table check opens at, while the candidate list's menu is open.
+    std::size_t m_checkLine = 0;
+    /// The key of the character whose table the lists hold; empty before one is loaded.
+    std::string m_loadedKey;
+    /// The folder of the last set-up opened or saved, where the next dialog starts.
+    QString m_setupFolder;
 
     QAction* actExit = nullptr;
     QAction* actExec = nullptr;
     QAction* actCancel = nullptr;
     QAction* actRanking = nullptr;
     QAction* actProperty = nullptr;
+    QAction* actCheck = nullptr;
+    QAction* actOpenSetup = nullptr;
+    QAction* actSaveSetup = nullptr;
+    QAction* actAbout = nullptr;
+    QAction* actNextPage = nullptr;
+    QAction* actPreviousPage = nullptr;
+    QAction* actCheckAll = nullptr;
+    QAction* actUncheckAll = nullptr;
+    QAction* actToggleCandidates = nullptr;
     QFrame* Panel1 = nullptr;
     QToolButton* btnExit = nullptr;
     QToolButton* btnExec = nullptr;
     QToolButton* btnCancel = nullptr;
     QToolButton* btnProperty = nullptr;
     QToolButton* btnRanking = nullptr;
+    QToolButton* btnCheck = nullptr;
     QLabel* lblInfo1 = nullptr;
     QLabel* lblInfo2 = nullptr;
     QLabel* lblInfo3 = nullptr;
     SearchProgressBar* prbSearch = nullptr;
+    QLabel* lblLineCount = nullptr;
     QGroupBox* GroupBox1 = nullptr;
     QComboBox* cmbChr = nullptr;
     QTabWidget* ptbMain = nullptr;
@@ -127,4 +185,5 @@ private:
     SearchRun* m_run = nullptr;
     ProForm* m_proForm = nullptr; // hidden until btnProperty shows it
     RankingWindow* m_ranking = nullptr;
+    TableCheckWindow* m_checkWindow = nullptr;
 };

@@ -1,43 +1,46 @@
 #include "app/ApplicationSetup.h"
 #include "app/CommandLine.h"
+#ifndef _WIN32
+#include "app/RuntimeFolder.h"
+#include "app/TerminationSignals.h"
+#endif
 #include "app/Unit1.h"
 
 #include "data/DataDirectory.h"
 #include "data/NativePath.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QStandardPaths>
+#include <QTimer>
 
+#include <csignal>
 #include <optional>
 #include <string>
-#include <vector>
-
-namespace {
-
-/// The user's data folder, then the system's: XDG_DATA_HOME, then each of XDG_DATA_DIRS. On Windows
-/// the user's roaming application data alone, %APPDATA%.
-std::vector<std::string> dataDirectories() {
-#ifdef _WIN32
-    return {zelkomo::EnvironmentValue("APPDATA")};
-#else
-    std::vector<std::string> dirs;
-    for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
-        dirs.push_back(QFile::encodeName(dir).toStdString());
-    return dirs;
-#endif
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
+#ifndef _WIN32
+    // A write to a closed stdout or stderr then fails instead of ending the program.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     if (const std::optional<int> exitCode = AnswerInformationRequest(argc, argv))
         return *exitCode;
+#ifndef _WIN32
+    // Qt on Windows keeps no runtime folder, and no signal ends a program of the window there.
+    const RuntimeFolder runtimeFolder;
+#endif
     QApplication app(argc, argv);
     SetUpApplication();
+#ifndef _WIN32
+    CloseWindowsOnTerminationSignals();
+#endif
+
+    CommandLine commandLine;
+    commandLine.parse(QApplication::arguments());
 
     const std::string ownDir = zelkomo::ExecutableDirectory(argc > 0 ? argv[0] : "");
-    TMainForm mainForm(zelkomo::ChooseDataDirectory(ownDir, dataDirectories()));
+    TMainForm mainForm(zelkomo::ChooseDataDirectory(ownDir, zelkomo::UserDataDirectories()));
     mainForm.show();
+    // Opened once the window is up, so that what the set-up tells shows over it.
+    if (const QString setup = commandLine.setupFile(); !setup.isEmpty())
+        QTimer::singleShot(0, &mainForm, [&mainForm, setup] { mainForm.openSetupFile(setup); });
     return QApplication::exec();
 }

@@ -101,8 +101,8 @@ void loadProgram(benchmark::State& state, const std::string& path) {
 void loadStraightforward(benchmark::State& state, const std::string& path) {
     resetPeak();
     for ([[maybe_unused]] auto _ : state) {
-        std::vector<std::string> lines = SplitLines(wholeFile(path));
-        benchmark::DoNotOptimize(lines.data());
+        LineList lines = SplitLines(wholeFile(path));
+        benchmark::DoNotOptimize(lines.size());
     }
     state.counters["peak_MiB"] = peakMib();
 }

@@ -14,8 +14,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -41,12 +44,43 @@ const ComboStore& smallStore() {
     return *store;
 }
 
+/// kLines first moves with totals drawn at random: truncated totals over the whole 32-bit range a
+/// truncating run's totals can take, or exact totals with their whole units over the whole 64-bit
+/// range and any hundredths.
+std::shared_ptr<ComboStore> spreadStore(bool fractions) {
+    auto store = std::make_shared<ComboStore>();
+    store->setKeepsFractions(fractions);
+    const auto move = static_cast<uint16_t>(store->moveIndex("x"));
+    std::mt19937_64 random(42);
+    std::uniform_int_distribution<int64_t> whole =
+        fractions ? std::uniform_int_distribution<int64_t>(INT64_MIN, INT64_MAX)
+                  : std::uniform_int_distribution<int64_t>(INT32_MIN, INT32_MAX);
+    std::uniform_int_distribution<int32_t> hundredths(0, fractions ? 99 : 0);
+    for (std::size_t i = 0; i < kLines; ++i)
+        store->append(ComboStore::kNoParent, move, ExactDamage{whole(random), hundredths(random)});
+    return store;
+}
+
+const ComboStore& truncatedSpreadStore() {
+    static const auto store = spreadStore(false);
+    return *store;
+}
+
+const ComboStore& exactSpreadStore() {
+    static const auto store = spreadStore(true);
+    return *store;
+}
+
 const ComboStore& storeFor(const benchmark::State& state) {
     switch (state.range(0)) {
     case 0:
         return wholeStore();
     case 1:
         return fractionStore();
+    case 3:
+        return truncatedSpreadStore();
+    case 4:
+        return exactSpreadStore();
     default:
         return smallStore();
     }
@@ -136,16 +170,19 @@ void BM_FilterByLineText(benchmark::State& state, const std::u16string& pattern)
 }
 
 // range(0): 0 the 10,000,000 lines with whole totals, 1 the same with fractions kept, 2 the first
-// 1,000,000 lines with whole totals.
+// 1,000,000 lines with whole totals; 3 and 4 10,000,000 totals at random over the whole range of
+// each method: 32-bit truncated totals, and exact totals of 64-bit whole units and hundredths.
 const std::u16string kText = u"技7 技1";
 
 BENCHMARK_CAPTURE(BM_OrderLines, total, OrderKey::Total)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_StableSortByTotal)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StableSortByTotal)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_OrderLines, moves, OrderKey::Moves)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
@@ -156,19 +193,19 @@ BENCHMARK_CAPTURE(BM_OrderLines, combo, OrderKey::Combo)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_StableSortByComboText)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK_CAPTURE(BM_Filter, moves, LineFilter{4, -1, {}})
+BENCHMARK_CAPTURE(BM_Filter, moves, LineFilter{4, -1, {}, {}, 0})
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_Filter, move, LineFilter{0, 1, {}})
+BENCHMARK_CAPTURE(BM_Filter, move, LineFilter{0, 1, {}, {}, 0})
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_Filter, text, LineFilter{0, -1, kText})
+BENCHMARK_CAPTURE(BM_Filter, text, LineFilter{0, -1, kText, {}, 0})
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_Filter, all_three, LineFilter{5, 1, u"技1"})
+BENCHMARK_CAPTURE(BM_Filter, all_three, LineFilter{5, 1, u"技1", {}, 0})
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

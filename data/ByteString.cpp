@@ -72,13 +72,20 @@ bool parseDecimal(std::string_view text, int32_t& value) {
 
 } // namespace
 
-int32_t StrToInt(std::string_view text) {
+std::optional<int32_t> TryStrToInt(std::string_view text) {
     int32_t value = 0;
-    bool ok =
+    const bool ok =
         !text.empty() && text.front() == '$' ? parseHex(text.substr(1), value) : parseDecimal(text, value);
     if (!ok)
-        throw ConversionFailure(std::string(text));
+        return std::nullopt;
     return value;
+}
+
+int32_t StrToInt(std::string_view text) {
+    const std::optional<int32_t> value = TryStrToInt(text);
+    if (!value)
+        throw ConversionFailure(std::string(text));
+    return *value;
 }
 
 std::string IntToStr(int32_t value) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ std::string Trim(std::string_view text);
 /// or "$" and at most eight significant hexadecimal digits taken as a signed 32-bit pattern.
 /// Anything else throws ConversionFailure(text). The text is not trimmed here.
 int32_t StrToInt(std::string_view text);
+
+/// The value StrToInt gives for text, or nothing where it would throw.
+std::optional<int32_t> TryStrToInt(std::string_view text);
 
 /// Decimal text of a value: no leading zeros, "-" for negatives.
 std::string IntToStr(int32_t value);

@@ -4,6 +4,10 @@
 #include "data/NativePath.h"
 #include "data/Unitini.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
 namespace zelkomo {
 
 namespace {
@@ -28,6 +32,35 @@ std::string ChooseDataDirectory(const std::string& ownDir, const std::vector<std
             return candidate;
     }
     return ownDir;
+}
+
+std::vector<std::string> XdgDataDirectories(const char* dataHome, const char* dataDirs, const char* home) {
+    std::vector<std::string> dirs;
+    if (dataHome && *dataHome)
+        dirs.emplace_back(dataHome);
+    else
+        dirs.push_back(std::string(home ? home : "") + "/.local/share");
+    std::string_view list = dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share";
+    while (!list.empty()) {
+        const std::size_t colon = std::min(list.find(':'), list.size());
+        if (colon > 0)
+            dirs.emplace_back(list.substr(0, colon));
+        list.remove_prefix(std::min(colon + 1, list.size()));
+    }
+    return dirs;
+}
+
+std::vector<std::string> UserDataDirectories() {
+#ifdef _WIN32
+    return {EnvironmentValue("APPDATA")};
+#else
+    return XdgDataDirectories();
+#endif
+}
+
+std::vector<std::string> XdgDataDirectories() {
+    return XdgDataDirectories(std::getenv("XDG_DATA_HOME"), std::getenv("XDG_DATA_DIRS"),
+                              std::getenv("HOME"));
 }
 
 } // namespace zelkomo

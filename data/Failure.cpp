@@ -29,6 +29,11 @@ FileTooLargeFailure::FileTooLargeFailure(const std::string& path, std::size_t li
     : Failure("ﾌｧｲﾙ " + DisplayPath(path) + " は上限の " + SizeLimitText(limit) + "を超えるため開けません"),
       m_path(path), m_limit(limit) {}
 
+TooManyLinesFailure::TooManyLinesFailure(const std::string& path, std::size_t limit)
+    : Failure("ﾌｧｲﾙ " + DisplayPath(path) + " は上限の " + groupedDigits(limit) +
+              " 行を超えるため開けません"),
+      m_path(path), m_limit(limit) {}
+
 std::string SizeLimitText(std::size_t limit) {
     constexpr std::size_t kMebibyte = std::size_t(1) << 20;
     std::string bytes = groupedDigits(limit) + " バイト";

@@ -47,6 +47,19 @@ private:
     std::size_t m_limit;
 };
 
+/// "ﾌｧｲﾙ %s は上限の 1,000,000 行を超えるため開けません": a data file of more lines than it may hold.
+/// `path()` is the full path given, as bytes.
+class TooManyLinesFailure : public Failure {
+public:
+    TooManyLinesFailure(const std::string& path, std::size_t limit);
+    const std::string& path() const { return m_path; }
+    std::size_t limit() const { return m_limit; }
+
+private:
+    std::string m_path;
+    std::size_t m_limit;
+};
+
 /// A size limit for a message: "64 MiB（67,108,864 バイト）".
 std::string SizeLimitText(std::size_t limit);
 

@@ -7,27 +7,77 @@
 #include "data/ShiftJis.h"
 #include "data/Unitini.h"
 
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
 namespace zelkomo {
 
-std::vector<std::string> SplitLines(std::string_view text) {
-    text = text.substr(0, text.find('\0'));
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(start));
-            break;
+namespace {
+
+/// Cuts text into its lines in place: each line's bytes are moved down over the breaks before it,
+/// so the lines need no second buffer. False, and text left cut short, once there would be more
+/// than lineLimit lines.
+bool cutIntoLines(std::string& text, std::size_t lineLimit, LineList& lines) {
+    text.resize(std::min(text.size(), text.find('\0')));
+    if (text.size() > UINT32_MAX)
+        throw std::length_error("text too long for its lines");
+    char* const bytes = text.data();
+    const std::size_t size = text.size();
+    std::vector<uint32_t> starts{0};
+    std::size_t kept = 0;
+    const auto keep = [&](std::size_t begin, std::size_t end) {
+        if (starts.size() > lineLimit)
+            return false;
+        std::memmove(bytes + kept, bytes + begin, end - begin);
+        kept += end - begin;
+        starts.push_back(static_cast<uint32_t>(kept));
+        return true;
+    };
+    std::size_t at = 0;
+    while (at < size) {
+        // memchr finds the breaks fast; a CR between here and the next LF breaks the line first.
+        const auto* lf = static_cast<const char*>(std::memchr(bytes + at, '\n', size - at));
+        const std::size_t lineFeed = lf ? static_cast<std::size_t>(lf - bytes) : size;
+        bool joined = false; // a CR right before the LF makes one break with it
+        while (const auto* cr = static_cast<const char*>(std::memchr(bytes + at, '\r', lineFeed - at))) {
+            const auto carriageReturn = static_cast<std::size_t>(cr - bytes);
+            if (!keep(at, carriageReturn))
+                return false;
+            at = carriageReturn + 1;
+            if (at == lineFeed) {
+                joined = true;
+                break;
+            }
         }
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-        if (text[end] == '\r' && start < text.size() && text[start] == '\n')
-            ++start;
+        if (lineFeed < size) {
+            if (!joined && !keep(at, lineFeed))
+                return false;
+            at = lineFeed + 1;
+        } else {
+            if (at < size && !keep(at, size))
+                return false;
+            at = size;
+        }
     }
+    text.resize(kept);
+    // A file of many breaks leaves much of its buffer unused.
+    if (text.capacity() / 2 > kept)
+        text.shrink_to_fit();
+    lines = LineList(std::move(text), std::move(starts));
+    return true;
+}
+
+} // namespace
+
+LineList SplitLines(std::string text) {
+    LineList lines;
+    cutIntoLines(text, SIZE_MAX, lines);
     return lines;
 }
 
-std::vector<std::string> LoadLines(const std::string& path, std::size_t limit) {
+LineList LoadLines(const std::string& path, std::size_t limit, std::size_t lineLimit) {
     std::string bytes;
     switch (ReadFileBounded(path, limit, bytes)) {
     case ReadResult::Read:
@@ -37,7 +87,10 @@ std::vector<std::string> LoadLines(const std::string& path, std::size_t limit) {
     case ReadResult::TooLarge:
         throw FileTooLargeFailure(path, limit);
     }
-    return SplitLines(bytes);
+    LineList lines;
+    if (!cutIntoLines(bytes, lineLimit, lines))
+        throw TooManyLinesFailure(path, lineLimit);
+    return lines;
 }
 
 std::string CharacterKey(std::string_view line) {

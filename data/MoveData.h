@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/LineList.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,15 +18,20 @@ inline constexpr std::size_t kCharacterKeyBytes = 8;
 
 /// Cuts text into lines: CR LF, lone CR and lone LF are each one break; the text after the last break
 /// is a line only if not empty; a NUL byte ends the text.
-std::vector<std::string> SplitLines(std::string_view text);
+LineList SplitLines(std::string text);
 
 /// Bytes a character list or a move table may hold.
 inline constexpr std::size_t kDataFileLimit = std::size_t(64) << 20;
+/// Lines a character list or a move table may hold: what the lists cost grows with their lines, and a
+/// file of line breaks alone would make 64 MiB of lines.
+inline constexpr std::size_t kDataLineLimit = 1'000'000;
 
 /// The lines of the file at path (read-only, read whole). A file that cannot be opened or is not a
 /// regular file throws FileOpenFailure(path); one of more than limit bytes throws
-/// FileTooLargeFailure(path, limit).
-std::vector<std::string> LoadLines(const std::string& path, std::size_t limit = kDataFileLimit);
+/// FileTooLargeFailure(path, limit); one of more than lineLimit lines throws
+/// TooManyLinesFailure(path, lineLimit).
+LineList LoadLines(const std::string& path, std::size_t limit = kDataFileLimit,
+                   std::size_t lineLimit = kDataLineLimit);
 
 /// Trim of bytes 1..8 of a character line.
 std::string CharacterKey(std::string_view line);

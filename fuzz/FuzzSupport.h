@@ -71,6 +71,25 @@ private:
     std::string_view m_input;
 };
 
+/// A number a set-up takes: mostly small and usual values, now and then any 32-bit value, so that
+/// products and sums wrap. Small ones lie within plus or minus smallMask; a narrow range makes totals
+/// tie.
+inline int32_t decodeNumber(ByteReader& reader, uint8_t smallMask) {
+    static constexpr int32_t usual[16] = {0,  1,   20,  26,  32,  40,   51,        64,
+                                          80, 100, 125, 150, -13, -100, INT32_MAX, INT32_MIN};
+    const uint8_t selector = reader.byte();
+    switch (selector >> 6) {
+    case 0:
+        return selector & smallMask;
+    case 1:
+        return usual[selector & 15];
+    case 2:
+        return -(selector & smallMask);
+    default:
+        return reader.raw32();
+    }
+}
+
 /// A file of the harness's own, created once and unlinked at once, so nothing is left behind however
 /// the run ends; the core reopens it through /proc/self/fd. It lives in memory (/dev/shm) when it
 /// can, since it is rewritten for every input, and under /tmp otherwise.

@@ -53,21 +53,8 @@ struct SetUp {
     std::vector<RowChange> changes;
 };
 
-/// Mostly small and usual values; now and then any 32-bit value, so products and sums wrap.
 int32_t decodeNumber(ByteReader& reader) {
-    static constexpr int32_t usual[16] = {0,  1,   20,  26,  32,  40,   51,        64,
-                                          80, 100, 125, 150, -13, -100, INT32_MAX, INT32_MIN};
-    const uint8_t selector = reader.byte();
-    switch (selector >> 6) {
-    case 0:
-        return selector & 63;
-    case 1:
-        return usual[selector & 15];
-    case 2:
-        return -(selector & 63);
-    default:
-        return reader.raw32();
-    }
+    return fuzz::decodeNumber(reader, 63);
 }
 
 /// A move line as a table holds it (name padded to 32 bytes, damage in the next 8), or one that is

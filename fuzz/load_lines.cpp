@@ -40,6 +40,10 @@ std::vector<std::string> expectedLines(std::string_view bytes) {
     return lines;
 }
 
+std::vector<std::string> strings(const zelkomo::LineList& lines) {
+    return {lines.begin(), lines.end()};
+}
+
 void checkLines(std::string_view input, const std::vector<std::string>& lines) {
     const std::string_view text = input.substr(0, input.find('\0'));
     std::string kept; // the text without its break bytes
@@ -88,13 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static fuzz::ScratchFile file;
     const std::string_view input = fuzz::asText(data, size);
 
-    checkLines(input, zelkomo::SplitLines(input));
+    checkLines(input, strings(zelkomo::SplitLines(std::string(input))));
 
     const std::string bytes = fileBytes(input);
     FUZZ_CHECK(bytes.size() > kBuffer);
     const std::vector<std::string> expected = expectedLines(bytes);
-    FUZZ_CHECK(zelkomo::SplitLines(bytes) == expected);
+    FUZZ_CHECK(strings(zelkomo::SplitLines(bytes)) == expected);
     file.write(bytes);
-    FUZZ_CHECK(zelkomo::LoadLines(file.path()) == expected);
+    FUZZ_CHECK(strings(zelkomo::LoadLines(file.path())) == expected);
     return 0;
 }

@@ -4,8 +4,8 @@
 //
 // Input: a flags byte (fractions kept, totals in whole units, the spread of the totals), the number
 // of lines, then for each line how far it climbs back up the walk, its move (one of a few tricky
-// names, or a few raw bytes) and its total; then the filter: number of moves, move and text bytes.
-// Past the end of the input every value reads as zero.
+// names, or a few raw bytes) and its total; then the filter: number of moves, move, text bytes, excluded
+// moves and the repeat limit. Past the end of the input every value reads as zero.
 
 #include "FuzzSupport.h"
 #include "ReferenceOrder.h"
@@ -48,6 +48,15 @@ bool plainMatch(const ComboStore& store, uint32_t line, const LineFilter& filter
         const std::size_t count = store.movesOf(line, moves);
         if (std::find(moves.begin(), moves.begin() + static_cast<std::ptrdiff_t>(count), filter.move) ==
             moves.begin() + static_cast<std::ptrdiff_t>(count))
+            return false;
+    }
+    std::array<uint16_t, ComboStore::kMaxDepth> moves{};
+    const auto count = static_cast<std::ptrdiff_t>(store.movesOf(line, moves));
+    for (std::ptrdiff_t k = 0; k < count; ++k) {
+        if (std::find(filter.excluded.begin(), filter.excluded.end(), int(moves[k])) != filter.excluded.end())
+            return false;
+        if (filter.maxRepeats > 0 &&
+            std::count(moves.begin(), moves.begin() + count, moves[k]) > filter.maxRepeats)
             return false;
     }
     const std::u16string text = folded(ShiftJisToUtf16(reference::ComboText(store, line).substr(1)));
@@ -96,6 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     filter.moves = reader.byte() % 11; // 10 moves: no line passes
     filter.move = static_cast<int>(reader.byte() % (store.moveCount() + 2)) - 1;
     filter.text = ShiftJisToUtf16(reader.bytes(reader.byte() % 7));
+    for (unsigned excluded = reader.byte() % 3; excluded > 0; --excluded)
+        filter.excluded.push_back(static_cast<int>(reader.byte() % (store.moveCount() + 2)) - 1);
+    filter.maxRepeats = reader.byte() % 4;
     const std::vector<uint8_t> matches = MatchLines(store, filter);
     FUZZ_CHECK(matches.size() == store.size());
     const RankingCsv csv(store);

@@ -2,6 +2,7 @@
 
 #include "data/CaseFold.h"
 #include "data/ShiftJis.h"
+#include "search/Parts.h"
 
 #include <algorithm>
 #include <optional>
@@ -9,8 +10,6 @@
 namespace zelkomo {
 
 namespace {
-
-constexpr std::size_t kStopCheckLines = std::size_t{1} << 20;
 
 std::u16string folded(std::u16string text) {
     for (char16_t& unit : text)
@@ -89,29 +88,54 @@ std::vector<uint8_t> MatchLines(const ComboStore& store, const LineFilter& filte
     std::vector<uint8_t> matches(size);
     const bool byMove = filter.move >= 0;
     const bool byText = !filter.text.empty();
+    const bool byRepeats = filter.maxRepeats > 0;
     if (byMove && static_cast<std::size_t>(filter.move) >= store.moveCount())
         return matches;
+    std::vector<uint8_t> excluded(store.moveCount());
+    bool byExcluded = false;
+    for (const int move : filter.excluded) {
+        if (move >= 0 && static_cast<std::size_t>(move) < excluded.size()) {
+            excluded[static_cast<std::size_t>(move)] = 1;
+            byExcluded = true;
+        }
+    }
 
-    // What a line passes on to its children: it holds the move, its text holds the pattern.
+    // What a line passes on to its children: it holds the move, its text holds the pattern, it holds
+    // an excluded move, it holds a move more often than allowed.
     constexpr uint8_t kHasMove = 1;
     constexpr uint8_t kHasText = 2;
-    std::vector<uint8_t> inherited(byMove || byText ? size : 0);
+    constexpr uint8_t kHasExcluded = 4;
+    constexpr uint8_t kTooMany = 8;
+    constexpr uint8_t kRefused = kHasExcluded | kTooMany;
+    std::vector<uint8_t> inherited(byMove || byText || byExcluded || byRepeats ? size : 0);
     std::vector<uint32_t> states(byText ? size : 0);
     std::optional<TextMatcher> matcher;
     if (byText)
         matcher.emplace(store, filter.text);
     const uint8_t wanted = (byMove ? kHasMove : 0) | (byText ? kHasText : 0);
+    const bool tracked = !inherited.empty();
 
     for (std::size_t i = 0; i < size; ++i) {
-        if (i % kStopCheckLines == 0 && stop.stop_requested())
+        if (StopDue(i, 0, stop))
             return {};
         const StoredLine& line = store[i];
         const bool first = line.parent == ComboStore::kNoParent;
         uint8_t has = 0;
-        if (wanted != 0) {
+        if (tracked) {
             has = first ? 0 : inherited[line.parent];
             if (byMove && line.move == filter.move)
                 has |= kHasMove;
+            if (byExcluded && excluded[line.move])
+                has |= kHasExcluded;
+            if (byRepeats && !(has & kTooMany) && line.depth > filter.maxRepeats) {
+                // Only the line's own move can have gone past the limit: count it up the chain.
+                int count = 1;
+                for (uint32_t up = line.parent; up != ComboStore::kNoParent && count <= filter.maxRepeats;
+                     up = store[up].parent)
+                    count += store[up].move == line.move;
+                if (count > filter.maxRepeats)
+                    has |= kTooMany;
+            }
             if (byText && !(has & kHasText)) {
                 uint32_t state = 0;
                 uint32_t hit = 0;
@@ -127,7 +151,8 @@ std::vector<uint8_t> MatchLines(const ComboStore& store, const LineFilter& filte
             }
             inherited[i] = has;
         }
-        matches[i] = (filter.moves == 0 || line.depth == filter.moves) && (has & wanted) == wanted;
+        matches[i] = (filter.moves == 0 || line.depth == filter.moves) && (has & wanted) == wanted &&
+                     (has & kRefused) == 0 && store.isRow(i);
     }
     return matches;
 }

@@ -26,8 +26,9 @@ struct LineOrder {
 /// The order a ranking opens in: highest total first.
 inline constexpr LineOrder kDefaultOrder{OrderKey::Total, true};
 
-/// Every line of the store, as indices, in the given order; lines that tie keep their walk order in
-/// either direction. Returns an empty vector early once stop is requested.
+/// Every row of the store (every line but those that are only prefixes), as indices, in the given
+/// order; lines that tie keep their walk order in either direction. Returns an empty vector early once
+/// stop is requested.
 std::vector<uint32_t> OrderLines(const ComboStore& store, LineOrder order, const std::stop_token& stop = {});
 
 /// For each move of the store, its place among the moves' names decoded from Shift-JIS; names that

@@ -12,6 +12,9 @@ void ComboStore::clear() {
     m_chunks.shrink_to_fit();
     m_size = 0;
     m_movesFull = false;
+    m_prefixBits.clear();
+    m_prefixBits.shrink_to_fit();
+    m_prefixLines = 0;
     m_moveNames.clear();
     m_moveIndex.clear();
 }
@@ -31,6 +34,18 @@ bool ComboStore::append(uint32_t parent, uint16_t move, ExactDamage total) {
     line.depth = parent == kNoParent ? 1 : static_cast<uint8_t>((*this)[parent].depth + 1);
     line.hundredths = static_cast<uint8_t>(total.hundredths);
     ++m_size;
+    return true;
+}
+
+bool ComboStore::appendPrefix(uint32_t parent, uint16_t move, ExactDamage total) {
+    const std::size_t index = m_size;
+    if (!append(parent, move, total))
+        return false;
+    const std::size_t word = index / kBitsPerWord;
+    if (word >= m_prefixBits.size())
+        m_prefixBits.resize(word + 1, 0);
+    m_prefixBits[word] |= uint64_t{1} << (index % kBitsPerWord);
+    ++m_prefixLines;
     return true;
 }
 
@@ -68,7 +83,8 @@ std::string ComboStore::totalText(std::size_t index) const {
 }
 
 std::size_t ComboStore::memoryBytes() const {
-    std::size_t bytes = m_chunks.size() * kChunkLines * sizeof(StoredLine);
+    std::size_t bytes =
+        m_chunks.size() * kChunkLines * sizeof(StoredLine) + m_prefixBits.capacity() * sizeof(uint64_t);
     for (const std::string& name : m_moveNames)
         bytes += name.capacity() + sizeof(std::string);
     return bytes;

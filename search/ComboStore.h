@@ -30,6 +30,10 @@ static_assert(sizeof(StoredLine) == 16, "a stored line takes 16 bytes");
 /// Every line of one run, compact: a line is kept as its parent line, its move and its total, and
 /// the moves met in the run are kept once in a small table. Lines are kept in walk order, so a
 /// line's index is its place in the walk and its parent always comes before it.
+///
+/// A store may also hold lines that are only prefixes: lines that other lines extend but that are
+/// not rows of their own (a list of the best lines keeps the prefixes its lines need). Orders and
+/// filters leave them out; a run of the walk never makes one.
 class ComboStore {
 public:
     static constexpr uint32_t kNoParent = UINT32_MAX;
@@ -63,6 +67,17 @@ public:
     bool append(uint32_t parent, uint16_t move, int64_t hundredths) {
         return append(parent, move, AddHundredths({}, hundredths));
     }
+    /// Adds a line that is only the prefix of lines added after it, not a row of its own.
+    bool appendPrefix(uint32_t parent, uint16_t move, ExactDamage total);
+
+    /// Whether a line is a row, not only a prefix.
+    bool isRow(std::size_t index) const {
+        const std::size_t word = index / kBitsPerWord;
+        return word >= m_prefixBits.size() || (m_prefixBits[word] >> (index % kBitsPerWord) & 1) == 0;
+    }
+    bool hasPrefixLines() const { return m_prefixLines != 0; }
+    /// The lines that are rows.
+    std::size_t rowCount() const { return m_size - m_prefixLines; }
 
     /// The index of a move name (Shift-JIS bytes, trimmed) in the run's table, added when new;
     /// kMaxMoves, and the store full, when the table has no room left.
@@ -81,12 +96,15 @@ public:
 private:
     static constexpr std::size_t kChunkShift = 16;
     static constexpr std::size_t kChunkLines = std::size_t{1} << kChunkShift;
+    static constexpr std::size_t kBitsPerWord = 64;
 
     std::vector<std::unique_ptr<StoredLine[]>> m_chunks;
     std::size_t m_size = 0;
     std::size_t m_limit = kDefaultLimit;
     bool m_keepsFractions = false;
     bool m_movesFull = false;
+    std::vector<uint64_t> m_prefixBits; // a set bit for each prefix-only line, up to the last one
+    std::size_t m_prefixLines = 0;
     std::vector<std::string> m_moveNames;
     std::unordered_map<std::string, uint16_t> m_moveIndex;
 };

@@ -1,9 +1,12 @@
 #include "search/ComboTextOrder.h"
 
 #include "search/ComboOrder.h"
+#include "search/Parts.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
 #include <numeric>
 #include <span>
 
@@ -13,148 +16,315 @@
 // move's name rank); lines that tie on both have the same text and form one group, so children of
 // lines with equal text merge as the comparison wants. The groups of a depth come out sorted by
 // text, and the children of a group are a contiguous run of groups one depth below.
+//
+// What it keeps, beside the order it returns: the lines of each depth sorted (4 bytes a line), bits
+// that say where the groups and runs start, and, while a depth is sorted, the groups of the depth
+// above. The lines of each depth in walk order take the room of the order, which is made last. The
+// groups are sorted in the order asked for, so the order is made front to back either way.
 
 namespace zelkomo {
 
 namespace {
 
-constexpr uint32_t kNoGroup = UINT32_MAX;
+/// One bit a place, with the next and the previous set bit found a word at a time.
+class BitRow {
+public:
+    explicit BitRow(std::size_t size) : m_words(size / 64 + 1) {}
+    void set(std::size_t at) { m_words[at / 64] |= uint64_t{1} << (at % 64); }
+    bool test(std::size_t at) const { return (m_words[at / 64] >> (at % 64) & 1) != 0; }
 
-/// The lines of one depth, sorted by text and cut into groups of the same text.
-struct Level {
-    std::vector<uint32_t> lines;
-    std::vector<uint32_t> groupEnd;   ///< where each group ends in lines
-    std::vector<uint32_t> childStart; ///< the groups below group g are [childStart[g], childStart[g + 1])
+    /// The first set bit in [from, limit), or limit.
+    std::size_t nextSet(std::size_t from, std::size_t limit) const {
+        if (from >= limit)
+            return limit;
+        std::size_t word = from / 64;
+        uint64_t bits = m_words[word] & (~uint64_t{0} << (from % 64));
+        while (bits == 0) {
+            if (++word * 64 >= limit)
+                return limit;
+            bits = m_words[word];
+        }
+        return std::min(limit, word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+    }
 
-    std::size_t groupCount() const { return groupEnd.size(); }
-    std::span<const uint32_t> members(uint32_t group) const {
-        const uint32_t begin = group == 0 ? 0 : groupEnd[group - 1];
-        return std::span(lines).subspan(begin, groupEnd[group] - begin);
+    /// The last set bit at or before from; one must be set there or earlier.
+    std::size_t previousSet(std::size_t from) const {
+        std::size_t word = from / 64;
+        uint64_t bits = m_words[word] & (~uint64_t{0} >> (63 - from % 64));
+        while (bits == 0)
+            bits = m_words[--word];
+        return word * 64 + 63 - static_cast<std::size_t>(std::countl_zero(bits));
     }
-    bool hasChildren(uint32_t group) const {
-        return !childStart.empty() && childStart[group] < childStart[group + 1];
-    }
+
+private:
+    std::vector<uint64_t> m_words;
 };
 
-/// The levels of the tree, depth 1 first; empty once stop is requested.
-///
-/// The lines of a depth are read in walk order, where a line's parent is close by, and go out into
-/// one run for each group of the depth above, carrying their name's rank; each run, a group's
-/// children, is then sorted in the cache by (rank, line), which keeps walk order within equal texts.
-std::vector<Level> buildLevels(const ComboStore& store, const std::stop_token& stop) {
-    const std::size_t size = store.size();
-    const std::vector<uint32_t> ranks = MoveNameRanks(store);
+/// Where each depth starts, with the end after the last.
+using DepthStarts = std::array<std::size_t, ComboStore::kMaxDepth + 2>;
 
-    // The lines by depth, each depth in walk order; depthStart[d] is where depth d + 1 starts.
-    std::array<std::size_t, ComboStore::kMaxDepth + 1> depthStart{};
-    for (std::size_t i = 0; i < size; ++i)
-        ++depthStart[store[i].depth];
-    std::partial_sum(depthStart.begin(), depthStart.end(), depthStart.begin());
-    std::vector<uint32_t> byDepth(size);
-    {
-        std::array<std::size_t, ComboStore::kMaxDepth + 1> next = depthStart;
-        for (std::size_t i = 0; i < size; ++i)
-            byDepth[next[store[i].depth - 1]++] = static_cast<uint32_t>(i);
+/// Runs longer than this are sorted in place; shorter ones with their keys beside them.
+constexpr std::size_t kLocalLines = std::size_t{1} << 16;
+
+/// The sorted tree: the lines of every depth, each depth sorted by text, at the place it holds in
+/// walk order by depth; and over those places, where a group of one text starts, where the children
+/// of a group start, and, by group, which groups have children.
+class TextTree {
+public:
+    /// depthStart[d] is where the lines of depth d + 1 start in the walk by depth.
+    TextTree(const ComboStore& store, const DepthStarts& depthStart, bool descending,
+             const std::stop_token& stop)
+        : m_store(store), m_stop(stop), m_descending(descending), m_ranks(MoveNameRanks(store)),
+          m_depthStart(depthStart), m_last(lastDepth(depthStart)), m_sorted(store.size()),
+          m_groupStarts(m_depthStart[m_last]), m_runStarts(store.size()),
+          m_hasChildren(m_depthStart[m_last]) {}
+
+    /// Sorts every depth; walk holds the lines by depth in walk order, and is left as it was. False
+    /// once stop is requested.
+    bool build(const std::vector<uint32_t>& walk) {
+        std::vector<uint32_t> aboveGroups; // the group of each line of the depth above, by its place in walk
+        std::size_t parentGroups = 1;
+        for (std::size_t d = 0; d <= m_last; ++d) {
+            if (m_stop.stop_requested())
+                return false;
+            m_groupBase[d + 1] = m_groupBase[d] + sortDepth(walk, d, aboveGroups, parentGroups);
+            parentGroups = m_groupBase[d + 1] - m_groupBase[d];
+        }
+        return !m_stop.stop_requested();
     }
 
-    std::vector<uint32_t> counts;
-    std::vector<uint32_t> group(size); // a line's group within its depth, for the lines below it
-    std::vector<Level> levels;
-    std::vector<uint64_t> items;
-    std::size_t parentGroups = 1;
-    for (std::size_t d = 0; d < ComboStore::kMaxDepth; ++d) {
-        const std::span<const uint32_t> in =
-            std::span(byDepth).subspan(depthStart[d], depthStart[d + 1] - depthStart[d]);
-        if (in.empty())
-            break;
-        if (stop.stop_requested())
-            return {};
-        const bool first = d == 0;
-        const bool deeper = d + 1 < ComboStore::kMaxDepth && depthStart[d + 2] > depthStart[d + 1];
-        const auto parentGroupOf = [&](uint32_t line) { return first ? 0u : group[store[line].parent]; };
-
-        // The runs: runStart[g] .. runStart[g + 1] holds the children of group g of the depth above.
-        std::vector<uint32_t> runStart(parentGroups + 1, 0);
-        for (const uint32_t line : in)
-            ++runStart[parentGroupOf(line) + 1];
-        std::partial_sum(runStart.begin(), runStart.end(), runStart.begin());
-        counts.assign(runStart.begin(), runStart.end() - 1);
-        items.resize(in.size());
-        for (const uint32_t line : in)
-            items[counts[parentGroupOf(line)]++] = uint64_t{ranks[store[line].move]} << 32 | line;
-
-        Level level;
-        level.lines.resize(in.size());
-        for (std::size_t g = 0; g < parentGroups; ++g) {
-            const uint32_t begin = runStart[g];
-            const uint32_t end = runStart[g + 1];
-            std::sort(items.begin() + begin, items.begin() + end);
-            for (uint32_t k = begin; k < end; ++k) {
-                const uint32_t line = static_cast<uint32_t>(items[k]);
-                if (k > begin && items[k] >> 32 != items[k - 1] >> 32)
-                    level.groupEnd.push_back(k);
-                if (deeper)
-                    group[line] = static_cast<uint32_t>(level.groupEnd.size());
-                level.lines[k] = line;
+    /// Writes every line into out in the order of its text.
+    void emit(std::span<uint32_t> out) const {
+        struct Frame {
+            std::size_t depth;
+            std::size_t begin;
+            std::size_t end;
+            std::size_t ownerBegin; ///< the members of the group above, shown after the frame when descending
+            std::size_t ownerEnd;
+        };
+        std::array<Frame, ComboStore::kMaxDepth> stack{};
+        // The children's runs are met in the order the groups are: one cursor a depth.
+        DepthStarts cursor = m_depthStart;
+        DepthStarts nextGroup = m_groupBase;
+        std::size_t written = 0;
+        const auto show = [&](std::size_t begin, std::size_t end) {
+            std::copy(m_sorted.begin() + static_cast<std::ptrdiff_t>(begin),
+                      m_sorted.begin() + static_cast<std::ptrdiff_t>(end),
+                      out.begin() + static_cast<std::ptrdiff_t>(written));
+            written += end - begin;
+        };
+        std::size_t top = 0;
+        stack[top++] = {0, m_depthStart[0], m_depthStart[1], 0, 0};
+        while (top > 0) {
+            Frame& frame = stack[top - 1];
+            const std::size_t d = frame.depth;
+            if (frame.begin == frame.end || d == m_last) {
+                // The deepest lines have no children: their run goes out whole.
+                show(frame.begin, frame.end);
+                frame.begin = frame.end;
+                if (m_descending)
+                    show(frame.ownerBegin, frame.ownerEnd);
+                --top;
+                continue;
             }
-            if (end > begin)
-                level.groupEnd.push_back(end);
-            if (!first)
-                levels.back().childStart.push_back(static_cast<uint32_t>(level.groupEnd.size()));
+            // Ascending: a text, then the texts it begins. Descending: the reverse of that, the groups
+            // already sorted from the last.
+            const std::size_t begin = frame.begin;
+            const std::size_t end = m_groupStarts.nextSet(begin + 1, frame.end);
+            frame.begin = end;
+            const bool children = m_hasChildren.test(nextGroup[d]++);
+            if (!m_descending || !children)
+                show(begin, end);
+            if (!children)
+                continue;
+            const std::size_t childBegin = cursor[d + 1];
+            const std::size_t childEnd = m_runStarts.nextSet(childBegin + 1, m_depthStart[d + 2]);
+            cursor[d + 1] = childEnd;
+            stack[top++] = {d + 1, childBegin, childEnd, begin, end};
         }
-        if (!first) {
-            // childStart[g + 1] was pushed after run g; the children of group 0 start at 0.
-            levels.back().childStart.insert(levels.back().childStart.begin(), 0);
-        }
-        parentGroups = level.groupCount();
-        levels.push_back(std::move(level));
     }
-    return levels;
-}
+
+private:
+    uint32_t rankOf(uint32_t line) const { return m_ranks[m_store[line].move]; }
+    /// The rank a run is sorted by: the highest first when descending.
+    uint32_t keyRank(uint32_t line) const { return m_descending ? UINT32_MAX - rankOf(line) : rankOf(line); }
+
+    static std::size_t lastDepth(const DepthStarts& depthStart) {
+        std::size_t last = 0;
+        while (last + 1 < ComboStore::kMaxDepth && depthStart[last + 2] > depthStart[last + 1])
+            ++last;
+        return last;
+    }
+
+    /// Sorts the lines of depth d + 1 into m_sorted by (the group of their parent, the rank of their
+    /// move, from the last when descending, their place in the walk) and marks their groups and
+    /// runs; returns how many groups they make. aboveGroups holds the groups of the depth above by place, and
+    /// then those of this depth when there is a depth below.
+    std::size_t sortDepth(const std::vector<uint32_t>& walk, std::size_t d,
+                          std::vector<uint32_t>& aboveGroups, std::size_t parentGroups) {
+        const bool deeper = d < m_last;
+        const std::size_t begin = m_depthStart[d];
+        const std::span<const uint32_t> lines = std::span(walk).subspan(begin, m_depthStart[d + 1] - begin);
+        const std::span<const uint32_t> above =
+            d == 0 ? std::span<const uint32_t>()
+                   : std::span(walk).subspan(m_depthStart[d - 1], begin - m_depthStart[d - 1]);
+        // The parent's place among the lines above, found from the last one: in walk order the
+        // parents come in order, so the search seldom goes beyond the next few.
+        std::size_t at = 0;
+        const auto parentGroup = [&](uint32_t line) -> uint32_t {
+            if (d == 0)
+                return 0;
+            const uint32_t parent = m_store[line].parent;
+            at = findFrom(above, parent, at);
+            return aboveGroups[at];
+        };
+
+        // The runs: run g holds the children of group g above, in walk order; a place each, for now.
+        std::vector<uint32_t> runStart(parentGroups + 1, 0);
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            if (StopDue(k, 0, m_stop))
+                return 0; // before counts cut short send a line past its run
+            ++runStart[parentGroup(lines[k]) + 1];
+        }
+        std::partial_sum(runStart.begin(), runStart.end(), runStart.begin());
+        {
+            std::vector<uint32_t> next(runStart.begin(), runStart.end() - 1);
+            at = 0;
+            for (std::size_t k = 0; k < lines.size() && !StopDue(k, 0, m_stop); ++k)
+                m_sorted[begin + next[parentGroup(lines[k])]++] = static_cast<uint32_t>(k);
+        }
+        sortRuns(lines, std::span(m_sorted).subspan(begin, lines.size()), runStart);
+        if (m_stop.stop_requested())
+            return 0;
+
+        // The groups: a new one wherever the run or the rank changes.
+        std::vector<uint32_t> groups(deeper ? lines.size() : 0);
+        std::size_t count = 0;
+        for (std::size_t g = 0; g < parentGroups; ++g) {
+            if (runStart[g] == runStart[g + 1])
+                continue;
+            if (d > 0)
+                m_hasChildren.set(m_groupBase[d - 1] + g);
+            m_runStarts.set(begin + runStart[g]);
+            uint32_t lastRank = 0;
+            for (std::size_t k = runStart[g]; k < runStart[g + 1]; ++k) {
+                if (StopDue(k, 0, m_stop))
+                    return 0;
+                const uint32_t place = m_sorted[begin + k];
+                const uint32_t rank = rankOf(lines[place]);
+                if (k == runStart[g] || rank != lastRank) {
+                    // The deepest groups are shown a run at a time, and need no mark.
+                    if (deeper)
+                        m_groupStarts.set(begin + k);
+                    ++count;
+                }
+                lastRank = rank;
+                if (deeper)
+                    groups[place] = static_cast<uint32_t>(count - 1);
+                m_sorted[begin + k] = lines[place];
+            }
+        }
+        aboveGroups = std::move(groups);
+        return count;
+    }
+
+    /// Sorts each run of places by the rank of its line's move, walk order within a rank.
+    void sortRuns(std::span<const uint32_t> lines, std::span<uint32_t> places,
+                  const std::vector<uint32_t>& runStart) const {
+        const std::size_t runs = runStart.size() - 1;
+        std::atomic<std::size_t> nextRun = 0;
+        const auto parts = static_cast<unsigned>(std::min<std::size_t>(PartsFor(places.size()), runs));
+        RunInParts(parts, parts, [&](unsigned, std::size_t, std::size_t) {
+            std::vector<uint64_t> keyed;
+            for (std::size_t run; (run = nextRun++) < runs && !m_stop.stop_requested();) {
+                const std::span<uint32_t> members =
+                    places.subspan(runStart[run], runStart[run + 1] - runStart[run]);
+                if (members.size() < 2)
+                    continue;
+                if (members.size() > kLocalLines) {
+                    std::sort(members.begin(), members.end(), [&](uint32_t a, uint32_t b) {
+                        const uint32_t rankA = keyRank(lines[a]);
+                        const uint32_t rankB = keyRank(lines[b]);
+                        return rankA != rankB ? rankA < rankB : a < b;
+                    });
+                    continue;
+                }
+                // The place is the item's last key, so a plain sort keeps walk order within a rank.
+                keyed.resize(members.size());
+                for (std::size_t k = 0; k < members.size(); ++k)
+                    keyed[k] = uint64_t{keyRank(lines[members[k]])} << 32 | members[k];
+                std::sort(keyed.begin(), keyed.end());
+                for (std::size_t k = 0; k < members.size(); ++k)
+                    members[k] = static_cast<uint32_t>(keyed[k]);
+            }
+        });
+    }
+
+    /// The place of line in sorted, searched from the place from outwards.
+    static std::size_t findFrom(std::span<const uint32_t> sorted, uint32_t line, std::size_t from) {
+        from = std::min(from, sorted.size() - 1);
+        if (sorted[from] == line)
+            return from;
+        std::size_t low = 0;
+        std::size_t high = from;
+        if (sorted[from] < line) {
+            // Strides that double, then a binary search within the last.
+            std::size_t step = 1;
+            low = from + 1;
+            while (low + step < sorted.size() && sorted[low + step] <= line) {
+                low += step;
+                step *= 2;
+            }
+            high = std::min(sorted.size(), low + step + 1);
+        }
+        return static_cast<std::size_t>(std::lower_bound(sorted.begin() + static_cast<std::ptrdiff_t>(low),
+                                                         sorted.begin() + static_cast<std::ptrdiff_t>(high),
+                                                         line) -
+                                        sorted.begin());
+    }
+
+    const ComboStore& m_store;
+    const std::stop_token& m_stop;
+    const bool m_descending;
+    const std::vector<uint32_t> m_ranks;
+    const DepthStarts m_depthStart;
+    const std::size_t m_last; // the deepest depth that holds lines
+    std::vector<uint32_t> m_sorted;
+    BitRow m_groupStarts; // over the places of all depths but the deepest
+    BitRow m_runStarts;
+    BitRow m_hasChildren;      // by group, the groups of all depths numbered one after another
+    DepthStarts m_groupBase{}; // the first group of each depth
+};
 
 } // namespace
 
 std::vector<uint32_t> OrderByComboText(const ComboStore& store, bool descending,
                                        const std::stop_token& stop) {
-    const std::vector<Level> levels = buildLevels(store, stop);
-    std::vector<uint32_t> order;
-    if (levels.empty() || stop.stop_requested())
-        return order;
-    order.reserve(store.size());
-    const auto emit = [&](std::size_t depth, uint32_t g) {
-        const std::span<const uint32_t> members = levels[depth].members(g);
-        order.insert(order.end(), members.begin(), members.end());
-    };
-
-    // Groups [begin, end) of one depth still to visit; owner is the group above them, whose own lines
-    // come after them when descending.
-    struct Frame {
-        std::size_t depth;
-        uint32_t begin;
-        uint32_t end;
-        uint32_t owner;
-    };
-    std::array<Frame, ComboStore::kMaxDepth> stack{};
-    std::size_t top = 0;
-    stack[top++] = {0, 0, static_cast<uint32_t>(levels[0].groupCount()), kNoGroup};
-    while (top > 0) {
-        Frame& frame = stack[top - 1];
-        const Level& level = levels[frame.depth];
-        if (frame.begin == frame.end) {
-            if (descending && frame.owner != kNoGroup)
-                emit(frame.depth - 1, frame.owner);
-            --top;
-            continue;
-        }
-        // Ascending: a text, then the texts it begins. Descending: the reverse of that.
-        const uint32_t g = descending ? --frame.end : frame.begin++;
-        const bool children = level.hasChildren(g);
-        if (!descending || !children)
-            emit(frame.depth, g);
-        if (children)
-            stack[top++] = {frame.depth + 1, level.childStart[g], level.childStart[g + 1], g};
+    const std::size_t size = store.size();
+    if (size == 0 || stop.stop_requested())
+        return {};
+    // The lines by depth, each depth in walk order; depthStart[d] is where depth d + 1 starts.
+    DepthStarts depthStart{};
+    for (std::size_t i = 0; i < size; ++i) {
+        if (StopDue(i, 0, stop))
+            return {};
+        ++depthStart[store[i].depth];
     }
-    return order;
+    std::partial_sum(depthStart.begin(), depthStart.end(), depthStart.begin());
+    std::vector<uint32_t> walk(size);
+    {
+        DepthStarts next = depthStart;
+        for (std::size_t i = 0; i < size && !StopDue(i, 0, stop); ++i)
+            walk[next[store[i].depth - 1]++] = static_cast<uint32_t>(i);
+    }
+    if (stop.stop_requested())
+        return {};
+    TextTree tree(store, depthStart, descending, stop);
+    if (!tree.build(walk))
+        return {};
+    // The lines in walk order are no longer needed: the order takes their room.
+    tree.emit(walk);
+    return walk;
 }
 
 } // namespace zelkomo

@@ -2,10 +2,19 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
 namespace zelkomo {
+
+/// Lines a pass goes through between two looks at its stop token: a few milliseconds of work.
+inline constexpr std::size_t kStopCheckLines = std::size_t{1} << 20;
+
+/// Whether a pass at line i of those from begin should stop: stop is looked at every kStopCheckLines.
+inline bool StopDue(std::size_t i, std::size_t begin, const std::stop_token& stop) {
+    return (i - begin) % kStopCheckLines == 0 && stop.stop_requested();
+}
 
 /// How many parts a pass over count lines is cut into: one for small stores, where a thread costs
 /// more than it saves, else one a core, at most four.

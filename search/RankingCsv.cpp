@@ -32,15 +32,39 @@ void AppendCsvField(std::string& out, std::string_view field) {
     out += '"';
 }
 
+std::string SpreadsheetText(std::string_view text) {
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
+        return "'" + std::string(text);
+    return std::string(text);
+}
+
+const std::vector<std::string>& RankingColumnCaptions() {
+    static const std::vector<std::string> captions = {
+        "順位",   "段数",   "コンボ", "始動技", "１発目", "２発目", "３発目",
+        "４発目", "５発目", "６発目", "７発目", "８発目", "累計",
+    };
+    return captions;
+}
+
 RankingCsv::RankingCsv(const ComboStore& store) : m_store(store) {
     m_names.reserve(store.moveCount());
-    for (std::size_t move = 0; move < store.moveCount(); ++move)
+    m_csvCells.reserve(store.moveCount());
+    for (std::size_t move = 0; move < store.moveCount(); ++move) {
         m_names.push_back(ShiftJisToUtf8(store.moveName(move)));
+        m_csvCells.emplace_back();
+        AppendCsvField(m_csvCells.back(), SpreadsheetText(m_names.back()));
+    }
 }
 
 void RankingCsv::appendHeader(std::string& out) {
     out += "\xEF\xBB\xBF";
-    out += "順位,段数,コンボ,累計\r\n";
+    const std::vector<std::string>& captions = RankingColumnCaptions();
+    for (std::size_t column = 0; column < captions.size(); ++column) {
+        if (column > 0)
+            out += ',';
+        out += captions[column];
+    }
+    out += "\r\n";
 }
 
 std::string RankingCsv::comboText(uint32_t line) const {
@@ -56,14 +80,39 @@ std::string RankingCsv::comboText(uint32_t line) const {
 }
 
 void RankingCsv::appendRow(std::string& out, std::size_t rank, uint32_t line) const {
+    std::array<uint16_t, ComboStore::kMaxDepth> moves{};
+    const std::size_t count = m_store.movesOf(line, moves);
     appendNumber(out, rank);
     out += ',';
-    appendNumber(out, m_store[line].depth);
+    appendNumber(out, count);
     out += ',';
-    AppendCsvField(out, comboText(line));
+    AppendCsvField(out, SpreadsheetText(comboText(line)));
+    for (std::size_t k = 0; k < ComboStore::kMaxDepth; ++k) {
+        out += ',';
+        if (k < count)
+            out += m_csvCells[moves[k]];
+    }
     out += ',';
     out += m_store.totalText(line);
     out += "\r\n";
+}
+
+std::string RankingCsv::tsvRow(std::size_t rank, uint32_t line) const {
+    std::array<uint16_t, ComboStore::kMaxDepth> moves{};
+    const std::size_t count = m_store.movesOf(line, moves);
+    std::string row;
+    const auto appendCell = [&row](std::string_view cell) {
+        for (char c : cell)
+            row += c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
+        row += '\t';
+    };
+    appendCell(std::to_string(rank));
+    appendCell(std::to_string(count));
+    appendCell(SpreadsheetText(comboText(line)));
+    for (std::size_t k = 0; k < ComboStore::kMaxDepth; ++k)
+        appendCell(k < count ? SpreadsheetText(m_names[moves[k]]) : std::string());
+    row += m_store.totalText(line);
+    return row;
 }
 
 bool WriteRankingCsv(const ComboStore& store, std::span<const uint32_t> rows,

@@ -1,5 +1,6 @@
 #include "app/lists/DataLines.h"
 
+#include "app/RunAside.h"
 #include "app/ShiftJisText.h"
 
 #include "data/ByteString.h"
@@ -37,7 +38,11 @@ int ShownColumns(std::size_t widestBytes) {
 std::shared_ptr<const DataLines> LoadDataLines(const std::string& path) {
     auto lines = std::make_shared<DataLines>();
     lines->raw = zelkomo::LoadLines(path);
-    for (const std::string& line : lines->raw)
+    for (const std::string_view line : lines->raw)
         lines->widestBytes = std::max(lines->widestBytes, line.size());
     return lines;
+}
+
+std::shared_ptr<const DataLines> LoadDataLinesAside(const std::string& path) {
+    return RunAside([&path] { return LoadDataLines(path); });
 }

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "data/LineList.h"
+
 #include <QString>
 
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 /// The lines of a data file (a move table or the character list), the bytes as read, which the
 /// search uses. Shared, unchanged, by every list that shows them.
 struct DataLines {
-    std::vector<std::string> raw;
+    zelkomo::LineList raw;
     /// Bytes of the longest line: its width in half-width columns.
     std::size_t widestBytes = 0;
 };
@@ -28,3 +29,8 @@ int ShownColumns(std::size_t widestBytes);
 
 /// LoadLines of path; throws like LoadLines.
 std::shared_ptr<const DataLines> LoadDataLines(const std::string& path);
+
+/// LoadDataLines on a thread of its own, while the window goes on painting and running its timers: a
+/// table at the limit of lines takes longer to read than a window may stand still. The user's input
+/// waits until the lines are read, so nothing acts on the lists meanwhile. Throws like LoadLines.
+std::shared_ptr<const DataLines> LoadDataLinesAside(const std::string& path);

@@ -15,6 +15,12 @@ public:
     void setLines(std::shared_ptr<const DataLines> lines) override;
     /// The checked rows, first to last.
     std::vector<int> checkedRows() const;
+    /// How many rows are checked.
+    int checkedCount() const { return m_checkedCount; }
+    /// Ticks or clears rows, given in any order, with one change told to the views.
+    void setChecked(const std::vector<int>& rows, bool checked);
+    /// Ticks or clears every row.
+    void setAllChecked(bool checked);
 
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -22,4 +28,5 @@ public:
 
 private:
     std::vector<bool> m_checked;
+    int m_checkedCount = 0;
 };

@@ -95,19 +95,6 @@ QString RankingModel::cellText(int row, int column) const {
     }
 }
 
-QString RankingModel::rowText(int row) const {
-    QStringList cells;
-    for (int column = 0; column < ColumnCount; ++column) {
-        // A tab or line break inside a name would split the row.
-        QString cell = cellText(row, column);
-        cell.replace(QLatin1Char('\t'), QLatin1Char(' '))
-            .replace(QLatin1Char('\r'), QLatin1Char(' '))
-            .replace(QLatin1Char('\n'), QLatin1Char(' '));
-        cells.push_back(cell);
-    }
-    return cells.join(QLatin1Char('\t'));
-}
-
 OrderKey RankingModel::orderKeyOf(int column) {
     switch (column) {
     case MovesColumn:

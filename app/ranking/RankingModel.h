@@ -41,8 +41,6 @@ public:
     uint32_t lineAt(int row) const { return (*m_rows)[static_cast<std::size_t>(row)]; }
     /// The row that shows line, or -1.
     int rowOfLine(uint32_t line) const;
-    /// A row's cells as the table shows them, joined by tabs.
-    QString rowText(int row) const;
 
     /// The order a click on a column's header asks for.
     static zelkomo::OrderKey orderKeyOf(int column);

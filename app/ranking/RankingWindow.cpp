@@ -5,6 +5,8 @@
 #include "app/ranking/RankingFilterBar.h"
 #include "app/ranking/RankingModel.h"
 
+#include "search/RankingCsv.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
@@ -188,8 +190,20 @@ void RankingWindow::showAndRaise() {
 }
 
 void RankingWindow::setStore(std::shared_ptr<const ComboStore> store) {
+    m_best.reset();
     m_store = std::move(store);
     m_keptLine.reset();
+    m_filterBar->setMoves(m_store.get());
+    requestRows();
+}
+
+void RankingWindow::setBestLines(std::shared_ptr<const zelkomo::BestSearch> search,
+                                 const zelkomo::BestLines& lines, std::size_t count) {
+    m_best = std::move(search);
+    m_bestCount = count;
+    m_store = lines.store;
+    m_keptLine.reset();
+    m_worker->keepBest(m_best, count, lines);
     m_filterBar->setMoves(m_store.get());
     requestRows();
 }
@@ -210,14 +224,39 @@ void RankingWindow::requestRows() {
         showCount();
         return;
     }
+    const zelkomo::LineFilter filter = m_filterBar->filter();
     const QModelIndex current = grdRanking->currentIndex();
-    if (current.isValid() && m_model->store() == m_store)
+    if (!m_best) {
+        if (current.isValid() && m_model->store() == m_store)
+            m_keptLine = m_model->lineAt(current.row());
+        lblRankStatus->setText(QStringLiteral("並べ替えています…"));
+        m_worker->request(m_store, m_order, filter);
+        return;
+    }
+    // The parts but the text become constraints of the search, by the moves' names.
+    zelkomo::BestConstraints constraints;
+    if (filter.moves > 0)
+        constraints.minMoves = constraints.maxMoves = filter.moves;
+    if (filter.move >= 0)
+        constraints.required.push_back(m_store->moveName(static_cast<std::size_t>(filter.move)));
+    for (const int move : filter.excluded)
+        constraints.excluded.push_back(m_store->moveName(static_cast<std::size_t>(move)));
+    constraints.maxRepeats = filter.maxRepeats;
+    const bool sameLines = m_model->store() && m_shownBest == m_best && constraints == m_shownConstraints;
+    if (current.isValid() && sameLines)
         m_keptLine = m_model->lineAt(current.row());
-    lblRankStatus->setText(QStringLiteral("並べ替えています…"));
-    m_worker->request(m_store, m_order, m_filterBar->filter());
+    else if (!sameLines)
+        m_keptLine.reset();
+    lblRankStatus->setText(sameLines ? QStringLiteral("並べ替えています…")
+                                     : QStringLiteral("上位の行を探しています…"));
+    zelkomo::LineFilter text;
+    text.text = filter.text;
+    m_worker->requestBest(m_best, m_bestCount, std::move(constraints), m_order, std::move(text));
 }
 
 void RankingWindow::showRows(const RankingRows& rows) {
+    m_shownConstraints = rows.constraints;
+    m_shownBest = rows.best;
     m_model->setRows(rows.store, rows.shown);
 }
 
@@ -246,10 +285,21 @@ void RankingWindow::showCount() {
     if (!m_store) {
         lblRankCount->setText(QStringLiteral("一致: 0 行"));
         lblRankStatus->setText(QStringLiteral("検索が終わると、見つかったコンボがここに並びます"));
-    } else {
+    } else if (!m_best) {
         lblRankCount->setText(
             QStringLiteral("一致: %1 / %2 行")
                 .arg(grouped(m_model->rowCount()), grouped(static_cast<qsizetype>(m_store->size()))));
+    } else {
+        // What the list holds: the best lines of all, or of the lines that pass the filter.
+        const ComboStore* held = m_model->store() ? m_model->store().get() : m_store.get();
+        const QString all = QString::fromStdString(m_best->lineCount().groupedText());
+        const QString best = m_shownConstraints == zelkomo::BestConstraints()
+                                 ? QStringLiteral("上位 %1 行 / 全 %2 行")
+                                 : QStringLiteral("条件に合う上位 %1 行 / 全 %2 行");
+        QString text = best.arg(grouped(static_cast<qsizetype>(held->rowCount())), all);
+        if (!m_filterBar->filter().text.empty())
+            text = QStringLiteral("一致: %1 / ").arg(grouped(m_model->rowCount())) + text;
+        lblRankCount->setText(text);
     }
     actRankSave->setEnabled(m_model->rowCount() > 0 && !m_worker->saving());
 }
@@ -280,11 +330,14 @@ void RankingWindow::copySelectedRows() {
                            .arg(grouped(kMaxCopiedRows), grouped(count)));
         return;
     }
+    // The cells of the CSV, a column for each move and formulas kept as text, separated by tabs.
+    const zelkomo::RankingCsv cells(*m_model->store());
     QStringList lines;
     lines.reserve(count);
     for (const auto& [first, last] : merged) {
         for (int row = first; row <= last; ++row)
-            lines.push_back(m_model->rowText(row));
+            lines.push_back(QString::fromStdString(
+                cells.tsvRow(static_cast<std::size_t>(row) + 1, m_model->lineAt(row))));
     }
     QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
 }

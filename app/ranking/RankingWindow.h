@@ -2,6 +2,7 @@
 
 #include "app/ranking/RankingWorker.h"
 
+#include "search/BestSearch.h"
 #include "search/ComboOrder.h"
 #include "search/ComboStore.h"
 
@@ -19,8 +20,13 @@ class RankingFilterBar;
 class RankingModel;
 
 /// The ranking: every line of the last run in a table, sorted by a click on a column's header and
-/// filtered by the number of moves, a move and a text. A window of its own beside the main window;
-/// the main window fills it when a run ends and empties it when the next starts.
+/// filtered by the number of moves, moves it holds or not, repeats and a text. A window of its own
+/// beside the main window; the main window fills it when a run ends and empties it when the next
+/// starts.
+///
+/// For a run too large for its store the ranking holds the run's best lines instead. The filters
+/// other than the text then ask for the best lines of the whole run that pass them, searched again
+/// off the user-interface thread; the text filters the lines held.
 class RankingWindow : public QWidget {
     Q_OBJECT
 
@@ -30,6 +36,10 @@ public:
 
     /// Shows every line of a run's store, in the order and through the filter chosen.
     void setStore(std::shared_ptr<const zelkomo::ComboStore> store);
+    /// Shows lines, the best count lines of search, and answers each filter with the best lines
+    /// that pass it.
+    void setBestLines(std::shared_ptr<const zelkomo::BestSearch> search, const zelkomo::BestLines& lines,
+                      std::size_t count);
     /// Shows nothing, as a new run starts.
     void clearStore();
     /// Shows the window, or brings it to the front.
@@ -78,7 +88,12 @@ private:
 
     RankingModel* m_model = nullptr;
     RankingWorker* m_worker = nullptr;
-    std::shared_ptr<const zelkomo::ComboStore> m_store;
+    std::shared_ptr<const zelkomo::ComboStore>
+        m_store; // for best lines, the first list, which names the moves
+    std::shared_ptr<const zelkomo::BestSearch> m_best;
+    std::size_t m_bestCount = 0;
+    std::shared_ptr<const zelkomo::BestSearch> m_shownBest; // the search of the best lines shown
+    zelkomo::BestConstraints m_shownConstraints;            // and their constraints
     zelkomo::LineOrder m_order = zelkomo::kDefaultOrder;
     std::optional<uint32_t> m_keptLine; // the current line, found again in the new rows
     QString m_saveFolder;

@@ -4,15 +4,41 @@
 
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
+
+QString WriteFailureText(int error) {
+    if (error == 0)
+        return {};
+    // The one the user is most likely to meet, in the window's language whatever the system's.
+    if (error == ENOSPC)
+        return QStringLiteral("デバイスに空き領域がありません");
+    char text[256];
+    return QString::fromLocal8Bit(strerror_r(error, text, sizeof text));
+}
 
 namespace {
 
 /// The rows for a request, from what was kept where it still holds; nothing once stop is requested.
 std::optional<RankingRows> makeRows(RankingRows rows, const std::stop_token& stop) {
+    if (!rows.store) {
+        // The best lines under new constraints: searched again over every line of the set-up.
+        zelkomo::BestLines best = rows.best->run(rows.bestCount, rows.constraints, stop);
+        if (best.status == zelkomo::BestStatus::Cancelled)
+            return std::nullopt;
+        if (best.status != zelkomo::BestStatus::Found)
+            throw std::runtime_error("累計が 32 ビットの範囲を超えることがあるため、上位の行を選べません");
+        rows.store = std::move(best.store);
+        rows.ordered.reset();
+        rows.matches.reset();
+        if (rows.order == zelkomo::kDefaultOrder)
+            rows.ordered = std::make_shared<const std::vector<uint32_t>>(std::move(best.ranked));
+    }
     const zelkomo::ComboStore& store = *rows.store;
     if (!rows.ordered) {
         rows.ordered =
@@ -51,13 +77,44 @@ RankingWorker::~RankingWorker() {
 
 void RankingWorker::request(std::shared_ptr<const zelkomo::ComboStore> store, zelkomo::LineOrder order,
                             zelkomo::LineFilter filter) {
+    RankingRows rows;
+    rows.store = std::move(store);
+    rows.order = order;
+    rows.filter = std::move(filter);
+    start(std::move(rows));
+}
+
+void RankingWorker::requestBest(std::shared_ptr<const zelkomo::BestSearch> search, std::size_t count,
+                                zelkomo::BestConstraints constraints, zelkomo::LineOrder order,
+                                zelkomo::LineFilter filter) {
+    RankingRows rows;
+    rows.order = order;
+    rows.filter = std::move(filter);
+    rows.best = std::move(search);
+    rows.bestCount = count;
+    rows.constraints = std::move(constraints);
+    if (m_kept.best == rows.best && m_kept.bestCount == rows.bestCount &&
+        m_kept.constraints == rows.constraints)
+        rows.store = m_kept.store;
+    start(std::move(rows));
+}
+
+void RankingWorker::keepBest(std::shared_ptr<const zelkomo::BestSearch> search, std::size_t count,
+                             const zelkomo::BestLines& lines) {
+    m_kept = RankingRows();
+    m_kept.store = lines.store;
+    m_kept.best = std::move(search);
+    m_kept.bestCount = count;
+    m_kept.ordered = std::make_shared<const std::vector<uint32_t>>(lines.ranked);
+}
+
+void RankingWorker::start(RankingRows rows) {
     m_stop.request_stop();
     m_stop = std::stop_source();
     const quint64 generation = ++m_generation;
     m_busy = true;
 
-    RankingRows rows{std::move(store), order, std::move(filter), {}, {}, {}};
-    if (m_kept.store == rows.store) {
+    if (rows.store && m_kept.store == rows.store) {
         if (m_kept.order == rows.order)
             rows.ordered = m_kept.ordered;
         if (m_kept.filter == rows.filter)
@@ -110,16 +167,29 @@ void RankingWorker::saveCsv(std::shared_ptr<const zelkomo::ComboStore> store,
                 if (!file.open(QIODevice::WriteOnly)) {
                     error = file.errorString();
                 } else {
+                    // Why a write failed, as the system said it: read at once, for discarding the
+                    // file may set another error, and Qt reports a write cut short as unknown.
+                    QString cause;
                     const bool written = zelkomo::WriteRankingCsv(
                         *store, *rows,
-                        [&file](std::string_view piece) {
-                            return file.write(piece.data(), static_cast<qint64>(piece.size())) ==
-                                   static_cast<qint64>(piece.size());
+                        [&file, &cause](std::string_view piece) {
+                            errno = 0;
+                            const auto size = static_cast<qint64>(piece.size());
+                            if (file.write(piece.data(), size) == size)
+                                return true;
+                            cause = WriteFailureText(errno);
+                            return false;
                         },
                         stop);
+                    // The last bytes are written out here, not in commit, which renames the file
+                    // even when they do not fit.
+                    errno = 0;
+                    const bool flushed = written && file.flush();
+                    if (written && !flushed)
+                        cause = WriteFailureText(errno);
                     // Unless committed, the file is left as it was.
-                    if (!written || !file.commit())
-                        error = file.errorString();
+                    if (!flushed || !file.commit())
+                        error = cause.isEmpty() ? file.errorString() : cause;
                 }
             } catch (const std::bad_alloc&) {
                 error = QStringLiteral("メモリが足りません");

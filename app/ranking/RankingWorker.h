@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/BestSearch.h"
 #include "search/ComboFilter.h"
 #include "search/ComboOrder.h"
 #include "search/ComboStore.h"
@@ -12,11 +13,20 @@
 #include <stop_token>
 #include <vector>
 
+/// What the system says of a write that failed with error (an errno value), in the user's language
+/// where the system has one; a full disk in Japanese. Empty for 0.
+QString WriteFailureText(int error);
+
 /// The rows of a ranking, and what they were made from.
 struct RankingRows {
     std::shared_ptr<const zelkomo::ComboStore> store;
     zelkomo::LineOrder order;
     zelkomo::LineFilter filter;
+    /// For a list of best lines: their search, the lines wanted and the constraints store was
+    /// searched under; null for every line of a run.
+    std::shared_ptr<const zelkomo::BestSearch> best;
+    std::size_t bestCount = 0;
+    zelkomo::BestConstraints constraints;
     std::shared_ptr<const std::vector<uint32_t>> ordered; ///< every line, in order
     std::shared_ptr<const std::vector<uint8_t>> matches;  ///< the filter's flags; none when it takes all
     std::shared_ptr<const std::vector<uint32_t>> shown;   ///< the lines that pass, in order
@@ -37,6 +47,14 @@ public:
     /// Works out the rows of store in order through filter; rowsReady follows.
     void request(std::shared_ptr<const zelkomo::ComboStore> store, zelkomo::LineOrder order,
                  zelkomo::LineFilter filter);
+    /// Works out the best count lines of search under constraints, in order through filter; the
+    /// search runs again only when the constraints are not those of the lines kept. rowsReady follows.
+    void requestBest(std::shared_ptr<const zelkomo::BestSearch> search, std::size_t count,
+                     zelkomo::BestConstraints constraints, zelkomo::LineOrder order,
+                     zelkomo::LineFilter filter);
+    /// Keeps lines, the best count lines of search under no constraint, for the requests to come.
+    void keepBest(std::shared_ptr<const zelkomo::BestSearch> search, std::size_t count,
+                  const zelkomo::BestLines& lines);
     /// Drops the request under way and what is kept.
     void cancel();
     bool busy() const { return m_busy; }
@@ -55,6 +73,8 @@ signals:
     void csvSaved(const QString& path, const QString& error);
 
 private:
+    void start(RankingRows rows);
+
     QThreadPool m_pool;
     std::stop_source m_stop;     // of the rows under way
     std::stop_source m_saveStop; // of the saves, only when the worker goes

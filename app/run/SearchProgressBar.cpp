@@ -26,6 +26,16 @@ SearchProgressBar::SearchProgressBar(QWidget* parent) : QProgressBar(parent) {
 }
 
 void SearchProgressBar::showProgress(const SearchRun::Progress& progress) {
+    if (progress.stage == SearchRun::Stage::BestThreshold) {
+        // How long the look through the totals takes is not known beforehand: the bar only moves.
+        setRange(0, 0);
+        setFormat(QString());
+        const QString tip = QStringLiteral("累計の上位の行を探しています");
+        setToolTip(tip);
+        setAccessibleDescription(tip);
+        return;
+    }
+    setRange(0, kSteps);
     // The rows may have changed since the run started, so the expected count can fall below the
     // lines already made; the bar then waits just short of its end.
     const double expected = static_cast<double>(std::max(progress.expectedLines, progress.lines + 1));
@@ -35,6 +45,8 @@ void SearchProgressBar::showProgress(const SearchRun::Progress& progress) {
     QString tip = QStringLiteral("%1 / %2 行")
                       .arg(static_cast<qulonglong>(progress.lines))
                       .arg(static_cast<qulonglong>(expected));
+    if (progress.stage == SearchRun::Stage::BestLines)
+        tip = QStringLiteral("累計の上位 ") + tip;
     if (progress.lines > 0 && progress.elapsedMs >= 1000) {
         const double left = static_cast<double>(progress.elapsedMs) / 1000.0 * (1.0 - share) / share;
         if (left < 1e7) {
@@ -49,6 +61,7 @@ void SearchProgressBar::showProgress(const SearchRun::Progress& progress) {
 }
 
 void SearchProgressBar::clear() {
+    setRange(0, kSteps);
     reset();
     setFormat(QStringLiteral("%p%"));
     setToolTip(QString());

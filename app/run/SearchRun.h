@@ -1,7 +1,9 @@
 #pragma once
 
+#include "search/BestSearch.h"
 #include "search/ComboSearch.h"
 #include "search/ComboStore.h"
+#include "search/LineCount.h"
 #include "search/PositionSource.h"
 #include "search/SearchSink.h"
 
@@ -11,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +35,10 @@ struct RunSetup {
 /// lines to the results pane while it has room and every line to the run's store, keeps the window
 /// responsive at each progress report, and keeps the one reason the run was stopped. It is the only
 /// writer of the search's inputs.
+///
+/// A set-up that makes more lines than the store holds is not walked into a store: the walk fills
+/// the pane and ends there, and the best lines of the whole set-up by total are searched for on a
+/// thread of their own while the window stays responsive; the run is active until that ends too.
 class SearchRun : public QObject, public zelkomo::PositionSource, public zelkomo::SearchSink {
     Q_OBJECT
 
@@ -42,13 +49,41 @@ public:
         Close,     ///< the window was asked to close
         StoreFull, ///< the store reached its limit
         Failure,   ///< a fixed move's damage did not convert
+        PaneFull,  ///< the pane is full, and the set-up makes more lines than the store holds
     };
 
-    /// How far a run has come: the lines so far, and the lines the rows as they are now make in all.
+    /// The best lines a run keeps at most when its set-up does not fit in the store.
+    static constexpr std::size_t kBestLineCount = 1'000'000;
+
+    /// What a run is doing.
+    enum class Stage {
+        Walk,          ///< writing lines
+        BestThreshold, ///< looking through the totals for the lowest of the best lines
+        BestLines,     ///< keeping the best lines
+    };
+
+    /// How far a run has come. While it walks: the lines so far, and the lines it is expected to
+    /// write (those the rows as they are now make, or the pane's room when the best lines follow);
+    /// while it keeps the best lines: those kept and those wanted. The time is that of the stage.
     struct Progress {
         uint64_t lines = 0;
         uint64_t expectedLines = 0;
         qint64 elapsedMs = 0;
+        Stage stage = Stage::Walk;
+    };
+
+    /// How a run ended.
+    struct Outcome {
+        StopReason reason = StopReason::None;
+        /// Every line of the walk, for a set-up that fits in the store; null otherwise.
+        std::shared_ptr<const zelkomo::ComboStore> store;
+        /// The lines the set-up makes, as it was when the run started.
+        zelkomo::LineCount lineCount;
+        /// For a set-up past the store: the search of its best lines, and what it found (Found with
+        /// its lines, Cancelled, NotRankable); null and Cancelled when it never ran.
+        std::shared_ptr<const zelkomo::BestSearch> bestSearch;
+        zelkomo::BestLines best{zelkomo::BestStatus::Cancelled, nullptr, {}};
+        std::size_t bestCount = 0; ///< the best lines asked for
     };
 
     using PositionTable = std::array<QComboBox*, zelkomo::kPositionCount>;
@@ -62,8 +97,9 @@ public:
     void open();
     /// Fixes the inputs of the walk: the candidate table, the rates, the method and a new store.
     void begin(const RunSetup& setup);
-    /// Walks every combo from the starter, then ends the run with finished(), also when the walk
-    /// throws ConversionFailure, which then goes on to the caller.
+    /// Walks every combo from the starter, and for a set-up past the store searches its best lines,
+    /// then ends the run with finished(), also when the walk throws ConversionFailure, which then goes
+    /// on to the caller.
     void walk();
 
     bool isRunning() const { return m_running; }
@@ -74,6 +110,9 @@ public:
     StopReason stopReason() const;
     /// Whether lines went on past the pane's capacity into the store only.
     bool paneOverflowed() const { return m_paneOverflowed; }
+    /// Whether the set-up of the current or last run fits in its store, so that the walk keeps every line.
+    bool fitsStore() const { return m_fitsStore; }
+    Stage stage() const { return m_stage; }
     /// Every line of the current or last run.
     std::shared_ptr<const zelkomo::ComboStore> store() const { return m_store; }
     Progress progress();
@@ -95,12 +134,20 @@ public:
 signals:
     /// The position and candidate of the last report, when the window is about to repaint.
     void progressShown(int position, int candidate, const SearchRun::Progress& progress);
-    /// The run has ended, with the lines of its store, for the reason given (None: it completed).
-    /// The run is no longer active, and its lines are in the pane.
-    void finished(std::shared_ptr<const zelkomo::ComboStore> store, SearchRun::StopReason reason);
+    /// How far the search of the best lines has come, now and then while it runs.
+    void bestProgressShown(const SearchRun::Progress& progress);
+    /// The run has ended, for the reason given (None: it completed). The run is no longer active,
+    /// and its lines are in the pane.
+    void finished(const SearchRun::Outcome& outcome);
 
 private:
     void end(StopReason reason);
+    /// Searches the best lines of the set-up the run started from, off this thread, processing the
+    /// window's events until it ends or is stopped.
+    void searchBest();
+    void showBestProgress(const zelkomo::BestProgress& progress);
+    /// Whether the store holds every line of the set-up, the rows being as the run started.
+    bool walkedEveryLine();
 
     QWidget& m_window;
     const PositionTable& m_modes;
@@ -111,7 +158,18 @@ private:
     bool m_running = false;
     StopReason m_reason = StopReason::None;
     bool m_paneOverflowed = false;
+    bool m_fitsStore = true;
+    bool m_walkedEveryLine = false; // a full store that holds every line: the run completed
+    Stage m_stage = Stage::Walk;
+    uint64_t m_walkLines = 0;  // lines written by the walk, for a set-up past the store
+    uint64_t m_walkTarget = 0; // the lines the pane has room for then
     std::shared_ptr<zelkomo::ComboStore> m_store;
+    zelkomo::BestSetup m_bestSetup;
+    Outcome m_outcome;
+    std::stop_source m_bestStop;
+    zelkomo::BestProgress m_bestProgress;
+    quint64 m_bestGeneration = 0;
+    QElapsedTimer m_stageClock;
     QElapsedTimer m_repaintClock;
     QElapsedTimer m_runClock;
     QElapsedTimer m_eventClock;

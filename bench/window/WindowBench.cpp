@@ -1,10 +1,12 @@
 #include "WindowBench.h"
 
 #include "ProcessStatus.h"
+#include "app/Unit1.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QString>
 #include <QWidget>
 #include <QWindow>
 
@@ -110,6 +112,16 @@ void WaitExposed(QWidget& widget) {
     while (!widget.windowHandle() || !widget.windowHandle()->isExposed())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     QCoreApplication::processEvents();
+}
+
+std::unique_ptr<TMainForm> ShownWindow(const QString& dir, Series& time) {
+    QElapsedTimer clock;
+    clock.start();
+    auto window = std::make_unique<TMainForm>(dir.toStdString());
+    window->show();
+    WaitExposed(*window);
+    time.add(MsSince(clock));
+    return window;
 }
 
 } // namespace windowbench

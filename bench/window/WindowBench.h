@@ -2,16 +2,19 @@
 
 // What the window benchmarks share: the rounds asked for, a watch on the gaps of the event loop,
 // the median, least and most of repeated rounds, the process's resident memory, and an answerer of
-// the boxes a run shows, so that no benchmark waits for a user.
+// the boxes a run shows, so that no benchmark waits for a user, and the main window opened and timed.
 
 #include <QElapsedTimer>
 #include <QTimer>
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
+class QString;
 class QWidget;
+class TMainForm;
 
 namespace windowbench {
 
@@ -74,5 +77,9 @@ private:
 
 /// Waits until widget, shown already, is on the screen.
 void WaitExposed(QWidget& widget);
+
+/// The main window over the data folder dir, shown and on the screen; the milliseconds from its making
+/// until then go into time.
+std::unique_ptr<TMainForm> ShownWindow(const QString& dir, Series& time);
 
 } // namespace windowbench

@@ -1,5 +1,6 @@
-// The window with data files no ordinary user writes: a character list of 1,000,000 lines, one of
-// 5,000,000 short lines, and a character line and a move line of 1 MB each. Prints the median, min
+// The window with data files no ordinary user writes: a character list of 1,000,000 lines (as many as
+// it may hold; line_limit_bench has the files of more), and a character line and a move line of 1 MB
+// each. Prints the median, min
 // and max over the rounds of
 //   - the start-up until the window shows, with the program's model over the lines and with the
 //     straightforward way (one combo-box item added per line), and choosing the last character;
@@ -51,7 +52,6 @@
 namespace {
 
 constexpr int kMillion = 1'000'000;
-constexpr int kFiveMillion = 5'000'000;
 constexpr std::size_t kLongLine = std::size_t(1) << 20;
 constexpr std::size_t kStraightforwardLine = std::size_t(64) << 10;
 constexpr int kFixedPositions = 4;
@@ -61,6 +61,7 @@ using guitest::child;
 using guitest::choose;
 using windowbench::MsSince;
 using windowbench::Series;
+using windowbench::ShownWindow;
 using windowbench::WaitExposed;
 
 long residentMb() {
@@ -119,7 +120,7 @@ double itemByItemStartUpMs(const std::string& chrPath) {
     auto* box = new QComboBox(&window);
     box->setGeometry(8, 13, 289, 20);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    for (const std::string& line : zelkomo::LoadLines(chrPath))
+    for (const std::string_view line : zelkomo::LoadLines(chrPath))
         box->addItem(FromShiftJis(line), QByteArray(line.data(), static_cast<qsizetype>(line.size())));
     box->setCurrentIndex(-1);
     window.show();
@@ -132,17 +133,13 @@ void startUp(const QString& dir, int lines, int rounds, bool straightforward) {
     Series program, lastChoice, popup, itemByItem;
     long resident = 0;
     for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer clock;
-        clock.start();
-        auto window = std::make_unique<TMainForm>(dir.toStdString());
-        window->show();
-        WaitExposed(*window);
-        program.add(MsSince(clock));
+        const auto window = ShownWindow(dir, program);
         resident = residentMb();
         auto* cmbChr = child<QComboBox>(*window, "cmbChr");
         if (cmbChr->count() != lines)
             std::printf("  the character list holds %d lines, not %d\n", cmbChr->count(), lines);
-        clock.restart();
+        QElapsedTimer clock;
+        clock.start();
         choose(cmbChr, cmbChr->count() - 1);
         QCoreApplication::processEvents();
         lastChoice.add(MsSince(clock));
@@ -369,21 +366,7 @@ int main(int argc, char* argv[]) {
         writeLines(millionDir + QStringLiteral("/c%1.txt").arg(kMillion - 1, 7, 10, QLatin1Char('0')),
                    {moveLine("技", 10)});
     }
-    // Five million lines of 8 bytes: 50 MB, within the limit of a character list.
-    const QString fiveMillionDir = folder("five-million");
-    {
-        std::ofstream chr((fiveMillionDir + "/chr.txt").toStdString(), std::ios::binary);
-        char line[16];
-        for (int i = 0; i < kFiveMillion; ++i) {
-            std::snprintf(line, sizeof line, "c%07d", i);
-            chr << line << "\r\n";
-        }
-        writeLines(fiveMillionDir + QStringLiteral("/c%1.txt").arg(kFiveMillion - 1, 7, 10, QLatin1Char('0')),
-                   {moveLine("技", 10)});
-    }
-
     startUp(millionDir, kMillion, rounds, true);
-    startUp(fiveMillionDir, kFiveMillion, rounds, false);
     searches(shortDir, longDir, longCharacter, rounds);
     longLineLists(longDir, rounds);
     std::vector<std::string> straightforwardTable = table;

@@ -60,7 +60,8 @@ public:
     std::string FixedMoveLine(int position) override {
         const QComboBox* box = m_window.MoveBoxes.at(static_cast<std::size_t>(position));
         const int row = box->currentIndex();
-        return row < 0 ? std::string() : qobject_cast<const DataLineModel*>(box->model())->rawLine(row);
+        return row < 0 ? std::string()
+                       : std::string(qobject_cast<const DataLineModel*>(box->model())->rawLine(row));
     }
 
     void AppendLine(std::string_view line) override { m_pane->appendPlainText(FromShiftJis(line)); }

@@ -7,6 +7,7 @@
 #include "data/NativePath.h"
 #include "data/Unitini.h"
 
+#include "LineStrings.h"
 #include "SavedGlobals.h"
 #include "TempDir.h"
 
@@ -98,7 +99,7 @@ TEST(ReadFileBounded, RefusesFilesLargerThanTheyLook) {
 TEST(LoadLines, RefusesAFileOverItsLimitNamingTheFileAndTheLimit) {
     const TempDir dir;
     const std::string path = dir.write("kaede.txt", "line 1\r\nline 2\r\n");
-    EXPECT_EQ(LoadLines(path, 16), (std::vector<std::string>{"line 1", "line 2"}));
+    EXPECT_EQ(Strings(LoadLines(path, 16)), (std::vector<std::string>{"line 1", "line 2"}));
     try {
         LoadLines(path, 15);
         ADD_FAILURE() << "no FileTooLargeFailure";
@@ -114,6 +115,83 @@ TEST(LoadLines, RefusesAFileOverItsLimitNamingTheFileAndTheLimit) {
     } catch (const FileTooLargeFailure& failure) {
         EXPECT_EQ(std::string(failure.what()),
                   "ﾌｧｲﾙ " + path + " は上限の 64 MiB（67,108,864 バイト）を超えるため開けません");
+    }
+}
+
+// The line limit counts lines as the cut makes them: a final break or a CR LF adds none, an empty
+// line between two breaks counts.
+TEST(LoadLines, RefusesAFileOfMoreLinesThanItsLimitNamingTheFileAndTheLimit) {
+    struct Case {
+        std::string_view label;
+        std::string_view file;
+        std::size_t lines; // 0: refused
+    };
+    const Case cases[] = {
+        {"three lines, a final break", "a\r\nb\r\nc\r\n", 3},
+        {"three lines, none after the last", "a\rb\nc", 3},
+        {"three empty lines", "\n\r\n\r", 3},
+        {"four lines", "a\r\nb\r\nc\r\nd", 0},
+        {"four empty lines", "\n\n\n\n", 0},
+        {"a fourth line after a NUL is not read", "a\nb\nc\n\0d\n"sv, 3},
+    };
+    const TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string path = dir.write("kaede.txt", c.file);
+        if (c.lines > 0) {
+            EXPECT_EQ(LoadLines(path, kDataFileLimit, 3).size(), c.lines);
+            continue;
+        }
+        try {
+            LoadLines(path, kDataFileLimit, 3);
+            ADD_FAILURE() << "no TooManyLinesFailure";
+        } catch (const TooManyLinesFailure& failure) {
+            EXPECT_EQ(std::string(failure.what()), "ﾌｧｲﾙ " + path + " は上限の 3 行を超えるため開けません");
+            EXPECT_EQ(failure.path(), path);
+            EXPECT_EQ(failure.limit(), 3u);
+        }
+    }
+}
+
+// A file within its bytes can still hold tens of millions of lines: it is refused at the limit of
+// lines, before they cost memory; one at the limit loads, its lines held in little more than their
+// bytes.
+TEST(LoadLines, TakesAMillionLinesAndNoMore) {
+    const TempDir dir;
+    std::string atLimit;
+    for (std::size_t i = 0; i < kDataLineLimit; ++i)
+        atLimit += i % 2 == 0 ? "a\n" : "\r\n";
+    const LineList lines = LoadLines(dir.write("limit.txt", atLimit));
+    ASSERT_EQ(lines.size(), kDataLineLimit);
+    EXPECT_EQ(lines[0], "a");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[kDataLineLimit - 2], "a");
+    EXPECT_EQ(lines[kDataLineLimit - 1], "");
+    // A string a line would take 32 bytes a line whatever its length.
+    EXPECT_LT(lines.memoryBytes(), kDataLineLimit * 8);
+
+    std::string oneByteLines;
+    for (std::size_t i = 0; i < kDataFileLimit / 2; ++i)
+        oneByteLines += "a\n";
+    struct Case {
+        std::string label;
+        std::string file;
+    };
+    const Case over[] = {
+        {"one line more", atLimit + "b"},
+        {"64 MiB of line breaks", std::string(kDataFileLimit, '\n')},
+        {"64 MiB of one-byte lines", oneByteLines},
+    };
+    for (const Case& c : over) {
+        SCOPED_TRACE(c.label);
+        const std::string path = dir.write("over.txt", c.file);
+        try {
+            LoadLines(path);
+            ADD_FAILURE() << "no TooManyLinesFailure";
+        } catch (const TooManyLinesFailure& failure) {
+            EXPECT_EQ(std::string(failure.what()),
+                      "ﾌｧｲﾙ " + path + " は上限の 1,000,000 行を超えるため開けません");
+        }
     }
 }
 

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <numeric>
 #include <random>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace zelkomo;
@@ -105,6 +108,94 @@ TEST(ComboOrder, LargeStoresSortedInPartsMatchAStableSort) {
     }
 }
 
+/// First moves only, with these exact totals: whole units of the full 64-bit range are possible here,
+/// and keys then of 71 bits.
+std::shared_ptr<ComboStore> exactTotals(const std::vector<ExactDamage>& totals) {
+    auto store = std::make_shared<ComboStore>();
+    store->setKeepsFractions(true);
+    const auto move = static_cast<uint16_t>(store->moveIndex("x"));
+    for (const ExactDamage& total : totals)
+        store->append(ComboStore::kNoParent, move, total);
+    return store;
+}
+
+/// count totals: whole units uniform in low..high, hundredths in 0..maxHundredths; one in
+/// clusterEvery (0: none) a copy of an earlier total.
+std::vector<ExactDamage> randomExact(std::size_t count, int64_t low, int64_t high, int maxHundredths,
+                                     unsigned seed, std::size_t clusterEvery = 0) {
+    std::mt19937_64 random(seed);
+    std::uniform_int_distribution<int64_t> whole(low, high);
+    std::uniform_int_distribution<int> hundredths(0, maxHundredths);
+    std::vector<ExactDamage> totals(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        totals[i] = clusterEvery != 0 && i > 0 && i % clusterEvery != 0
+                        ? totals[random() % i]
+                        : ExactDamage{whole(random), hundredths(random)};
+    }
+    return totals;
+}
+
+// Totals as far apart as the store can hold them: keys past 64 bits, and runs of one top digit
+// long enough to be cut again from the store; small stores and large ones sorted in parts.
+TEST(ComboOrder, TotalsOfTheWholeRangeMatchAStableSort) {
+    struct Case {
+        const char* name;
+        std::vector<ExactDamage> totals;
+    };
+    const Case cases[] = {
+        {"extremes", {{kMax, 99}, {kMin, 0}, {0, 50}, {kMax, 99}, {-1, 99}, {kMin, 1}, {kMax, 0}, {0, 0}}},
+        {"whole units of the full range", randomExact(5000, kMin, kMax, 0, 11)},
+        {"hundredths of the full range", randomExact(5000, kMin, kMax, 99, 12)},
+        {"just past 64 bits of hundredths", randomExact(5000, 0, (kMax / 100) * 2, 99, 13)},
+        {"many ties among far totals", randomExact(5000, kMin, kMax, 99, 14, 3)},
+        {"large, full range, in parts", randomExact(700'000, kMin, kMax, 99, 15)},
+        // Nearly every total in one top digit: that run is cut again by digits read from the store.
+        {"large, one far total and the rest close",
+         [] {
+             auto totals = randomExact(700'000, 0, 1'000'000, 99, 16, 4);
+             totals[1234] = {kMax, 99};
+             return totals;
+         }()},
+    };
+    for (const Case& c : cases) {
+        const auto store = exactTotals(c.totals);
+        for (const bool descending : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.name << (descending ? ", highest first" : ", lowest first"));
+            EXPECT_EQ(OrderLines(*store, {OrderKey::Total, descending}),
+                      referenceOrder(*store, {OrderKey::Total, descending}));
+        }
+    }
+}
+
+// A stop requested in the middle of a long sort ends it promptly, with no lines: by totals however
+// far apart, and by combo.
+TEST(ComboOrder, LongSortsStopWhenAsked) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<ComboStore> store;
+        LineOrder order;
+    };
+    const Case cases[] = {
+        {"far totals", exactTotals(randomExact(3'000'000, kMin, kMax, 99, 17)), {OrderKey::Total, true}},
+        {"combo", storefill::largeRun(3'000'000), {OrderKey::Combo, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::stop_source stop;
+        std::chrono::steady_clock::time_point asked;
+        std::thread asker([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            asked = std::chrono::steady_clock::now();
+            stop.request_stop();
+        });
+        const std::vector<uint32_t> order = OrderLines(*c.store, c.order, stop.get_token());
+        const auto returned = std::chrono::steady_clock::now();
+        asker.join();
+        EXPECT_TRUE(order.empty());
+        EXPECT_LT(returned - asked, std::chrono::seconds(1));
+    }
+}
+
 TEST(ComboOrder, MovesAndWalkOrders) {
     // 0 A, 1 A B, 2 A B C, 3 A D, 4 E
     const auto store = handStore({{-1, "A", 0}, {0, "B", 0}, {1, "C", 0}, {0, "D", 0}, {-1, "E", 0}});
@@ -164,9 +255,45 @@ TEST(ComboOrder, EveryOrderOfRandomTreesMatchesAStableSort) {
     }
 }
 
+// A list of the best lines keeps the prefixes its lines extend as lines that are not rows: every
+// order leaves them out and orders the rows as it would with them in.
+TEST(ComboOrder, PrefixOnlyLinesAreLeftOut) {
+    for (unsigned seed = 1; seed <= 5; ++seed) {
+        const auto all = randomTree(400, seed);
+        ComboStore store;
+        std::mt19937 random(seed);
+        std::size_t rows = 0;
+        for (uint32_t i = 0; i < all->size(); ++i) {
+            const StoredLine& line = (*all)[i];
+            const auto move = static_cast<uint16_t>(store.moveIndex(all->moveName(line.move)));
+            if (random() % 3 == 0) {
+                store.appendPrefix(line.parent, move, line.total());
+            } else {
+                store.append(line.parent, move, line.total());
+                ++rows;
+            }
+        }
+        for (const OrderKey key : {OrderKey::Total, OrderKey::Moves, OrderKey::Combo, OrderKey::Walk}) {
+            for (const bool descending : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << "seed " << seed << " key " << int(key) << " descending " << descending);
+                Order expected;
+                for (const uint32_t line : referenceOrder(store, {key, descending})) {
+                    if (store.isRow(line))
+                        expected.push_back(line);
+                }
+                EXPECT_EQ(OrderLines(store, {key, descending}), expected);
+            }
+        }
+        EXPECT_EQ(store.rowCount(), rows);
+    }
+}
+
 TEST(ComboOrder, LargeWalkByComboIsThePlainSort) {
     const auto store = storefill::largeRun(20'000);
-    EXPECT_EQ(OrderLines(*store, {OrderKey::Combo, false}), referenceOrder(*store, {OrderKey::Combo, false}));
+    for (const bool descending : {false, true})
+        EXPECT_EQ(OrderLines(*store, {OrderKey::Combo, descending}),
+                  referenceOrder(*store, {OrderKey::Combo, descending}));
 }
 
 TEST(ComboOrder, EmptyStoreAndStopRequestedGiveNoLines) {

@@ -25,12 +25,7 @@ namespace {
 using Lines = std::vector<std::string>;
 using Rates = std::array<int32_t, kPositionCount>;
 
-/// A move line with the name in bytes 1..32 and the damage from byte 33.
-std::string FixedLine(std::string_view name, int32_t damage) {
-    std::string line(name);
-    line.resize(kMoveNameBytes, ' ');
-    return line + std::to_string(damage);
-}
+using reference::MoveLine;
 
 struct FakePositions : PositionSource {
     std::array<int, kPositionCount> modes{}; // all ModeNone
@@ -158,7 +153,7 @@ constexpr Rates kNormalStarterRates = {100, 80, 80, 64, 51, 40, 32, 26, 20};
 SearchSetup StarterAThenBOrC() {
     SearchSetup setup;
     setup.positions.modes = {ModeFixed, ModeCandidates, ModeCandidates, ModeNone};
-    setup.positions.fixedLines[0] = FixedLine("A", 20);
+    setup.positions.fixedLines[0] = MoveLine("A", 20);
     setup.candidates = {{"B", 10}, {"C", 12}};
     setup.rates = kNormalStarterRates;
     return setup;
@@ -205,7 +200,7 @@ TEST(ComboSearch, ANonePositionEndsEveryCombo) {
         SearchSetup setup = StarterAThenBOrC();
         setup.positions.modes = c.modes;
         for (int p = 0; p < kPositionCount; ++p) {
-            setup.positions.fixedLines[p] = FixedLine("A", 20);
+            setup.positions.fixedLines[p] = MoveLine("A", 20);
         }
         const SearchOutcome outcome = RunComboSearch(setup);
         EXPECT_EQ(outcome.lines, c.lines);
@@ -218,7 +213,7 @@ TEST(ComboSearch, NineFixedPositionsGiveNineLines) {
     setup.rates.fill(100);
     for (int p = 0; p < kPositionCount; ++p) {
         setup.positions.modes[p] = ModeFixed;
-        setup.positions.fixedLines[p] = FixedLine("M" + std::to_string(p), 10 + p);
+        setup.positions.fixedLines[p] = MoveLine("M" + std::to_string(p), 10 + p);
     }
     const SearchOutcome outcome = RunComboSearch(setup);
     ASSERT_EQ(outcome.lines.size(), 9u);
@@ -266,7 +261,7 @@ TEST(ComboSearch, ScalesFixedAndCandidateHitsAlike) {
         EXPECT_EQ(RunComboSearch(setup).lines, (Lines{" B  = " + scaled, " B B  = " + twice}));
         if (std::to_string(c.damage).size() <= kMoveDamageBytes) {
             setup.positions.modes[0] = ModeFixed;
-            setup.positions.fixedLines[0] = FixedLine("A", c.damage);
+            setup.positions.fixedLines[0] = MoveLine("A", c.damage);
             EXPECT_EQ(RunComboSearch(setup).lines, (Lines{" A  = " + scaled, " A B  = " + twice}));
         }
     }
@@ -276,7 +271,7 @@ TEST(ComboSearch, EmptyCandidateTableEndsTheCombo) {
     SearchSetup setup = StarterAThenBOrC();
     setup.candidates.clear();
     setup.positions.modes[2] = ModeFixed;
-    setup.positions.fixedLines[2] = FixedLine("D", 5);
+    setup.positions.fixedLines[2] = MoveLine("D", 5);
     auto search = std::make_unique<ComboSearch>();
     search->WazaTable[0] = {"Stale", 99}; // beyond WazaCount, never used
     EXPECT_EQ(RunComboSearch(setup, *search).lines, (Lines{" A  = 20"}));
@@ -291,7 +286,7 @@ TEST(ComboSearch, FixedMoveThatIsNoIntegerStopsTheRun) {
     const Case cases[] = {
         {"no move selected", "", "'' は整数ではありません"},
         {"line shorter than 33 bytes", "Jab", "'' は整数ではありません"},
-        {"damage not a number", FixedLine("Jab", 0).substr(0, 32) + "  1x", "'1x' は整数ではありません"},
+        {"damage not a number", MoveLine("Jab", 0).substr(0, 32) + "  1x", "'1x' は整数ではありません"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -299,7 +294,7 @@ TEST(ComboSearch, FixedMoveThatIsNoIntegerStopsTheRun) {
         setup.positions.modes[2] = ModeFixed;
         setup.positions.fixedLines[2] = c.fixedLine;
         setup.positions.modes[3] = ModeFixed;
-        setup.positions.fixedLines[3] = FixedLine("D", 5);
+        setup.positions.fixedLines[3] = MoveLine("D", 5);
         const SearchOutcome outcome = RunComboSearch(setup);
         // The lines so far stay; " A C" is never tried.
         EXPECT_EQ(outcome.lines, (Lines{" A  = 20", " A B  = 28"}));
@@ -331,7 +326,7 @@ TEST(ComboSearch, ModeChangedDuringAReportTakesEffectAtOnce) {
     {
         SCOPED_TRACE("next position switched to fixed");
         SearchSetup setup = SixtyStarters();
-        setup.positions.fixedLines[1] = FixedLine("F", 1);
+        setup.positions.fixedLines[1] = MoveLine("F", 1);
         setup.hook = [](std::size_t number, FakePositions& positions, RecordingSink&) {
             if (number == 1) {
                 positions.modes[1] = ModeFixed;
@@ -407,12 +402,12 @@ TEST(ComboSearch, MatchesThePlainRecursiveWalk) {
         s.candidates = Candidates(3, "C");
         s.positions.modes = {ModeCandidates, ModeFixed,      ModeCandidates, ModeFixed,     ModeCandidates,
                              ModeCandidates, ModeCandidates, ModeCandidates, ModeCandidates};
-        s.positions.fixedLines[1] = FixedLine("F1", 30);
-        s.positions.fixedLines[3] = FixedLine("F3", 40);
+        s.positions.fixedLines[1] = MoveLine("F1", 30);
+        s.positions.fixedLines[3] = MoveLine("F3", 40);
         cases.push_back({"down to the last position", s});
         s.hook = [](std::size_t number, FakePositions& positions, RecordingSink&) {
             if (number == 3) {
-                positions.fixedLines[1] = FixedLine("G1", 7);
+                positions.fixedLines[1] = MoveLine("G1", 7);
             } else if (number == 40) {
                 positions.fixedLines[3] = "";
             }

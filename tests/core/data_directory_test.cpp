@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -144,6 +149,112 @@ TEST(ChooseDataDirectory, SkipsEmptyAndRelativeDataFolders) {
     EXPECT_EQ(ChooseDataDirectory(root.dir() + "own/", {"", "rel", ".", root.dir() + "abs"}),
               root.dir() + NativeSeparators("abs/zelkomo/"));
     EXPECT_EQ(ChooseDataDirectory(root.dir() + "own/", {"rel", "./", ""}), root.dir() + "own/");
+}
+
+// The environment's bytes as they are: "データ" in Shift-JIS (83 66 81 5B 83 5E) is no UTF-8, and
+// must reach the folder list unchanged on each route.
+TEST(XdgDataDirectories, TakeTheEnvironmentsBytes) {
+    const std::string sjis = "/tmp/\x83\x66\x81\x5B\x83\x5E";
+    const std::string sjisAmong = "/opt:" + sjis + ":/usr/share";
+    struct Case {
+        const char* name;
+        const char* dataHome;
+        const char* dataDirs;
+        const char* home;
+        std::vector<std::string> dirs;
+    };
+    const Case cases[] = {
+        {"all unset", nullptr, nullptr, nullptr, {"/.local/share", "/usr/local/share", "/usr/share"}},
+        {"HOME only",
+         nullptr,
+         nullptr,
+         "/home/kaede",
+         {"/home/kaede/.local/share", "/usr/local/share", "/usr/share"}},
+        {"empty ones count as unset",
+         "",
+         "",
+         "/home/kaede",
+         {"/home/kaede/.local/share", "/usr/local/share", "/usr/share"}},
+        {"HOME in Shift-JIS",
+         nullptr,
+         nullptr,
+         sjis.c_str(),
+         {sjis + "/.local/share", "/usr/local/share", "/usr/share"}},
+        {"XDG_DATA_HOME in Shift-JIS",
+         sjis.c_str(),
+         nullptr,
+         "/home/kaede",
+         {sjis, "/usr/local/share", "/usr/share"}},
+        {"an XDG_DATA_DIRS entry in Shift-JIS",
+         nullptr,
+         sjisAmong.c_str(),
+         "/h",
+         {"/h/.local/share", "/opt", sjis, "/usr/share"}},
+        {"empty entries left out", "/d", "::/a::/b:", "/h", {"/d", "/a", "/b"}},
+        {"relative entries kept for the choice to skip",
+         "rel",
+         "also/rel:/abs",
+         "/h",
+         {"rel", "also/rel", "/abs"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(XdgDataDirectories(c.dataHome, c.dataDirs, c.home), c.dirs);
+    }
+}
+
+/// Sets an environment variable for the life of the object, and puts the old value back.
+class SavedVariable {
+public:
+    SavedVariable(const char* name, const std::string& value) : m_name(name) {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~SavedVariable() {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+    SavedVariable(const SavedVariable&) = delete;
+    SavedVariable& operator=(const SavedVariable&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// A data folder named in Shift-JIS is found by its bytes from the environment on every route, and
+// the folder chosen is that folder, byte for byte.
+TEST(XdgDataDirectories, LeadToAFolderNamedInShiftJis) {
+    const TempDir root;
+    const std::string sjis = root.dir() + "\x83\x66\x81\x5B\x83\x5E"; // データ
+    ASSERT_EQ(::mkdir(sjis.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((sjis + "/zelkomo").c_str(), 0755), 0);
+    root.write(sjis.substr(root.dir().size()) + "/zelkomo/chr.txt", "kaede   楓\r\n");
+    ASSERT_EQ(::mkdir((sjis + "/.local").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink(sjis.c_str(), (sjis + "/.local/share").c_str()), 0);
+    const std::string own = root.dir() + "own/";
+    struct Route {
+        const char* variable;
+        std::string value;
+    };
+    const Route routes[] = {
+        {"XDG_DATA_HOME", sjis},
+        {"XDG_DATA_DIRS", "/nonexistent:" + sjis},
+        {"HOME", sjis},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.variable);
+        const SavedVariable home("HOME", "/nonexistent");
+        const SavedVariable dataHome("XDG_DATA_HOME", "");
+        const SavedVariable dataDirs("XDG_DATA_DIRS", "/nonexistent");
+        const SavedVariable chosen(route.variable, route.value);
+        EXPECT_EQ(ChooseDataDirectory(own, XdgDataDirectories()), std::string(route.variable) == "HOME"
+                                                                      ? sjis + "/.local/share/zelkomo/"
+                                                                      : sjis + "/zelkomo/");
+    }
 }
 
 } // namespace

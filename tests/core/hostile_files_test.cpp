@@ -8,6 +8,7 @@
 #include "data/Unitini.h"
 
 #include "FileOpenCheck.h"
+#include "LineStrings.h"
 #include "SavedGlobals.h"
 #include "TempDir.h"
 
@@ -157,16 +158,10 @@ std::string Table(std::size_t lineCount) {
     return text;
 }
 
-/// How many generated lines fill bytes.
-std::size_t TableLinesFilling(std::size_t bytes) {
-    return bytes / (TableLine(0).size() + 2);
-}
-
 // --- Loading files as lines -------------------------------------------------------------------------
 
 constexpr std::size_t kByReference = static_cast<std::size_t>(-1);
 constexpr std::size_t kOneMegabyte = 1 << 20;
-const std::size_t k50MegabyteLines = TableLinesFilling(50 * kOneMegabyte);
 
 struct Sample {
     std::ptrdiff_t index; // negative: counted from the end
@@ -212,10 +207,11 @@ std::vector<LoadCase> LoadCases() {
          [] { return Table(200'000); },
          200'000,
          {{0, TableLine(0)}, {123'456, TableLine(123'456)}, {-1, TableLine(199'999)}}},
-        {"table of 50 MB",
-         [] { return Table(k50MegabyteLines); },
-         k50MegabyteLines,
-         {{-1, TableLine(k50MegabyteLines - 1)}}},
+        // 48 MB: as many lines as a table may hold.
+        {"table of 1,000,000 lines",
+         [] { return Table(kDataLineLimit); },
+         kDataLineLimit,
+         {{-1, TableLine(kDataLineLimit - 1)}}},
     };
 }
 
@@ -229,7 +225,7 @@ TEST_P(HostileLoad, GivesTheLinesOfTheFile) {
     const Lines expected = c.lineCount == kByReference ? ReferenceLines(bytes) : Lines();
     bytes = std::string();
 
-    const Lines lines = LoadLines(path);
+    const Lines lines = Strings(LoadLines(path));
     if (c.lineCount == kByReference) {
         EXPECT_EQ(lines, expected);
     } else {
@@ -313,7 +309,7 @@ TEST_P(HostileFields, GiveTheirFieldsAndTablePath) {
     // The key's table, once there, is found under that name and loads.
     dir.write(c.tableFile, "line\r\n");
     EXPECT_TRUE(MoveTableExists(key));
-    EXPECT_EQ(LoadLines(MoveTablePath(key)), Lines{"line"});
+    EXPECT_EQ(Strings(LoadLines(MoveTablePath(key))), Lines{"line"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, HostileFields, ::testing::ValuesIn(FieldCases()), CaseName<FieldCase>);

@@ -3,6 +3,7 @@
 #include "data/MoveData.h"
 
 #include "FileOpenCheck.h"
+#include "LineStrings.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ TEST(LoadLines, CutsAtEveryKindOfBreak) {
     const TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(LoadLines(dir.write("moves.txt", c.file)), c.lines);
+        EXPECT_EQ(Strings(LoadLines(dir.write("moves.txt", c.file))), c.lines);
     }
 }
 

@@ -44,7 +44,11 @@ std::string sjis(const char* utf8) {
     return Utf8ToShiftJis(utf8);
 }
 
-TEST(RankingCsv, RowsCarryRankMovesDecodedComboAndThePanesTotal) {
+const char* const kHeader =
+    "\xEF\xBB\xBF"
+    "順位,段数,コンボ,始動技,１発目,２発目,３発目,４発目,５発目,６発目,７発目,８発目,累計\r\n";
+
+TEST(RankingCsv, RowsCarryRankMovesDecodedComboEachMoveAndThePanesTotal) {
     // 0 ソ表, 1 ソ表 "a,b", 2 ソ表 "a,b" 能"x"
     const auto store =
         handStore({{-1, sjis("ソ表"), 3744}, {0, "\"a,b\"", 5000}, {1, sjis("能\"x\""), -5}}, true);
@@ -54,11 +58,11 @@ TEST(RankingCsv, RowsCarryRankMovesDecodedComboAndThePanesTotal) {
     csv.appendRow(out, 1, 1);
     csv.appendRow(out, 2, 2);
     csv.appendRow(out, 3, 0);
-    EXPECT_EQ(out, "\xEF\xBB\xBF"
-                   "順位,段数,コンボ,累計\r\n"
-                   "1,2,\"ソ表 \"\"a,b\"\"\",50.00\r\n"
-                   "2,3,\"ソ表 \"\"a,b\"\" 能\"\"x\"\"\",-0.05\r\n"
-                   "3,1,ソ表,37.44\r\n");
+    EXPECT_EQ(out,
+              std::string(kHeader) +
+                  "1,2,\"ソ表 \"\"a,b\"\"\",ソ表,\"\"\"a,b\"\"\",,,,,,,,50.00\r\n"
+                  "2,3,\"ソ表 \"\"a,b\"\" 能\"\"x\"\"\",ソ表,\"\"\"a,b\"\"\",\"能\"\"x\"\"\",,,,,,,-0.05\r\n"
+                  "3,1,ソ表,ソ表,,,,,,,,,37.44\r\n");
 }
 
 TEST(RankingCsv, WholeTotalsAsThePaneShowsThem) {
@@ -66,7 +70,49 @@ TEST(RankingCsv, WholeTotalsAsThePaneShowsThem) {
     const RankingCsv csv(*store);
     std::string out;
     csv.appendRow(out, 7, 1);
-    EXPECT_EQ(out, "7,2,Jab Jab,-12\r\n");
+    EXPECT_EQ(out, "7,2,Jab Jab,Jab,Jab,,,,,,,,-12\r\n");
+}
+
+TEST(RankingCsv, NineMovesFillEveryMoveColumn) {
+    std::vector<storefill::HandLine> lines;
+    lines.reserve(9);
+    for (int k = 0; k < 9; ++k)
+        lines.push_back({k - 1, std::string(1, static_cast<char>('a' + k)), int64_t{100} * (k + 1)});
+    const auto store = handStore(lines);
+    const RankingCsv csv(*store);
+    std::string out;
+    csv.appendRow(out, 1, 8);
+    EXPECT_EQ(out, "1,9,a b c d e f g h i,a,b,c,d,e,f,g,h,i,9\r\n");
+    EXPECT_EQ(csv.tsvRow(1, 8), "1\t9\ta b c d e f g h i\ta\tb\tc\td\te\tf\tg\th\ti\t9");
+}
+
+TEST(RankingCsv, TextThatASpreadsheetWouldRunIsWrittenAsText) {
+    struct Case {
+        std::string text;
+        std::string cell;
+    };
+    const Case cases[] = {
+        {"=1+1", "'=1+1"}, {"+5", "'+5"},   {"-5", "'-5"},  {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tx", "'\tx"},   {"\rx", "'\rx"}, {"a=b", "a=b"}, {"'x", "'x"},
+        {"", ""},          {"5", "5"},      {" =x", " =x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(SpreadsheetText(c.text), c.cell);
+    }
+    // In a row: the combo and each move are text; the negative total stays a number.
+    const auto store = handStore({{-1, "=HYPERLINK(\"x\")", 500}, {0, "-5", -900}});
+    const RankingCsv csv(*store);
+    std::string out;
+    csv.appendRow(out, 1, 1);
+    EXPECT_EQ(out, "1,2,\"'=HYPERLINK(\"\"x\"\") -5\",\"'=HYPERLINK(\"\"x\"\")\",'-5,,,,,,,,-9\r\n");
+    EXPECT_EQ(csv.tsvRow(1, 1), "1\t2\t'=HYPERLINK(\"x\") -5\t'=HYPERLINK(\"x\")\t'-5\t\t\t\t\t\t\t\t-9");
+}
+
+TEST(RankingCsv, TsvCellsKeepNoTabOrLineBreak) {
+    const auto store = handStore({{-1, "a\tb", 100}, {0, "c\r\nd", 200}});
+    const RankingCsv csv(*store);
+    EXPECT_EQ(csv.tsvRow(3, 1), "3\t2\ta b c  d\ta b\tc  d\t\t\t\t\t\t\t\t2");
 }
 
 TEST(RankingCsv, ComboIsThePanesTextDecodedEvenForBrokenBytes) {
@@ -112,7 +158,7 @@ TEST(RankingCsv, NoRowsIsTheHeaderAlone) {
     const ComboStore empty;
     std::string written;
     EXPECT_TRUE(WriteRankingCsv(empty, {}, [&](std::string_view piece) { return written += piece, true; }));
-    EXPECT_EQ(written, "\xEF\xBB\xBF順位,段数,コンボ,累計\r\n");
+    EXPECT_EQ(written, kHeader);
 }
 
 } // namespace

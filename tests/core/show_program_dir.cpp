@@ -7,14 +7,15 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 int main(int argc, char* argv[]) {
     const std::string dir = zelkomo::ExecutableDirectory(argc > 0 ? argv[0] : "");
     std::fwrite(dir.data(), 1, dir.size(), stdout);
     std::fputc('\n', stdout);
     try {
-        for (const std::string& line : zelkomo::LoadLines(zelkomo::JoinPath(dir, "chr.txt")))
-            std::printf("%s\n", line.c_str());
+        for (const std::string_view line : zelkomo::LoadLines(zelkomo::JoinPath(dir, "chr.txt")))
+            std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
     } catch (const zelkomo::Failure& failure) {
         std::printf("%s\n", failure.what());
     }

@@ -78,7 +78,8 @@ TextTables readTables() {
     TextTables tables;
     std::map<unsigned, std::string> encodedListed;
     std::map<unsigned, char16_t> foldedListed;
-    for (const std::string& line : LoadLines(JoinPath(ExecutableDirectory(), "text_tables.txt"))) {
+    for (const std::string_view view : LoadLines(JoinPath(ExecutableDirectory(), "text_tables.txt"))) {
+        const std::string line(view);
         if (line.empty() || line.front() == '#')
             continue;
         std::istringstream fields(line);

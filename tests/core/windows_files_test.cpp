@@ -296,11 +296,11 @@ TEST(WindowsFiles, FindsTheDataInTheUsersApplicationData) {
     {
         const AppDataSet set(Wide(appData).c_str());
         EXPECT_EQ(EnvironmentValue("APPDATA"), appData);
-        EXPECT_EQ(ChooseDataDirectory(own, {EnvironmentValue("APPDATA")}),
+        EXPECT_EQ(ChooseDataDirectory(own, UserDataDirectories()),
                   JoinPath(JoinPath(appData, "zelkomo"), ""));
         // chr.txt beside the program comes first.
         root.write("program/chr.txt", "");
-        EXPECT_EQ(ChooseDataDirectory(own, {EnvironmentValue("APPDATA")}), own);
+        EXPECT_EQ(ChooseDataDirectory(own, UserDataDirectories()), own);
         fs::remove(PathOf(own + "chr.txt"));
     }
     std::string longUtf8 = "C:\\";
@@ -317,7 +317,7 @@ TEST(WindowsFiles, FindsTheDataInTheUsersApplicationData) {
     }
     const AppDataSet unset(nullptr);
     EXPECT_EQ(EnvironmentValue("APPDATA"), "");
-    EXPECT_EQ(ChooseDataDirectory(own, {EnvironmentValue("APPDATA")}), own);
+    EXPECT_EQ(ChooseDataDirectory(own, UserDataDirectories()), own);
 }
 
 // A file that says it holds a terabyte is refused once the limit is passed, not read to its size.

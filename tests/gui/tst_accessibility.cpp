@@ -17,6 +17,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
+
 using namespace guitest;
 
 namespace {
@@ -98,6 +100,7 @@ private slots:
     void focusableControlsHaveDistinctNames();
     void rowListsShowTheirItemAsValue();
     void progressLabelsSayWhatTheyCount();
+    void everyLabelOffersItsText();
     void focusStartsOnTheCharacterList();
     void focusGoesToTheResultsAfterARun_data();
     void focusGoesToTheResultsAfterARun();
@@ -219,6 +222,38 @@ void TestAccessibility::progressLabelsSayWhatTheyCount() {
              texts[1].trimmed().isEmpty() ? QStringLiteral("位置") : QStringLiteral("位置 ") + texts[1]);
     QCOMPARE(names[2], QStringLiteral("候補番号 ") + texts[2]);
     // After the run the labels are empty again, and say what they are for.
+    QCOMPARE(accessibleName(f.get<QLabel>("lblInfo2")), QStringLiteral("位置"));
+}
+
+// Through AT-SPI a label's name is all Qt gives of it, so a named label would keep its text: every
+// label offers its text as text too, read-only, the named ones of the ranking included.
+void TestAccessibility::everyLabelOffersItsText() {
+    Fixture f;
+    f.chooseCharacter(0);
+    RankingWindow* ranking = f.window().rankingWindow();
+    ranking->showAndRaise();
+    QList<QLabel*> labels = f.window().findChildren<QLabel*>();
+    QVERIFY(labels.size() > 10);
+    for (const char* name : {"lblInfo1", "lblRankCount", "lblRankStatus", "lblCheckSummary", "lblCounter"})
+        QVERIFY2(std::any_of(labels.begin(), labels.end(),
+                             [name](QLabel* l) { return l->objectName() == QLatin1String(name); }),
+                 name);
+    for (QLabel* label : labels) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(label);
+        QAccessibleTextInterface* text = iface ? iface->textInterface() : nullptr;
+        if (!text)
+            QFAIL(qPrintable(describe(label)));
+        QCOMPARE(text->text(0, text->characterCount()), label->text());
+        QVERIFY(iface->state().readOnly);
+    }
+    auto* count = child<QLabel>(*ranking, "lblRankCount");
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(count);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("一致した行数"));
+    QCOMPARE(iface->textInterface()->text(0, iface->textInterface()->characterCount()),
+             QStringLiteral("一致: 0 行"));
+    count->setText(QStringLiteral("一致: 3 / 10 行"));
+    QCOMPARE(iface->textInterface()->text(4, -1), QStringLiteral("3 / 10 行"));
+    // A label with a caption is still named by it and what it shows.
     QCOMPARE(accessibleName(f.get<QLabel>("lblInfo2")), QStringLiteral("位置"));
 }
 

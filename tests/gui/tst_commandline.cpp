@@ -2,6 +2,7 @@
 // no Qt platform chosen, so any start of the window would fail.
 #include "app/CommandLine.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -65,13 +66,14 @@ private slots:
     void startsWindow_data();
     void startsWindow();
     void unwritableOutput();
+    void setupArgument();
 };
 
 void TestCommandLine::texts() {
     const QString help = CommandLine::helpText();
     // Japanese first, English below, each with both options.
-    QVERIFY(help.startsWith(QStringLiteral("使い方: zelkomo [オプション]\n")));
-    const qsizetype english = help.indexOf(QStringLiteral("\nUsage: zelkomo [options]\n"));
+    QVERIFY(help.startsWith(QStringLiteral("使い方: zelkomo [オプション] [セットアップ]\n")));
+    const qsizetype english = help.indexOf(QStringLiteral("\nUsage: zelkomo [options] [setup]\n"));
     QVERIFY(english > 0);
     const QString japaneseHalf = help.left(english);
     const QString englishHalf = help.mid(english);
@@ -145,6 +147,18 @@ void TestCommandLine::startsWindow() {
     QVERIFY(outcome.status == QProcess::CrashExit || outcome.exitCode != 0);
     QCOMPARE(outcome.out, QByteArray());
     QVERIFY2(outcome.err.contains("Qt platform plugin"), outcome.err.constData());
+}
+
+void TestCommandLine::setupArgument() {
+    CommandLine none;
+    none.parse({QStringLiteral("zelkomo"), QStringLiteral("--bogus")});
+    QCOMPARE(none.setupFile(), QString());
+    CommandLine relative;
+    relative.parse({QStringLiteral("zelkomo"), QStringLiteral("-reverse"), QStringLiteral("q1.json")});
+    QCOMPARE(relative.setupFile(), QDir::current().absoluteFilePath(QStringLiteral("q1.json")));
+    CommandLine absolute;
+    absolute.parse({QStringLiteral("zelkomo"), QStringLiteral("/tmp/a b.json"), QStringLiteral("more")});
+    QCOMPARE(absolute.setupFile(), QStringLiteral("/tmp/a b.json"));
 }
 
 void TestCommandLine::unwritableOutput() {

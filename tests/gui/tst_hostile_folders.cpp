@@ -1,11 +1,13 @@
-// Hostile folders, each made by the test: files that stream without end, files over their limit,
-// sparse files, a folder with a Shift-JIS name, lines of 1 MB, a list of a million characters. What
+// Hostile folders, each made by the test: files that stream without end, files over their limit of
+// bytes or of lines, sparse files, a folder with a Shift-JIS name, lines of 1 MB, a list of a million
+// characters. What
 // the user sees: the boxes and their text, whole and within the screen, or the window with its lists;
 // and a choice that loads nothing leaves the lists as they were.
 #include "WindowFixture.h"
 
 #include "app/WrappedText.h"
 
+#include "data/DataDirectory.h"
 #include "data/Unitini.h"
 
 #include <QAbstractButton>
@@ -13,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListView>
+#include <QScopeGuard>
 #include <QScreen>
 
 #include <dirent.h>
@@ -20,7 +23,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
 
 using namespace guitest;
 
@@ -176,6 +183,11 @@ Box tooLarge(const QString& file) {
                  QStringLiteral(" は上限の 64 MiB（67,108,864 バイト）を超えるため開けません."));
 }
 
+Box tooManyLines(const QString& file) {
+    return error(QStringLiteral("ﾌｧｲﾙ %1/") + file +
+                 QStringLiteral(" は上限の 1,000,000 行を超えるため開けません."));
+}
+
 const Box kSettingsIgnored{
     QMessageBox::NoIcon,
     QStringLiteral("設定ファイル %1/zelkomo.ini は上限の 1 MiB（1,048,576 バイト）を超えるため"
@@ -221,6 +233,8 @@ private slots:
     void folders_data();
     void folders();
     void longLinesShowTheirStart();
+    void dataFolderNamedInShiftJis_data();
+    void dataFolderNamedInShiftJis();
 };
 
 void TestHostileFolders::folders_data() {
@@ -324,6 +338,31 @@ void TestHostileFolders::folders_data() {
         << Boxes() << 1'000'000 << kDefaultRates << QList<int>{999'999, 0}
         << Boxes{loads, {QMessageBox::NoIcon, QStringLiteral("技表データファイルが見つかりません")}}
         << QList<int>{1, 1};
+    QTest::newRow("a million characters and one more")
+        << QByteArray() << Entries{{"chr.txt", Entry::Bytes, million + "c1000000\r\n"}, kaedeMoves}
+        << Boxes{tooManyLines("chr.txt")} << 0 << kDefaultRates << QList<int>() << Boxes() << QList<int>();
+
+    // Within the limit of bytes, but all lines: 67,108,864 empty lines, 33,554,432 lines of one byte.
+    const QByteArray breaks(kDataLimit, '\n');
+    const QByteArray oneByteLines = QByteArray("a\n").repeated(kDataLimit / 2);
+    QTest::newRow("chr.txt of 64 MiB of line breaks")
+        << QByteArray() << Entries{{"chr.txt", Entry::Bytes, breaks}, kaedeMoves}
+        << Boxes{tooManyLines("chr.txt")} << 0 << kDefaultRates << QList<int>() << Boxes() << QList<int>();
+    QTest::newRow("chr.txt of 64 MiB of one-byte lines")
+        << QByteArray() << Entries{{"chr.txt", Entry::Bytes, oneByteLines}, kaedeMoves}
+        << Boxes{tooManyLines("chr.txt")} << 0 << kDefaultRates << QList<int>() << Boxes() << QList<int>();
+    QTest::newRow("move tables of 64 MiB of line breaks and of one-byte lines")
+        << QByteArray()
+        << Entries{{"chr.txt", Entry::Bytes, joined({kaede, bad, sjis("one     一")})},
+                   kaedeMoves,
+                   {"bad.txt", Entry::Bytes, breaks},
+                   {"one.txt", Entry::Bytes, oneByteLines}}
+        << Boxes() << 3 << kDefaultRates << QList<int>{0, 1, 2, 0}
+        << Boxes{loads, tooManyLines("bad.txt"), tooManyLines("one.txt"), loads} << QList<int>{3, 3, 3, 3};
+    QTest::newRow("move table at its line limit")
+        << QByteArray()
+        << Entries{kaedeList, {"bad.txt", Entry::Bytes, joined({moveLine("悪", "1")}).repeated(1'000'000)}}
+        << Boxes() << 2 << kDefaultRates << QList<int>{1} << Boxes{loads} << QList<int>{1'000'000};
 }
 
 void TestHostileFolders::folders() {
@@ -414,6 +453,64 @@ void TestHostileFolders::longLinesShowTheirStart() {
     choose(window.MoveBoxes[0], 1);
     QCOMPARE(QByteArray::fromStdString(window.searchRun().FixedMoveLine(0)), longMove);
     QVERIFY(watcher.boxes().isEmpty());
+}
+
+void TestHostileFolders::dataFolderNamedInShiftJis_data() {
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QByteArray>("dataFolder"); // under the folder named in Shift-JIS
+    QTest::addColumn<bool>("overLineLimit");
+    for (const bool over : {false, true}) {
+        const char* shape = over ? ", chr.txt over its line limit" : "";
+        QTest::addRow("XDG_DATA_HOME%s", shape) << QByteArray("XDG_DATA_HOME") << QByteArray() << over;
+        QTest::addRow("XDG_DATA_DIRS%s", shape) << QByteArray("XDG_DATA_DIRS") << QByteArray() << over;
+        QTest::addRow("HOME%s", shape) << QByteArray("HOME") << QByteArray("/.local/share") << over;
+    }
+}
+
+// The data folders come from the environment's bytes: a folder named in Shift-JIS, given on any of
+// the three routes, supplies the files, and a box names the file read there.
+void TestHostileFolders::dataFolderNamedInShiftJis() {
+    QFETCH(QByteArray, variable);
+    QFETCH(QByteArray, dataFolder);
+    QFETCH(bool, overLineLimit);
+
+    const Folder own({});
+    const Folder named(sjis("データ"));
+    const std::string root = named.bytes();
+    const auto removeInside = qScopeGuard([&root] {
+        std::error_code ignored;
+        std::filesystem::remove_all(root + "/zelkomo", ignored);
+        std::filesystem::remove_all(root + "/.local", ignored);
+    });
+    const std::string zelkomo = root + dataFolder.toStdString() + "/zelkomo";
+    QVERIFY(std::filesystem::create_directories(zelkomo));
+    const QByteArray list = overLineLimit ? QByteArray(1'000'001, '\n') : joined({sjis("kaede   楓")});
+    std::ofstream(zelkomo + "/chr.txt", std::ios::binary).write(list.constData(), list.size());
+
+    const QByteArray saved[] = {qgetenv("HOME"), qgetenv("XDG_DATA_HOME"), qgetenv("XDG_DATA_DIRS")};
+    qputenv("HOME", "/nonexistent");
+    qputenv("XDG_DATA_HOME", "");
+    qputenv("XDG_DATA_DIRS", "/nonexistent");
+    qputenv(variable, QByteArray(variable == "XDG_DATA_DIRS" ? "/nonexistent:" : "") + root.c_str());
+    const std::vector<std::string> dirs = zelkomo::XdgDataDirectories();
+    qputenv("HOME", saved[0]);
+    qputenv("XDG_DATA_HOME", saved[1]);
+    qputenv("XDG_DATA_DIRS", saved[2]);
+
+    BoxWatcher watcher;
+    TMainForm window(zelkomo::ChooseDataDirectory(own.bytes(), dirs));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(zelkomo::ProgramDir, zelkomo + "/");
+    if (overLineLimit) {
+        Box box = tooManyLines(QStringLiteral("zelkomo/chr.txt"));
+        box.text = box.text.arg(named.shown() + QString::fromLatin1(dataFolder));
+        QCOMPARE(watcher.boxes(), Boxes{box});
+        QCOMPARE(child<QComboBox>(window, "cmbChr")->count(), 0);
+    } else {
+        QCOMPARE(watcher.boxes(), Boxes());
+        QCOMPARE(child<QComboBox>(window, "cmbChr")->count(), 1);
+    }
 }
 
 QTEST_MAIN(TestHostileFolders)

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QWheelEvent>
 
 using namespace guitest;
 using zelkomo::kPositionCount;
@@ -62,7 +64,143 @@ private slots:
     void modeEnablesFixedMove();
     void fixedMoveKeptAcrossModes();
     void listModelsKeepTheirContract();
+    void wheelChangesOnlyAFocusedList();
+    void pageKeysWorkFromAnywhere_data();
+    void pageKeysWorkFromAnywhere();
+    void spaceTicksEverySelectedRow();
 };
+
+namespace {
+
+/// A turn of the mouse wheel over the middle of widget, one notch down.
+void turnWheel(QWidget* widget) {
+    const QPointF at = QRectF(widget->rect()).center();
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+}
+
+} // namespace
+
+void TestPositions::wheelChangesOnlyAFocusedList() {
+    WindowFixture f(characters());
+    f.openWithCharacter(0);
+    f.activate();
+    f.setPositions({ModeFixed, ModeNone, ModeNone, ModeCandidates}, {1});
+    auto* characters = f.get<QComboBox>("cmbChr");
+    auto* hit = f.get<QComboBox>("cmbHit1");
+    hit->setCurrentIndex(0);
+    characters->setFocus();
+    QVERIFY(characters->hasFocus());
+    // The user scrolls over the rows with the focus elsewhere: nothing changes, nothing takes the focus.
+    const QList<QComboBox*> boxes = {f.modeBox(3), f.moveBox(0), hit, f.modeBox(0)};
+    for (QComboBox* box : boxes) {
+        const int before = box->currentIndex();
+        turnWheel(box);
+        QCOMPARE(box->currentIndex(), before);
+    }
+    QVERIFY(characters->hasFocus());
+    QCOMPARE(f.searchedFixedLine(0), f.moveBox(0)->itemData(1).toByteArray().toStdString());
+    // A list the user has moved to still takes the wheel.
+    f.modeBox(5)->setFocus();
+    turnWheel(f.modeBox(5));
+    QCOMPARE(f.modeBox(5)->currentIndex(), ModeFixed);
+    QVERIFY(f.moveBox(5)->isEnabled()); // as the user's choice, it enables the row's move list
+    hit->setFocus();
+    turnWheel(hit);
+    QCOMPARE(hit->currentIndex(), 1);
+    // Over the unfocused character list neither.
+    hit->setFocus();
+    const int character = characters->currentIndex();
+    turnWheel(characters);
+    QCOMPARE(characters->currentIndex(), character);
+}
+
+void TestPositions::pageKeysWorkFromAnywhere_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("a mode list") << QStringLiteral("cmbSel4");
+    QTest::newRow("a fixed-move list") << QStringLiteral("cmbP1");
+    QTest::newRow("the character list") << QStringLiteral("cmbChr");
+    QTest::newRow("the hit state") << QStringLiteral("cmbHit1");
+}
+
+void TestPositions::pageKeysWorkFromAnywhere() {
+    QFETCH(QString, focus);
+    WindowFixture f(characters());
+    f.openWithCharacter(0);
+    f.activate();
+    f.setPositions({ModeFixed, ModeNone, ModeNone, ModeCandidates}, {1});
+    auto* pages = f.get<QTabWidget>("ptbMain");
+    auto* box = f.get<QComboBox>(qPrintable(focus));
+    box->setFocus();
+    const int item = box->currentIndex();
+    const auto press = [](int key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
+    };
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+    } steps[] = {
+        {Qt::Key_PageDown, Qt::ControlModifier, 1},
+        {Qt::Key_PageDown, Qt::ControlModifier, 2},
+        {Qt::Key_PageDown, Qt::ControlModifier, 0}, // round to the first
+        {Qt::Key_PageUp, Qt::ControlModifier, 2},
+        {Qt::Key_Tab, Qt::ControlModifier, 0},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+        {Qt::Key_PageUp, Qt::ControlModifier, 1},
+    };
+    for (const auto& step : steps) {
+        box->setFocus();
+        press(step.key, step.modifiers);
+        QCOMPARE(pages->currentIndex(), step.page);
+        QCOMPARE(box->currentIndex(), item);
+    }
+    // From the candidate list and the results pane too.
+    for (const char* name : {"clbWaza", "memResult"}) {
+        pages->setCurrentWidget(f.get<QWidget>(name)->parentWidget()->parentWidget());
+        const int page = pages->currentIndex();
+        f.get<QWidget>(name)->setFocus();
+        press(Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(pages->currentIndex(), (page + 1) % 3);
+    }
+    QCOMPARE(f.searchedMode(3), ModeCandidates);
+}
+
+void TestPositions::spaceTicksEverySelectedRow() {
+    WindowFixture f(characters());
+    f.openWithCharacter(0);
+    f.activate();
+    auto* list = f.get<QListView>("clbWaza");
+    f.get<QTabWidget>("ptbMain")->setCurrentIndex(1);
+    list->setFocus();
+    const auto ticked = [&f, list] {
+        QList<int> rows;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            if (f.isChecked(row))
+                rows << row;
+        }
+        return rows;
+    };
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(list, Qt::Key_Space);
+    QCOMPARE(ticked(), (QList<int>{0, 1, 2, 3}));
+    QTest::keyClick(list, Qt::Key_Space);
+    QCOMPARE(ticked(), QList<int>());
+    // Rows 1 and 3 picked with Ctrl, 3 the current one: Space ticks both, then clears both.
+    list->setCurrentIndex(list->model()->index(1, 0));
+    list->selectionModel()->select(list->model()->index(3, 0), QItemSelectionModel::Select);
+    list->selectionModel()->setCurrentIndex(list->model()->index(3, 0), QItemSelectionModel::NoUpdate);
+    check(list, 1); // a mixed start: the current row's state decides
+    QTest::keyClick(list, Qt::Key_Space);
+    QCOMPARE(ticked(), (QList<int>{1, 3}));
+    QTest::keyClick(list, Qt::Key_Space);
+    QCOMPARE(ticked(), QList<int>());
+    // A single row, as before.
+    list->setCurrentIndex(list->model()->index(2, 0));
+    QTest::keyClick(list, Qt::Key_Space);
+    QCOMPARE(ticked(), QList<int>{2});
+}
 
 void TestPositions::chooseCharacter() {
     WindowFixture f(characters());

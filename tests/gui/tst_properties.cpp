@@ -120,6 +120,9 @@ private slots:
     void searchAfterOk_data();
     void searchAfterOk();
     void disabledDuringRun();
+    void restoresTheFileValues();
+    void typedOverTheFieldAsItOpens_data();
+    void typedOverTheFieldAsItOpens();
 };
 
 void TestProperties::buttonAndDialog() {
@@ -354,23 +357,41 @@ void TestProperties::valuesTheFormCannotShow() {
 void TestProperties::entryForm_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<int>("value"); // -1: OK refuses the entry
+    QTest::addColumn<int>("value"); // -1: the entry is refused
+    QTest::addColumn<int>("key");   // pressed in the field instead of a click on OK; 0: the click
 
-    QTest::newRow("letters") << QStringLiteral("abc") << QStringLiteral("_.__") << -1;
-    QTest::newRow("one digit") << QStringLiteral("1") << QStringLiteral("1.__") << -1;
-    QTest::newRow("one decimal") << QStringLiteral("1.5") << QStringLiteral("1.5_") << -1;
-    QTest::newRow("sign") << QStringLiteral("-1.00") << QStringLiteral("1.00") << 100;
-    QTest::newRow("two whole digits") << QStringLiteral("12.34") << QStringLiteral("1.23") << 123;
-    QTest::newRow("three decimals") << QStringLiteral("9.999") << QStringLiteral("9.99") << 999;
-    QTest::newRow("comma") << QStringLiteral("1,25") << QStringLiteral("1.25") << 125;
-    // Full-width digits, as an input method commits them, count like the others.
-    QTest::newRow("full-width digits") << QStringLiteral("１２５") << QStringLiteral("１.２５") << 125;
+    struct Entry {
+        const char* name;
+        QString keys;
+        QString shown;
+        int value;
+    };
+    const Entry entries[] = {
+        {"letters", QStringLiteral("abc"), QStringLiteral("_.__"), -1},
+        {"one digit", QStringLiteral("1"), QStringLiteral("1.__"), -1},
+        {"one decimal", QStringLiteral("1.5"), QStringLiteral("1.5_"), -1},
+        {"decimals alone", QStringLiteral(".5"), QStringLiteral("_.5_"), -1},
+        {"sign", QStringLiteral("-1.00"), QStringLiteral("1.00"), 100},
+        {"two whole digits", QStringLiteral("12.34"), QStringLiteral("1.23"), 123},
+        {"three decimals", QStringLiteral("9.999"), QStringLiteral("9.99"), 999},
+        {"comma", QStringLiteral("1,25"), QStringLiteral("1.25"), 125},
+        // Full-width digits, as an input method commits them, count like the others.
+        {"full-width digits", QStringLiteral("１２５"), QStringLiteral("１.２５"), 125},
+    };
+    for (const Entry& entry : entries) {
+        QTest::addRow("%s, OK", entry.name) << entry.keys << entry.shown << entry.value << 0;
+        QTest::addRow("%s, Return", entry.name)
+            << entry.keys << entry.shown << entry.value << int(Qt::Key_Return);
+        QTest::addRow("%s, keypad Enter", entry.name)
+            << entry.keys << entry.shown << entry.value << int(Qt::Key_Enter);
+    }
 }
 
 void TestProperties::entryForm() {
     QFETCH(QString, keys);
     QFETCH(QString, shown);
     QFETCH(int, value);
+    QFETCH(int, key);
     Fixture f;
     bool stayedOpen = false;
     f.withDialog([&](ProForm& dialog) {
@@ -383,7 +404,12 @@ void TestProperties::entryForm() {
             QApplication::sendEvent(edit, &press);
         }
         QCOMPARE(edit->displayText(), shown);
-        pressOk(dialog);
+        if (key == Qt::Key_Enter)
+            QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
+        else if (key == Qt::Key_Return)
+            QTest::keyClick(edit, Qt::Key_Return);
+        else
+            pressOk(dialog);
         stayedOpen = dialog.isVisible();
         if (stayedOpen)
             QCOMPARE(dialog.focusWidget(), edit);
@@ -505,6 +531,78 @@ void TestProperties::disabledDuringRun() {
     // The shortcut presses the button the way a click does, after a short press animation.
     QTest::keyClick(&f.window(), Qt::Key_Comma, Qt::ControlModifier);
     QTRY_COMPARE(opened, 1);
+}
+
+// "既定値に戻す" puts back what the settings file gave at start-up, the rate outside the dialog and a
+// value the form cannot show included, and the method a session starts with; OK applies them, cancel
+// keeps what was in force.
+void TestProperties::restoresTheFileValues() {
+    Fixture f("[hit]\r\ncounter=2.00\r\nhalf=12.50\r\n");
+    Rates fromFile = kDefaultRates;
+    fromFile[1] = 200;
+    fromFile[3] = 1250;
+    QCOMPARE(currentRates(), fromFile);
+    f.withDialog([&](ProForm& dialog) {
+        typeAll(dialog, {{QStringLiteral("edtCounter"), QStringLiteral("3.00")},
+                         {QStringLiteral("edtHalf"), QStringLiteral("0.40")},
+                         {QStringLiteral("edtHit1"), QStringLiteral("0.10")}});
+        child<QRadioButton>(dialog, "rbtKeepFractions")->click();
+        pressOk(dialog);
+    });
+    zelkomo::CorrectionSettings.Normal = 90; // as a set-up may give it
+    Rates changed = fromFile;
+    changed[0] = 90;
+    changed[1] = 300;
+    changed[3] = 40;
+    changed[6] = 10;
+    QCOMPARE(currentRates(), changed);
+
+    for (const bool ok : {false, true}) {
+        f.withDialog([&](ProForm& dialog) {
+            QTest::mouseClick(child<QPushButton>(dialog, "btnDefaults"), Qt::LeftButton);
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(field(dialog, QStringLiteral("edtCounter"))->displayText(), QStringLiteral("2.00"));
+            QCOMPARE(field(dialog, QStringLiteral("edtHit1"))->displayText(), QStringLiteral("0.80"));
+            // 12.50 does not fit the form: the field is empty and tells the value.
+            QCOMPARE(field(dialog, QStringLiteral("edtHalf"))->displayText(), QStringLiteral("_.__"));
+            QCOMPARE(field(dialog, QStringLiteral("edtHalf"))->toolTip(), QStringLiteral("現在の値: 12.50"));
+            QVERIFY(child<QRadioButton>(dialog, "rbtTruncate")->isChecked());
+            if (ok)
+                pressOk(dialog);
+        });
+        QCOMPARE(currentRates(), ok ? fromFile : changed);
+    }
+    QCOMPARE(f.catcher.boxes().size(), 0);
+    f.withDialog([&](ProForm& dialog) { QVERIFY(child<QRadioButton>(dialog, "rbtTruncate")->isChecked()); });
+}
+
+void TestProperties::typedOverTheFieldAsItOpens_data() {
+    QTest::addColumn<bool>("enter");
+    QTest::newRow("Enter") << true;
+    QTest::newRow("OK") << false;
+}
+
+// The dialog opens with its first field selected: what the user types replaces it, and an entry left
+// incomplete is refused alike by Enter and by OK, instead of ".5" writing over "1.50" in place.
+void TestProperties::typedOverTheFieldAsItOpens() {
+    QFETCH(bool, enter);
+    Fixture f;
+    bool stayedOpen = false;
+    f.withDialog([&](ProForm& dialog) {
+        QWidget* typedInto = dialog.focusWidget();
+        QCOMPARE(typedInto, field(dialog, QStringLiteral("edtCounter")));
+        QTest::keyClicks(typedInto, QStringLiteral(".5"));
+        QCOMPARE(field(dialog, QStringLiteral("edtCounter"))->displayText(), QStringLiteral("_.5_"));
+        if (enter)
+            QTest::keyClick(typedInto, Qt::Key_Return);
+        else
+            pressOk(dialog);
+        stayedOpen = dialog.isVisible();
+    });
+    QVERIFY(stayedOpen);
+    expectOneBox(f.catcher, QStringLiteral("「カウンター」は 9.99 の形（例: 1.25）で入力してください"),
+                 QMessageBox::NoIcon);
+    QCOMPARE(currentRates(), kDefaultRates);
 }
 
 QTEST_MAIN(TestProperties)

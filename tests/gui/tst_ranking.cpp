@@ -6,6 +6,9 @@
 #include "app/ranking/RankingModel.h"
 #include "app/ranking/RankingWindow.h"
 
+#include "search/ComboOrder.h"
+#include "search/RankingCsv.h"
+
 #include "StoreFill.h"
 #include "StoreText.h"
 
@@ -14,18 +17,27 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QToolButton>
 
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <random>
+#include <string_view>
+#include <vector>
 
 using namespace guitest;
 using storefill::HandLine;
@@ -114,9 +126,67 @@ void answerSaveDialog(const QString& path) {
     timer->start(10);
 }
 
+/// A file system of its own, in memory and of a given size, mounted over a temporary folder for the
+/// life of the object; a test that cannot mount one is skipped.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(std::size_t bytes) {
+        const QByteArray options = "size=" + QByteArray::number(qulonglong(bytes));
+        if (::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, options.constData()) ==
+            0)
+            m_mounted = true;
+        else
+            m_reason = QStringLiteral("cannot mount a tmpfs here: %1")
+                           .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    ~SmallFileSystem() {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    const QString& reason() const { return m_reason; }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+    QStringList entries() const {
+        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+    QString m_reason;
+};
+
+/// lines first moves with totals far apart, over the whole 64-bit range of hundredths: the kind of
+/// store whose sort by total once could not be stopped.
+std::shared_ptr<zelkomo::ComboStore> farTotals(std::size_t lines) {
+    auto store = std::make_shared<zelkomo::ComboStore>();
+    store->setKeepsFractions(true);
+    const auto move = static_cast<uint16_t>(store->moveIndex("x"));
+    std::mt19937_64 random(5);
+    for (std::size_t i = 0; i < lines; ++i)
+        store->append(zelkomo::ComboStore::kNoParent, move, static_cast<int64_t>(random()));
+    return store;
+}
+
+/// The sizes of the pieces the CSV of store, in the ranking's first order, is written in.
+std::vector<std::size_t> csvPieces(const zelkomo::ComboStore& store) {
+    const std::vector<uint32_t> rows = zelkomo::OrderLines(store, zelkomo::kDefaultOrder);
+    std::vector<std::size_t> pieces;
+    zelkomo::WriteRankingCsv(store, rows, [&pieces](std::string_view piece) {
+        pieces.push_back(piece.size());
+        return true;
+    });
+    return pieces;
+}
+
 QByteArray csvOf(const QStringList& rows) {
     QByteArray bytes = "\xEF\xBB\xBF";
-    bytes += QStringLiteral("順位,段数,コンボ,累計\r\n").toUtf8();
+    bytes += QStringLiteral(
+                 "順位,段数,コンボ,始動技,１発目,２発目,３発目,４発目,５発目,６発目,７発目,８発目,累計\r\n")
+                 .toUtf8();
     for (const QString& row : rows)
         bytes += row.toUtf8() + "\r\n";
     return bytes;
@@ -135,16 +205,23 @@ private slots:
     void headerClicksSort();
     void filters_data();
     void filters();
+    void excludedMovesAndRepeats_data();
+    void excludedMovesAndRepeats();
     void filterKeepsTheOrderAndSortKeepsTheFilter();
     void keyboardMovesAndCopies();
     void copyOfTooManyRowsIsRefused();
+    void copyKeepsFormulasAsText();
     void savesTheShownRowsAndNothingElse_data();
     void savesTheShownRowsAndNothingElse();
     void failedSaveShowsABoxAndKeepsTheRows_data();
     void failedSaveShowsABoxAndKeepsTheRows();
+    void saveIntoAFullFileSystemNamesTheCause_data();
+    void saveIntoAFullFileSystemNamesTheCause();
     void emptiedAndRefilledWhileOpen();
     void largeRankingArrivesInSlices();
     void mainWindowOpensAndClosesIt();
+    void newRunFreesTheOldStoreAtOnce();
+    void closingDuringALongSortEndsAtOnce();
 };
 
 void TestRanking::opensHighestTotalFirst() {
@@ -170,9 +247,10 @@ void TestRanking::opensHighestTotalFirst() {
 
     // Every control says what it is to a screen reader.
     const QList<QWidget*> controls{
-        ranking.get<QComboBox>("cmbRankMoves"), ranking.get<QComboBox>("cmbRankMove"),
-        ranking.get<QLineEdit>("edtRankText"),  ranking.get<QTableView>("grdRanking"),
-        ranking.get<QLabel>("lblRankCount"),    ranking.get<QLabel>("lblRankStatus"),
+        ranking.get<QComboBox>("cmbRankMoves"),     ranking.get<QComboBox>("cmbRankMove"),
+        ranking.get<QToolButton>("btnRankExclude"), ranking.get<QComboBox>("cmbRankRepeats"),
+        ranking.get<QLineEdit>("edtRankText"),      ranking.get<QTableView>("grdRanking"),
+        ranking.get<QLabel>("lblRankCount"),        ranking.get<QLabel>("lblRankStatus"),
         ranking.get<QPushButton>("btnRankCsv")};
     for (const QWidget* control : controls)
         QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
@@ -270,6 +348,55 @@ void TestRanking::filters() {
     QCOMPARE(ranking.get<QPushButton>("btnRankCsv")->isEnabled(), !expected.isEmpty());
 }
 
+void TestRanking::excludedMovesAndRepeats_data() {
+    QTest::addColumn<QStringList>("excluded"); // ticked in the menu, in this order
+    QTest::addColumn<int>("repeats");          // index in the list: 0 any, k for k times
+    QTest::addColumn<Lines>("expected");
+
+    QTest::newRow("without 掌底") << QStringList{QStringLiteral("掌底")} << 0 << Lines{0};
+    QTest::newRow("without two moves")
+        << QStringList{QStringLiteral("掌底"), QStringLiteral("足払い")} << 0 << Lines{};
+    QTest::newRow("ticked twice is not excluded")
+        << QStringList{QStringLiteral("掌底"), QStringLiteral("掌底")} << 0 << Lines{6, 5, 4, 3, 1, 0, 2};
+    QTest::newRow("each move once") << QStringList() << 1 << Lines{1, 0, 2};
+    QTest::newRow("each move twice") << QStringList() << 2 << Lines{5, 4, 3, 1, 0, 2};
+    QTest::newRow("once and without 足払い") << QStringList{QStringLiteral("足払い")} << 1 << Lines{2};
+}
+
+// 0 足払い 10, 1 足払い 掌底 16, 2 掌底 10, 3 掌底 掌底 18, 4 掌底 掌底 足払い 25,
+// 5 掌底 掌底 足払い 足払い 26, 6 掌底 掌底 掌底 27
+void TestRanking::excludedMovesAndRepeats() {
+    QFETCH(QStringList, excluded);
+    QFETCH(int, repeats);
+    QFETCH(Lines, expected);
+    const auto name = [](const char* utf8) { return sjis(utf8).toStdString(); };
+    const Ranking ranking(storefill::handStore({{-1, name("足払い"), 1000},
+                                                {0, name("掌底"), 1600},
+                                                {-1, name("掌底"), 1000},
+                                                {2, name("掌底"), 1800},
+                                                {3, name("足払い"), 2500},
+                                                {4, name("足払い"), 2600},
+                                                {3, name("掌底"), 2700}}));
+    auto* menu = ranking.get<QMenu>("mnuRankExclude");
+    for (const QString& move : excluded) {
+        QAction* item = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == move)
+                item = action;
+        }
+        QVERIFY(item && item->isCheckable());
+        item->trigger();
+    }
+    ranking.get<QComboBox>("cmbRankRepeats")->setCurrentIndex(repeats);
+    ranking.settle();
+    QCOMPARE(ranking.shown(), expected);
+    QCOMPARE(ranking.count(), QStringLiteral("一致: %1 / 7 行").arg(expected.size()));
+    // The moves left out stay left out for the next run, which has them too.
+    ranking.window->setStore(ranking.window->model()->store());
+    ranking.settle();
+    QCOMPARE(ranking.shown(), expected);
+}
+
 void TestRanking::filterKeepsTheOrderAndSortKeepsTheFilter() {
     const Ranking ranking;
     ranking.clickHeader(RankingModel::ComboColumn);
@@ -299,7 +426,8 @@ void TestRanking::keyboardMovesAndCopies() {
     QTest::keyClick(table, Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(),
-             QStringLiteral("2\t2\t掌底 ソ表\t18\n3\t3\t掌底 ソ表 \"a,b\"\t18"));
+             QStringLiteral("2\t2\t掌底 ソ表\t掌底\tソ表\t\t\t\t\t\t\t\t18\n"
+                            "3\t3\t掌底 ソ表 \"a,b\"\t掌底\tソ表\t\"a,b\"\t\t\t\t\t\t\t18"));
 
     QTest::keyClick(table, Qt::Key_PageDown);
     QCOMPARE(table->currentIndex().row(), 5);
@@ -309,8 +437,19 @@ void TestRanking::keyboardMovesAndCopies() {
     QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
     const QStringList rows = QApplication::clipboard()->text().split(QLatin1Char('\n'));
     QCOMPARE(rows.size(), 6);
-    QCOMPARE(rows.first(), QStringLiteral("1\t2\t掌底 回し蹴り\t25"));
-    QCOMPARE(rows.last(), QStringLiteral("6\t1\t掌底\t10"));
+    QCOMPARE(rows.first(), QStringLiteral("1\t2\t掌底 回し蹴り\t掌底\t回し蹴り\t\t\t\t\t\t\t\t25"));
+    QCOMPARE(rows.last(), QStringLiteral("6\t1\t掌底\t掌底\t\t\t\t\t\t\t\t\t10"));
+}
+
+// A spreadsheet pasted into runs no formula from a move's name; the negative total stays a number.
+void TestRanking::copyKeepsFormulasAsText() {
+    const Ranking ranking(storefill::handStore({{-1, "=1+1", 500}, {0, "@x", -900}}));
+    auto* table = ranking.get<QTableView>("grdRanking");
+    QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("1\t1\t'=1+1\t'=1+1\t\t\t\t\t\t\t\t\t5\n"
+                            "2\t2\t'=1+1 @x\t'=1+1\t'@x\t\t\t\t\t\t\t\t-9"));
 }
 
 void TestRanking::copyOfTooManyRowsIsRefused() {
@@ -369,7 +508,8 @@ void TestRanking::savesTheShownRowsAndNothingElse() {
     QFile file(folder.filePath(QStringLiteral("best.csv")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(),
-             csvOf({QStringLiteral("1,2,掌底 ソ表,18"), QStringLiteral("2,3,\"掌底 ソ表 \"\"a,b\"\"\",18")}));
+             csvOf({QStringLiteral("1,2,掌底 ソ表,掌底,ソ表,,,,,,,,18"),
+                    QStringLiteral("2,3,\"掌底 ソ表 \"\"a,b\"\"\",掌底,ソ表,\"\"\"a,b\"\"\",,,,,,,18")}));
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("best.csv")});
     // The dialog keeps no settings of its own anywhere in the home directory.
@@ -419,6 +559,61 @@ void TestRanking::failedSaveShowsABoxAndKeepsTheRows() {
     ranking.window->saveCsvTo(folder.filePath(QStringLiteral("out.csv")));
     QTRY_COMPARE(saved.size(), 2);
     QCOMPARE(saved.last().first().toBool(), true);
+}
+
+void TestRanking::saveIntoAFullFileSystemNamesTheCause_data() {
+    QTest::addColumn<bool>("lastBytesBuffered");
+    // A piece far larger than the file system: the write itself comes back short.
+    QTest::newRow("the disk fills within a write") << false;
+    // A first piece that fits, then a last piece small enough to wait in Qt's buffer until the file
+    // is closed, with no room left for it: Qt's commit would take the file as written.
+    QTest::newRow("the last bytes do not fit") << true;
+}
+
+// The box says what the system said, a full disk included, and neither a part of the file nor the
+// temporary file is left behind.
+void TestRanking::saveIntoAFullFileSystemNamesTheCause() {
+    QFETCH(bool, lastBytesBuffered);
+    std::shared_ptr<zelkomo::ComboStore> store;
+    std::size_t room = std::size_t{64} << 10;
+    if (!lastBytesBuffered) {
+        store = storefill::largeRun(20'000);
+    } else {
+        // Lines whose CSV takes a full piece and a last one of 8 to 15 KiB, on a file system with
+        // room for the first piece alone; found from the size of a row.
+        const std::vector<std::size_t> sample = csvPieces(*storefill::largeRun(2000));
+        const double rowBytes = double(sample.front()) / 2000;
+        auto lines = std::size_t(((1 << 20) + (12 << 10)) / rowBytes);
+        for (int tries = 0;; ++tries) {
+            QVERIFY2(tries < 100, "no store of the shape wanted");
+            store = storefill::largeRun(lines);
+            const std::vector<std::size_t> pieces = csvPieces(*store);
+            const std::size_t last = pieces.size() == 2 ? pieces[1] : 0;
+            if (last >= (8u << 10) && last < (15u << 10)) {
+                room = (pieces[0] + 4095) / 4096 * 4096;
+                break;
+            }
+            lines = pieces.size() > 2 || last >= (15u << 10) ? lines - 50 : lines + 50;
+        }
+    }
+    const SmallFileSystem disk(room);
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.reason()));
+    const Ranking ranking(store);
+    const QString path = disk.filePath(QStringLiteral("ranking.csv"));
+
+    ModalBoxCatcher catcher;
+    QSignalSpy saved(ranking.window, &RankingWindow::csvSaved);
+    ranking.window->saveCsvTo(path);
+    QTRY_COMPARE(saved.size(), 1);
+    QCOMPARE(saved.first().first().toBool(), false);
+    QTRY_COMPARE(catcher.boxes().size(), 1);
+    expectOneBox(
+        catcher,
+        QStringLiteral("CSV ファイルを保存できませんでした。\n%1\nデバイスに空き領域がありません").arg(path),
+        QMessageBox::Critical);
+    QCOMPARE(disk.entries(), QStringList());
+    QCOMPARE(ranking.get<QLabel>("lblRankStatus")->text(), QStringLiteral("保存できませんでした"));
 }
 
 void TestRanking::emptiedAndRefilledWhileOpen() {
@@ -498,6 +693,33 @@ void TestRanking::mainWindowOpensAndClosesIt() {
 
     window.close();
     QVERIFY(!ranking->isVisible());
+}
+
+// A run that starts while the ranking still sorts the last one's lines lets them go at once: the
+// sort stops, and nothing keeps them.
+void TestRanking::newRunFreesTheOldStoreAtOnce() {
+    Ranking ranking;
+    std::shared_ptr<zelkomo::ComboStore> last = farTotals(6'000'000);
+    const std::weak_ptr<zelkomo::ComboStore> held = last;
+    ranking.window->setStore(std::move(last));
+    QVERIFY(ranking.window->isUpdating());
+    ranking.fixture.search(); // no character: a run of no lines, which empties the ranking first
+    QTRY_VERIFY_WITH_TIMEOUT(held.expired(), 1000);
+    ranking.settle();
+    QCOMPARE(ranking.window->model()->rowCount(), 0);
+}
+
+// The program ends as soon as its windows close, whatever the ranking is sorting.
+void TestRanking::closingDuringALongSortEndsAtOnce() {
+    Ranking ranking;
+    ranking.tester.reset();
+    ranking.window->setStore(farTotals(6'000'000));
+    QVERIFY(ranking.window->isUpdating());
+    QElapsedTimer clock;
+    clock.start();
+    ranking.fixture.window().close();
+    ranking.fixture.closeWindow();
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
 }
 
 int main(int argc, char* argv[]) {

@@ -271,8 +271,8 @@ void TestSearch::paneCapacity() {
     verifyAfterRun(f);
 }
 
-// A run that fills the store stops like a cancellation and says why; the pane holds exactly the
-// lines the store kept.
+// A set-up of more lines than the store holds is not cut off at the store: the pane takes every line
+// it has room for, and the ranking the best lines of the set-up. One of exactly as many lines fits.
 void TestSearch::storeLimit() {
     WindowFixture f(kaede());
     f.openWithCharacter(0);
@@ -283,12 +283,19 @@ void TestSearch::storeLimit() {
 
     f.window().setStoreLimit(3);
     f.search();
-    const QStringList lines = f.paneLines();
-    QCOMPARE(lines.mid(0, 4), full.mid(0, 4));
-    QCOMPARE(
-        lines.mid(4),
-        QStringList({QString(), QStringLiteral("ランキングの上限 3 行に達したため、検索を打ち切りました")}));
-    QCOMPARE(f.window().searchRun().store()->size(), std::size_t{3});
+    QStringList lines = f.paneLines();
+    QCOMPARE(lines.mid(0, 8), full.mid(0, 8));
+    QCOMPARE(lines.mid(8),
+             QStringList({QString(), QStringLiteral("終了（全 7 行。結果欄には最初の 7 行、"
+                                                    "ランキングには累計の上位 3 行があります）")}));
+    QVERIFY(!f.window().searchRun().store());
+    verifyAfterRun(f);
+
+    f.window().setStoreLimit(7);
+    f.search();
+    QCOMPARE(f.paneLines(), full);
+    QCOMPARE(f.window().searchRun().store()->size(), std::size_t{7});
+    QCOMPARE(f.window().searchRun().stopReason(), SearchRun::StopReason::None);
     verifyAfterRun(f);
 }
 

@@ -30,6 +30,7 @@ private slots:
     void toolBarGlyphs();
     void errorBoxText_data();
     void errorBoxText();
+    void aboutBoxWithF1();
 };
 
 void TestStartup::startup_data() {
@@ -204,6 +205,24 @@ void TestStartup::errorBoxText() {
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QCOMPARE(ErrorBoxText(message), shown);
+}
+
+// F1 tells what the program is, its version and licence, where it reads its files and on which Qt.
+void TestStartup::aboutBoxWithF1() {
+    WindowFixture fixture(QList<Character>{});
+    ModalBoxCatcher catcher;
+    fixture.open();
+    fixture.activate();
+    QTest::keyClick(&fixture.window(), Qt::Key_F1);
+    QCOMPARE(catcher.boxes().size(), 1);
+    const BoxRecord& box = catcher.boxes().constFirst();
+    QCOMPARE(box.caption, QStringLiteral("Zelkomo について"));
+    QCOMPARE(box.text,
+             QStringLiteral("Zelkomo " EXPECTED_VERSION "\n対戦格闘ゲームのコンボダメージ計算ツール\n\n"
+                            "MIT ライセンスのフリーソフトウェアです。\n\n"
+                            "データフォルダー: %1/\nQt %2")
+                 .arg(fixture.folder().path(), QString::fromLatin1(qVersion())));
+    QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
 }
 
 QTEST_MAIN(TestStartup)

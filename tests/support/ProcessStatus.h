@@ -1,5 +1,9 @@
 #pragma once
 
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 
@@ -14,6 +18,37 @@ inline long StatusKb(const char* field) {
             return std::stol(line.substr(key.size()));
     }
     return -1;
+}
+
+/// How much fn adds to the resident memory at its peak, in KiB; -1 when it could not be measured.
+/// fn runs in a child process of its own with the allocator's free memory given back first, so
+/// that nothing an earlier run left hides its growth.
+template <typename Fn> long PeakGrowthKib(const Fn& fn) {
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return -1;
+    }
+    if (child == 0) {
+        ::close(channel[0]);
+        ::malloc_trim(0);
+        const long base = StatusKb("VmRSS");
+        fn();
+        const long grown = StatusKb("VmHWM") - base;
+        [[maybe_unused]] const ssize_t written = ::write(channel[1], &grown, sizeof grown);
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    long grown = -1;
+    if (::read(channel[0], &grown, sizeof grown) != sizeof grown)
+        grown = -1;
+    ::close(channel[0]);
+    ::waitpid(child, nullptr, 0);
+    return grown;
 }
 
 } // namespace testsupport

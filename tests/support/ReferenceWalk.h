@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,13 @@ struct Move {
 /// ConversionFailure.
 inline Move coreFixedMove(const std::string& line) {
     return {zelkomo::MoveName(line), zelkomo::MoveDamage(line)};
+}
+
+/// A fixed move line as a table holds it: the name padded to bytes 1..32, the damage from byte 33.
+inline std::string MoveLine(std::string_view name, int32_t damage) {
+    std::string line(name);
+    line.resize(zelkomo::kMoveNameBytes, ' ');
+    return line + std::to_string(damage);
 }
 
 using Rates = std::array<int32_t, zelkomo::kPositionCount>;

@@ -1,0 +1,180 @@
+#include "app/Unit1.h"
+
+#include "app/ErrorGuard.h"
+#include "app/MessageBox.h"
+#include "app/ShiftJisText.h"
+#include "app/lists/DataLineModel.h"
+#include "app/lists/MoveCheckModel.h"
+#include "app/setup/SetupFile.h"
+
+#include "data/MoveData.h"
+#include "data/Unitini.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
+
+// The window's set-ups: what the user set up for a question, saved to a file and put back from one
+// when the user asks.
+
+using namespace zelkomo;
+
+namespace {
+
+const char* const kPositionNames[kPositionCount] = {
+    "始動技", "１発目", "２発目", "３発目", "４発目", "５発目", "６発目", "７発目", "８発目",
+};
+
+QString decoded(const std::string& bytes) {
+    return FromShiftJis(bytes);
+}
+
+/// The move names of every line of a table, as a set-up names them.
+QStringList moveNames(const DataLineModel& lines) {
+    QStringList names;
+    names.reserve(lines.rowCount());
+    for (int row = 0; row < lines.rowCount(); ++row)
+        names.push_back(decoded(MoveName(lines.rawLine(row))));
+    return names;
+}
+
+QFileDialog* setupDialog(QWidget* parent, const QString& caption, QFileDialog::AcceptMode mode) {
+    auto* dialog = new QFileDialog(parent, caption);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog->setAcceptMode(mode);
+    // Qt's own dialog: a desktop's dialog may keep a list of recent files, and nothing but the set-up
+    // is to be written.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setNameFilters({QStringLiteral("セットアップ (*.json)"), QStringLiteral("すべてのファイル (*)")});
+    dialog->setDefaultSuffix(QStringLiteral("json"));
+    return dialog;
+}
+
+} // namespace
+
+WindowSetup TMainForm::currentSetup() const {
+    WindowSetup setup;
+    setup.character = decoded(m_loadedKey);
+    for (std::size_t p = 0; p < cmbSel.size(); ++p) {
+        setup.modes[p] = cmbSel[p]->currentIndex();
+        const int row = cmbP[p]->currentIndex();
+        if (row >= 0)
+            setup.fixedMoves[p] = decoded(MoveName(m_moveListModel->rawLine(row)));
+    }
+    for (int row : m_candidateModel->checkedRows())
+        setup.candidates.push_back(decoded(MoveName(m_candidateModel->rawLine(row))));
+    setup.hitState = cmbHit1->currentIndex();
+    setup.rates = RatesDiffering(CorrectionSettings, m_fileSettings);
+    if (m_method != CalcMethod::Truncate)
+        setup.method = m_method;
+    return setup;
+}
+
+void TMainForm::openSetupFile(const QString& path) {
+    RunGuarded(this, [this, &path] {
+        WindowSetup setup;
+        const QString error = ReadSetupFile(path, setup);
+        if (!error.isEmpty()) {
+            ShowMessageBox(this, MessageBoxKind::Error,
+                           QStringLiteral("セットアップを開けませんでした。\n%1\n%2")
+                               .arg(QDir::toNativeSeparators(path), error));
+            return;
+        }
+        m_setupFolder = QFileInfo(path).absolutePath();
+        applySetup(setup);
+    });
+}
+
+bool TMainForm::chooseCharacterRow(int row) {
+    cmbChr->setCurrentIndex(row);
+    const QByteArray line = cmbChr->itemData(row).toByteArray();
+    const std::string key = CharacterKey(std::string_view(line.constData(), line.size()));
+    if (!MoveTableExists(key)) {
+        ShowMessageBox(this, MessageBoxKind::Plain, QStringLiteral("技表データファイルが見つかりません"));
+        return false;
+    }
+    loadMoveTable(key);
+    return true;
+}
+
+/// The set-up's character chosen as the user would choose it, then its rows, candidates, hit state,
+/// rates and method; what the set-up names that is not there is told in one box at the end.
+void TMainForm::applySetup(const WindowSetup& setup) {
+    QStringList missing;
+    bool loaded = false;
+    if (!setup.character.isEmpty()) {
+        int row = 0;
+        while (row < cmbChr->count()) {
+            const QByteArray line = cmbChr->itemData(row).toByteArray();
+            if (decoded(CharacterKey(std::string_view(line.constData(), line.size()))) == setup.character)
+                break;
+            ++row;
+        }
+        if (row == cmbChr->count())
+            missing << QStringLiteral("キャラクター: %1").arg(setup.character);
+        else
+            loaded = chooseCharacterRow(row);
+    }
+    if (loaded) {
+        const QStringList names = moveNames(*m_moveListModel);
+        for (std::size_t p = 0; p < cmbP.size(); ++p) {
+            if (!setup.fixedMoves[p])
+                continue;
+            const qsizetype row = names.indexOf(*setup.fixedMoves[p]);
+            if (row < 0)
+                missing << QStringLiteral("%1の固定技: %2")
+                               .arg(QString::fromUtf8(kPositionNames[p]), *setup.fixedMoves[p]);
+            else
+                cmbP[p]->setCurrentIndex(static_cast<int>(row));
+        }
+        const CandidateRows candidates = FindCandidateRows(names, setup.candidates);
+        m_candidateModel->setChecked(candidates.rows, true);
+        if (!candidates.missing.isEmpty())
+            missing << QStringLiteral("候補技: %1").arg(candidates.missing.join(QStringLiteral("、")));
+    }
+    for (std::size_t p = 0; p < cmbSel.size(); ++p) {
+        cmbSel[p]->setCurrentIndex(setup.modes[p]);
+        cmbSel1Change(cmbSel[p]);
+    }
+    cmbHit1->setCurrentIndex(setup.hitState);
+    CorrectionSettings = RatesApplied(m_fileSettings, setup.rates);
+    m_method = setup.method.value_or(CalcMethod::Truncate);
+    if (!missing.isEmpty())
+        ShowMessageBox(
+            this, MessageBoxKind::Plain,
+            QStringLiteral("セットアップのうち、次のものは見つかりませんでした。ほかは設定しました。\n") +
+                missing.join(QLatin1Char('\n')));
+}
+
+void TMainForm::btnOpenSetupClick() {
+    if (m_run->isRunning())
+        return;
+    const std::unique_ptr<QFileDialog> dialog(
+        setupDialog(this, QStringLiteral("セットアップを開く"), QFileDialog::AcceptOpen));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    if (!m_setupFolder.isEmpty())
+        dialog->setDirectory(m_setupFolder);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return;
+    openSetupFile(dialog->selectedFiles().constFirst());
+}
+
+void TMainForm::btnSaveSetupClick() {
+    const std::unique_ptr<QFileDialog> dialog(
+        setupDialog(this, QStringLiteral("セットアップを保存"), QFileDialog::AcceptSave));
+    if (!m_setupFolder.isEmpty())
+        dialog->setDirectory(m_setupFolder);
+    const QString character = decoded(m_loadedKey);
+    dialog->selectFile((character.isEmpty() ? QStringLiteral("setup") : character) + QStringLiteral(".json"));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return;
+    const QString path = dialog->selectedFiles().constFirst();
+    m_setupFolder = QFileInfo(path).absolutePath();
+    const QString error = WriteSetupFile(path, currentSetup());
+    if (!error.isEmpty())
+        ShowMessageBox(this, MessageBoxKind::Error,
+                       QStringLiteral("セットアップを保存できませんでした。\n%1\n%2")
+                           .arg(QDir::toNativeSeparators(path), error));
+}

@@ -1,0 +1,168 @@
+#include "app/tablecheck/TableCheckWindow.h"
+
+#include "app/WindowFont.h"
+#include "app/lists/DataLines.h"
+#include "app/tablecheck/FaultText.h"
+#include "app/tablecheck/TableCheckModel.h"
+
+#include "data/ShiftJis.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using zelkomo::LineFault;
+using zelkomo::LineProblem;
+using zelkomo::TableCheck;
+
+namespace {
+
+/// Half-width columns of text in the window's fixed-pitch font: its bytes in Shift-JIS.
+int columnsOf(const QString& text) {
+    return static_cast<int>(zelkomo::Utf8ToShiftJis(text.toStdString()).size());
+}
+
+/// A guide to columns of width: "[caption---]".
+QString guide(const QString& caption, int width) {
+    return QLatin1Char('[') + caption + QString(std::max(0, width - 2 - columnsOf(caption)), u'-') +
+           QLatin1Char(']');
+}
+
+/// A line as the pane shows it: decoded, each tab or other control byte one visible column.
+QString shownLine(std::string_view line) {
+    QString text = ShownText(line);
+    for (QChar& c : text) {
+        if (c == u'\t')
+            c = QChar(0x00BB); // »
+        else if (c.unicode() < 0x20)
+            c = QChar(0x00B7); // ·
+    }
+    return text;
+}
+
+QString columnGuide(bool characterLine) {
+    if (characterLine)
+        return guide(QStringLiteral("キー"), 8) + QStringLiteral("名前など");
+    return guide(QStringLiteral("技名（1〜32 バイト目）"), 32) + guide(QStringLiteral("威力"), 8) +
+           QStringLiteral("自由記述");
+}
+
+} // namespace
+
+QString ProblemDetailText(const TableCheck& check, const LineProblem& problem) {
+    const bool characterLine = problem.faults.has(LineFault::MissingTable);
+    QStringList lines;
+    lines << QStringLiteral("%1 %2 行目").arg(QString::fromStdString(check.file)).arg(problem.number)
+          << QString();
+    for (LineFault fault : problem.faults.list())
+        lines << QStringLiteral("・") + FaultExplanation(problem, fault);
+    lines << QString() << QStringLiteral("読み込んだ行:")
+          << QStringLiteral("         1         2         3         4")
+          << QStringLiteral("1234567890123456789012345678901234567890") << columnGuide(characterLine)
+          << shownLine(problem.text);
+    if (!problem.corrected.empty())
+        lines << QString() << QStringLiteral("こう書くと読めます:") << columnGuide(characterLine)
+              << shownLine(problem.corrected);
+    return lines.join(QLatin1Char('\n'));
+}
+
+TableCheckWindow::TableCheckWindow(QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Window), m_model(new TableCheckModel(this)) {
+    setObjectName(QStringLiteral("TableCheckWindow"));
+    setWindowTitle(QStringLiteral("技表の点検"));
+    setAccessibleName(QStringLiteral("技表の点検"));
+    setFont(WindowFont());
+    resize(640, 480);
+    setMinimumSize(400, 300);
+    createControls();
+    setChecks(nullptr, nullptr);
+}
+
+void TableCheckWindow::createControls() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+
+    lblCheckSummary = new QLabel(this);
+    lblCheckSummary->setObjectName(QStringLiteral("lblCheckSummary"));
+    lblCheckSummary->setWordWrap(true);
+    layout->addWidget(lblCheckSummary);
+
+    grdCheck = new QTableView(this);
+    grdCheck->setObjectName(QStringLiteral("grdCheck"));
+    grdCheck->setAccessibleName(QStringLiteral("検索に使えない行"));
+    grdCheck->setModel(m_model);
+    grdCheck->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdCheck->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdCheck->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdCheck->setWordWrap(false);
+    grdCheck->setTabKeyNavigation(false);
+    grdCheck->verticalHeader()->setVisible(false);
+    grdCheck->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grdCheck->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    QHeaderView* columns = grdCheck->horizontalHeader();
+    columns->setHighlightSections(false);
+    columns->resizeSection(TableCheckModel::FileColumn,
+                           fontMetrics().horizontalAdvance(QStringLiteral("kaede.txt")) + 16);
+    columns->resizeSection(TableCheckModel::LineColumn,
+                           fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16);
+    columns->resizeSection(TableCheckModel::FaultColumn, 260);
+    columns->setStretchLastSection(true);
+    layout->addWidget(grdCheck, 1);
+
+    memCheckDetail = new QPlainTextEdit(this);
+    memCheckDetail->setObjectName(QStringLiteral("memCheckDetail"));
+    memCheckDetail->setAccessibleName(QStringLiteral("選んだ行の桁"));
+    memCheckDetail->setReadOnly(true);
+    memCheckDetail->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    layout->addWidget(memCheckDetail, 1);
+
+    btnCheckClose = new QPushButton(QStringLiteral("閉じる"), this);
+    btnCheckClose->setObjectName(QStringLiteral("btnCheckClose"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnCheckClose);
+    layout->addLayout(buttons);
+
+    connect(btnCheckClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(grdCheck->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TableCheckWindow::showDetail);
+}
+
+void TableCheckWindow::setChecks(std::shared_ptr<const TableCheck> characters,
+                                 std::shared_ptr<const TableCheck> moves) {
+    m_characters = std::move(characters);
+    m_moves = std::move(moves);
+    m_model->setChecks({m_characters, m_moves});
+    QStringList summary;
+    for (const TableCheck* check : {m_characters.get(), m_moves.get()}) {
+        if (check)
+            summary << (check->problems.empty()
+                            ? QStringLiteral("%1 に問題はありません").arg(QString::fromStdString(check->file))
+                            : UnusableLinesText(*check));
+    }
+    lblCheckSummary->setText(summary.join(QLatin1Char('\n')));
+    if (m_model->rowCount() > 0)
+        grdCheck->setCurrentIndex(m_model->index(0, 0));
+    showDetail();
+}
+
+void TableCheckWindow::showProblem(const TableCheck* check, std::size_t number) {
+    const int row = m_model->rowOf(check, number);
+    if (row >= 0)
+        grdCheck->setCurrentIndex(m_model->index(row, 0));
+    show();
+    raise();
+    activateWindow();
+}
+
+void TableCheckWindow::showDetail() {
+    const auto [check, problem] = m_model->problemAt(grdCheck->currentIndex().row());
+    memCheckDetail->setPlainText(problem ? ProblemDetailText(*check, *problem) : QString());
+}

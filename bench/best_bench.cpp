@@ -1,0 +1,238 @@
+// The best lines of set-ups far too big to walk, and against the straightforward way on one that can
+// be walked: the walk into a store, then a stable sort of every line by total.
+//
+//   best_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//
+// Set-ups: 26 candidates at all nine positions (5,646,683,826,134 lines), plain, with each move at
+// most once and with a move that must appear; 200 candidates at nine positions; and the starter fixed
+// with five positions of 26 candidates (12,356,631 lines), where both ways run and must give the same
+// rows. peak_bytes_per_line is the growth of the resident memory's peak over one search, per line
+// kept.
+
+#include "search/BestSearch.h"
+#include "search/ComboSearch.h"
+#include "search/ComboStore.h"
+
+#include "ProcessStatus.h"
+#include "StoreText.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+using namespace zelkomo;
+
+namespace {
+
+constexpr std::array<int32_t, kPositionCount> kRates = {100, 80, 80, 64, 51, 40, 32, 26, 20};
+
+/// Candidates named "技1".."技N" in Shift-JIS with damages spread so that many totals tie.
+std::vector<WazaTableRec> Candidates(int count, int spread) {
+    std::vector<WazaTableRec> candidates;
+    for (int k = 1; k <= count; ++k)
+        candidates.push_back({"\x8B\x5A" + std::to_string(k), 5 + k % spread});
+    return candidates;
+}
+
+std::string StarterLine() {
+    std::string line = "\x8E\x6E\x93\xAE"; // 始動
+    line.resize(kMoveNameBytes, ' ');
+    return line + "      24";
+}
+
+BestSetup NinePositions(int candidates, int spread) {
+    BestSetup setup;
+    setup.modes.fill(ModeCandidates);
+    setup.candidates = Candidates(candidates, spread);
+    setup.rates = kRates;
+    return setup;
+}
+
+/// The starter fixed and five positions of 26 candidates.
+BestSetup WalkableSetup() {
+    BestSetup setup;
+    setup.modes = {ModeFixed, ModeCandidates, ModeCandidates, ModeCandidates, ModeCandidates, ModeCandidates};
+    setup.fixedMoves[0] = StarterLine();
+    setup.candidates = Candidates(26, 17);
+    setup.rates = kRates;
+    return setup;
+}
+
+const BestSearch& bigSearch() {
+    static const BestSearch search(NinePositions(26, 17));
+    return search;
+}
+
+const BestSearch& widestSearch() {
+    static const BestSearch search(NinePositions(200, 97));
+    return search;
+}
+
+const BestSearch& walkableSearch() {
+    static const BestSearch search(WalkableSetup());
+    return search;
+}
+
+BestConstraints EachMoveOnce() {
+    BestConstraints constraints;
+    constraints.maxRepeats = 1;
+    return constraints;
+}
+
+BestConstraints MustHave(int move) {
+    BestConstraints constraints;
+    constraints.required = {"\x8B\x5A" + std::to_string(move)};
+    return constraints;
+}
+
+/// Resets the resident memory's peak to what is resident now (Linux: clear_refs 5).
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+/// The growth of the resident peak over one search, in bytes per line kept.
+double PeakBytesPerLine(const BestSearch& search, std::size_t count, const BestConstraints& constraints) {
+    malloc_trim(0);
+    ResetPeak();
+    const long before = testsupport::StatusKb("VmRSS");
+    const BestLines best = search.run(count, constraints);
+    const long peak = testsupport::StatusKb("VmHWM");
+    return double(peak - before) * 1024.0 / double(std::max<std::size_t>(best.ranked.size(), 1));
+}
+
+void BM_Best(benchmark::State& state, const BestSearch& (*search)(), const BestConstraints& constraints) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    std::size_t kept = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        const BestLines best = search().run(count, constraints);
+        kept = best.ranked.size();
+        benchmark::DoNotOptimize(best.ranked.data());
+    }
+    state.counters["lines"] = double(kept);
+    state.counters["peak_bytes_per_line"] = PeakBytesPerLine(search(), count, constraints);
+}
+
+/// The positions of a set-up for the walk.
+class SetupPositions : public PositionSource {
+public:
+    explicit SetupPositions(const BestSetup& setup) : m_setup(setup) {}
+    int Mode(int position) override { return m_setup.modes[static_cast<std::size_t>(position)]; }
+    std::string FixedMoveLine(int position) override {
+        return m_setup.fixedMoves[static_cast<std::size_t>(position)];
+    }
+
+private:
+    const BestSetup& m_setup;
+};
+
+class NoSink : public SearchSink {
+public:
+    void AppendLine(std::string_view) override {}
+    void ReportProgress(int, int) override {}
+    bool IsCancelled() override { return false; }
+};
+
+/// The straightforward way: every line into a store, an index sorted stably by total, cut at count.
+struct WalkAndSort {
+    std::shared_ptr<ComboStore> store = std::make_shared<ComboStore>();
+    std::vector<uint32_t> rows;
+};
+
+WalkAndSort WalkAndSortBest(std::size_t count) {
+    static const BestSetup setup = WalkableSetup();
+    WalkAndSort result;
+    auto search = std::make_unique<ComboSearch>();
+    std::copy(setup.candidates.begin(), setup.candidates.end(), search->WazaTable.begin());
+    search->WazaCount = static_cast<int>(setup.candidates.size());
+    search->PositionRate = setup.rates;
+    search->setStore(result.store.get());
+    SetupPositions positions(setup);
+    NoSink sink;
+    search->setTextWanted(false);
+    search->SearchStep(positions, sink, 0, 0, 0, "");
+    const ComboStore& store = *result.store;
+    result.rows.resize(store.size());
+    std::iota(result.rows.begin(), result.rows.end(), 0u);
+    std::stable_sort(result.rows.begin(), result.rows.end(),
+                     [&store](uint32_t a, uint32_t b) { return store[a].total() > store[b].total(); });
+    result.rows.resize(std::min(count, result.rows.size()));
+    return result;
+}
+
+void BM_WalkAndSort(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    for ([[maybe_unused]] auto _ : state) {
+        const WalkAndSort best = WalkAndSortBest(count);
+        benchmark::DoNotOptimize(best.rows.data());
+    }
+    state.counters["lines"] = double(count);
+}
+
+/// Both ways must give the same rows, byte for byte, before either is timed.
+bool SameRows() {
+    for (const std::size_t count : {std::size_t{1000}, std::size_t{1'000'000}}) {
+        const WalkAndSort plain = WalkAndSortBest(count);
+        const BestLines best = walkableSearch().run(count);
+        bool same = best.ranked.size() == plain.rows.size();
+        for (std::size_t i = 0; same && i < plain.rows.size(); ++i)
+            same = reference::LineText(*best.store, best.ranked[i]) ==
+                   reference::LineText(*plain.store, plain.rows[i]);
+        if (!same) {
+            std::fprintf(stderr, "the best search and the walk with a sort give different rows (best %zu)\n",
+                         count);
+            return false;
+        }
+    }
+    std::printf("best 1,000 and 1,000,000 of %s lines: the same rows from both ways\n",
+                walkableSearch().lineCount().groupedText().c_str());
+    return true;
+}
+
+void Rounds(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK_CAPTURE(BM_Best, nine_of_26, bigSearch, BestConstraints{})
+    ->Arg(1000)
+    ->Arg(1'000'000)
+    ->Apply(Rounds);
+BENCHMARK_CAPTURE(BM_Best, nine_of_26_each_once, bigSearch, EachMoveOnce())
+    ->Arg(1000)
+    ->Arg(1'000'000)
+    ->Apply(Rounds);
+BENCHMARK_CAPTURE(BM_Best, nine_of_26_must_have, bigSearch, MustHave(7))
+    ->Arg(1000)
+    ->Arg(1'000'000)
+    ->Apply(Rounds);
+BENCHMARK_CAPTURE(BM_Best, nine_of_200, widestSearch, BestConstraints{})
+    ->Arg(1000)
+    ->Arg(1'000'000)
+    ->Apply(Rounds);
+BENCHMARK_CAPTURE(BM_Best, five_of_26, walkableSearch, BestConstraints{})
+    ->Arg(1000)
+    ->Arg(1'000'000)
+    ->Apply(Rounds);
+BENCHMARK(BM_WalkAndSort)->Arg(1000)->Arg(1'000'000)->Apply(Rounds);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv) || !SameRows())
+        return 1;
+    std::printf("nine positions of 26 candidates: %s lines; of 200: %s\n",
+                bigSearch().lineCount().groupedText().c_str(),
+                widestSearch().lineCount().groupedText().c_str());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,443 @@
+#pragma once
+
+// The bound of the best search, apart from its walks: the positions of a set-up as the constraints
+// leave them, and the most the positions still to come can add to a combo prefix. Used by
+// BestSearch.cpp only.
+
+#include "search/BestSearch.h"
+#include "search/Damage.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace zelkomo::best {
+
+/// A move at a position as the search ranks it.
+template <typename V> struct Choice {
+    V value{};
+    uint16_t move = 0;
+    uint8_t index = 0; ///< the option's place at its position: the walk tries them in this order
+};
+
+/// The best move a position may still take under the repeat limit, and the best other move, which
+/// the position falls back on when the first is taken elsewhere.
+template <typename V> struct Available {
+    const Choice<V>* first = nullptr;
+    const Choice<V>* second = nullptr;
+};
+
+/// The most a combo prefix can still reach under the constraints, in the type V that holds every
+/// total and bound without overflow. A line's total is a sum of one value per position, so the best
+/// a prefix can reach is its total plus the best each position after it adds, over every length the
+/// line may end at; less what the required moves still missing lose against the best moves, where
+/// they lose least; and, under a repeat limit, with the moves each position may still take. The
+/// bound is never below the best line through the prefix, so a search that cuts off below it stays
+/// exact.
+///
+/// It follows the combo so far: enter and leave each move as a walk takes and drops it.
+template <typename V> class Bound {
+public:
+    using C = Choice<V>;
+
+    Bound(const std::vector<std::vector<BestSearch::Option>>& positions,
+          const std::array<int32_t, kPositionCount>& rates, CalcMethod method,
+          const std::vector<std::string>& moveNames, const BestConstraints& constraints)
+        : m_method(method) {
+        prepare(positions, rates, moveNames, constraints);
+    }
+
+    /// False when no line can meet the constraints.
+    bool possible() const { return m_possible; }
+    /// The positions a line may reach, and the moves it has at least.
+    int length() const { return m_length; }
+    int shortest() const { return m_shortest; }
+    /// The required moves as a mask of bits, and the bit of a move (0 when not required).
+    uint32_t allRequired() const { return m_allRequired; }
+    uint32_t requiredBit(uint16_t move) const { return m_requiredBit[move]; }
+    /// The options of a position in walk order.
+    const std::vector<C>& inTable(int position) const {
+        return m_inTable[static_cast<std::size_t>(position)];
+    }
+
+    /// Whether move has no use left under the repeat limit.
+    bool spent(uint16_t move) const { return m_maxRepeats > 0 && m_counts[move] >= m_maxRepeats; }
+    void enter(uint16_t move) { ++m_counts[move]; }
+    void leave(uint16_t move) { --m_counts[move]; }
+
+    /// What the children of a node at depth d share: the total so far, the required moves still
+    /// missing, and the most the positions after a child can add, for a child that places none of
+    /// them (plain) and for any child (loose).
+    struct Node {
+        V total{};
+        V plain{};
+        V loose{};
+        V available{}; ///< under the repeat limit, for a child that fills no move it is best at after
+                       ///< it and places no required move
+        uint32_t missing = 0;
+        int depth = 0;
+        int missingCount = 0;
+        bool plainOk = false;
+        bool looseOk = false;
+        bool availableOk = false;
+    };
+
+    /// The node at depth d of the combo so far (its moves entered), with total and missing required
+    /// moves.
+    Node nodeAt(int d, V total, uint32_t missing) {
+        if (m_maxRepeats > 0)
+            findAvailable(d);
+        Node node;
+        node.total = total;
+        node.missing = missing;
+        node.depth = d;
+        node.missingCount = std::popcount(missing);
+        const std::size_t plain = extAt(d + 1, node.missingCount);
+        const std::size_t penalty = penaltyAt(d + 1, missing);
+        node.plainOk = m_extOk[plain] && m_penaltyOk[penalty];
+        node.plain = m_ext[plain] - m_penalty[penalty];
+        node.looseOk = node.plainOk;
+        node.loose = node.plain;
+        // A child that places one of the missing moves.
+        const std::size_t placed = extAt(d + 1, std::max(node.missingCount - 1, 0));
+        for (uint32_t rest = missing; rest != 0 && m_extOk[placed]; rest &= rest - 1) {
+            const uint32_t lowest = rest & (~rest + 1);
+            const std::size_t q = penaltyAt(d + 1, missing & ~lowest);
+            if (!m_penaltyOk[q])
+                continue;
+            const V most = m_ext[placed] - m_penalty[q];
+            if (!node.looseOk || most > node.loose)
+                node.loose = most;
+            node.looseOk = true;
+        }
+        if (m_maxRepeats > 0)
+            node.availableOk = availableExtension(d, node.missingCount, nullptr, node.available);
+        return node;
+    }
+
+    /// The options a child of node may take, best first: only the missing moves when every line
+    /// through another move would lack one.
+    const std::vector<C>& optionsOf(const Node& node) const {
+        const auto d = static_cast<std::size_t>(node.depth);
+        return node.plainOk ? m_byValue[d] : m_requiredByValue[d];
+    }
+
+    /// The most any line through the child of node that takes option can reach; false when no line
+    /// through it meets the constraints.
+    bool childBound(const Node& node, const C& option, V& bound) const {
+        const V reached = node.total + option.value;
+        int leftCount = node.missingCount;
+        if ((m_requiredBit[option.move] & node.missing) != 0) {
+            const uint32_t left = node.missing & ~m_requiredBit[option.move];
+            leftCount -= 1;
+            const std::size_t e = extAt(node.depth + 1, leftCount);
+            const std::size_t q = penaltyAt(node.depth + 1, left);
+            if (!m_extOk[e] || !m_penaltyOk[q])
+                return false;
+            bound = reached + m_ext[e] - m_penalty[q];
+        } else {
+            if (!node.plainOk)
+                return false;
+            bound = reached + node.plain;
+        }
+        if (m_maxRepeats > 0) {
+            // A child whose move is no position's best after it leaves the bound as it is.
+            const bool takesBest = isFirstAfter(node.depth, option.move);
+            V most = node.available;
+            if (takesBest || leftCount != node.missingCount) {
+                if (!availableExtension(node.depth, leftCount, takesBest ? &option.move : nullptr, most))
+                    return false;
+            } else if (!node.availableOk) {
+                return false;
+            }
+            bound = std::min(bound, reached + most);
+        }
+        return true;
+    }
+
+private:
+    V valueOf(int32_t rate, int32_t damage) const {
+        if (m_method == CalcMethod::KeepFractions)
+            return static_cast<V>(static_cast<V>(rate) * damage);
+        return static_cast<V>(ScaleDamage(rate, damage));
+    }
+
+    /// The options each position keeps under the constraints, and the bounds' tables.
+    void prepare(const std::vector<std::vector<BestSearch::Option>>& positions,
+                 const std::array<int32_t, kPositionCount>& rates, const std::vector<std::string>& moveNames,
+                 const BestConstraints& constraints) {
+        const std::size_t moves = moveNames.size();
+        std::unordered_map<std::string, uint16_t> moveOf;
+        for (std::size_t move = 0; move < moves; ++move)
+            moveOf.emplace(moveNames[move], static_cast<uint16_t>(move));
+        std::vector<uint8_t> excluded(moves, 0);
+        for (const std::string& name : constraints.excluded) {
+            const auto found = moveOf.find(name);
+            if (found != moveOf.end())
+                excluded[found->second] = 1;
+        }
+        m_requiredBit.assign(moves, 0);
+        for (const std::string& name : constraints.required) {
+            const auto found = moveOf.find(name);
+            if (found == moveOf.end()) {
+                m_possible = false; // a move the set-up does not have
+                return;
+            }
+            if (m_requiredBit[found->second] != 0)
+                continue;
+            if (m_required == kPositionCount) {
+                m_possible = false; // more moves than a combo holds
+                return;
+            }
+            m_requiredBit[found->second] = uint32_t{1} << m_required++;
+        }
+        m_maxRepeats = constraints.maxRepeats > 0 && constraints.maxRepeats < kPositionCount
+                           ? constraints.maxRepeats
+                           : 0;
+        m_counts.assign(moves, 0);
+
+        // A line ends at the first position without an allowed move, and at the longest combo allowed.
+        const int longest = std::min<int>(constraints.maxMoves, static_cast<int>(positions.size()));
+        for (int p = 0; p < longest; ++p) {
+            std::vector<C> options;
+            const std::vector<BestSearch::Option>& offered = positions[static_cast<std::size_t>(p)];
+            for (std::size_t k = 0; k < offered.size(); ++k) {
+                if (!excluded[offered[k].move]) {
+                    options.push_back({valueOf(rates[static_cast<std::size_t>(p)], offered[k].damage),
+                                       offered[k].move, static_cast<uint8_t>(k)});
+                }
+            }
+            if (options.empty())
+                break;
+            m_inTable[static_cast<std::size_t>(p)] = options;
+            std::stable_sort(options.begin(), options.end(),
+                             [](const C& a, const C& b) { return a.value > b.value; });
+            std::copy_if(options.begin(), options.end(),
+                         std::back_inserter(m_requiredByValue[static_cast<std::size_t>(p)]),
+                         [this](const C& option) { return m_requiredBit[option.move] != 0; });
+            m_byValue[static_cast<std::size_t>(p)] = std::move(options);
+            m_length = p + 1;
+        }
+        m_shortest = std::max(constraints.minMoves, 1);
+        if (m_shortest > m_length) {
+            m_possible = false;
+            return;
+        }
+        makeBoundTables();
+    }
+
+    /// m_ext[d][m]: the most positions d.. can add to a line that still has m required moves to place,
+    /// over every length the line may end at (infeasible when none is left). m_penalty[d][mask]: the
+    /// least the required moves of mask lose against the best move, each at the position from d on
+    /// where it loses least.
+    void makeBoundTables() {
+        const int requiredStates = 1 << m_required;
+        const auto L = static_cast<std::size_t>(m_length);
+        std::array<V, kPositionCount> best{};
+        for (std::size_t p = 0; p < L; ++p)
+            best[p] = m_byValue[p].front().value;
+        m_extWidth = static_cast<std::size_t>(m_required) + 1;
+        m_ext.assign((L + 1) * m_extWidth, {});
+        m_extOk.assign((L + 1) * m_extWidth, 0);
+        for (int d = 0; d <= m_length; ++d) {
+            for (int m = 0; m <= m_required; ++m) {
+                V sum{};
+                bool ok = false;
+                V most{};
+                for (int k = d; k <= m_length; ++k) {
+                    if (k > d)
+                        sum += best[static_cast<std::size_t>(k - 1)];
+                    if (k >= m_shortest && k - d >= m && (!ok || sum > most)) {
+                        most = sum;
+                        ok = true;
+                    }
+                }
+                m_ext[extAt(d, m)] = most;
+                m_extOk[extAt(d, m)] = ok;
+            }
+        }
+        // The least loss of each required move from each position on.
+        std::vector<std::vector<std::pair<bool, V>>> loss(
+            static_cast<std::size_t>(m_required), std::vector<std::pair<bool, V>>(L + 1, {false, V{}}));
+        for (std::size_t move = 0; move < m_requiredBit.size(); ++move) {
+            if (m_requiredBit[move] == 0)
+                continue;
+            const auto bit = static_cast<std::size_t>(std::countr_zero(m_requiredBit[move]));
+            for (std::size_t d = L; d-- > 0;) {
+                std::pair<bool, V> least = loss[bit][d + 1];
+                for (const C& option : m_byValue[d]) {
+                    if (option.move == move) {
+                        const V lost = best[d] - option.value;
+                        if (!least.first || lost < least.second)
+                            least = {true, lost};
+                        break; // the first is the best of that move here
+                    }
+                }
+                loss[bit][d] = least;
+            }
+        }
+        m_penalty.assign((L + 1) * static_cast<std::size_t>(requiredStates), {});
+        m_penaltyOk.assign((L + 1) * static_cast<std::size_t>(requiredStates), 0);
+        for (std::size_t d = 0; d <= L; ++d) {
+            for (int mask = 0; mask < requiredStates; ++mask) {
+                V sum{};
+                bool ok = true;
+                for (int bit = 0; bit < m_required; ++bit) {
+                    if ((mask >> bit & 1) != 0) {
+                        const std::pair<bool, V>& lost = loss[static_cast<std::size_t>(bit)][d];
+                        ok = ok && lost.first;
+                        sum += lost.second;
+                    }
+                }
+                m_penalty[penaltyAt(static_cast<int>(d), static_cast<uint32_t>(mask))] = sum;
+                m_penaltyOk[penaltyAt(static_cast<int>(d), static_cast<uint32_t>(mask))] = ok;
+            }
+        }
+        m_allRequired = static_cast<uint32_t>(requiredStates - 1);
+    }
+
+    std::size_t extAt(int d, int m) const {
+        return static_cast<std::size_t>(d) * m_extWidth + static_cast<std::size_t>(m);
+    }
+    std::size_t penaltyAt(int d, uint32_t mask) const {
+        return (static_cast<std::size_t>(d) << m_required) + mask;
+    }
+
+    /// For the repeat limit: the best moves still allowed at each position after depth d.
+    void findAvailable(int d) {
+        std::array<Available<V>, kPositionCount>& row = m_available[static_cast<std::size_t>(d)];
+        for (int p = d + 1; p < m_length; ++p) {
+            Available<V> found;
+            for (const C& option : m_byValue[static_cast<std::size_t>(p)]) {
+                if (m_counts[option.move] >= m_maxRepeats)
+                    continue;
+                if (found.first == nullptr) {
+                    found.first = &option;
+                } else if (option.move != found.first->move) {
+                    found.second = &option;
+                    break;
+                }
+            }
+            row[static_cast<std::size_t>(p)] = found;
+        }
+        FirstMoves& first = m_firstMoves[static_cast<std::size_t>(d)];
+        first.count = 0;
+        for (int p = d + 1; p < m_length; ++p) {
+            const C* option = row[static_cast<std::size_t>(p)].first;
+            if (option != nullptr && std::find(first.moves.begin(), first.moves.begin() + first.count,
+                                               option->move) == first.moves.begin() + first.count)
+                first.moves[static_cast<std::size_t>(first.count++)] = option->move;
+        }
+    }
+
+    /// Whether move is the best one allowed at some position after depth d.
+    bool isFirstAfter(int d, uint16_t move) const {
+        const FirstMoves& first = m_firstMoves[static_cast<std::size_t>(d)];
+        return std::find(first.moves.begin(), first.moves.begin() + first.count, move) !=
+               first.moves.begin() + first.count;
+    }
+
+    /// The most the positions after a child of a node at depth d can add under the repeat limit, with
+    /// missing required moves to place; childMove, when given, is the child's own move and so has one
+    /// use fewer left. False when no length is left for the line.
+    ///
+    /// Each position takes the best move it may, but of the positions whose best is the same move,
+    /// only as many as that move has uses left keep it, those that lose least by giving it up take
+    /// the next best move instead. The limits of those next moves are not looked at, so this is an
+    /// upper bound, not the best assignment.
+    bool availableExtension(int d, int missing, const uint16_t* childMove, V& most) const {
+        const int next = d + 1;
+        const int shortest = std::max(next + missing, m_shortest);
+        bool ok = shortest <= next;
+        most = V{};
+        V sum{};
+        // The positions that keep their best move: the move, and what giving it up would cost.
+        struct Kept {
+            uint16_t move;
+            bool pinned; ///< no other move to fall back on
+            V loss;
+        };
+        std::array<Kept, kPositionCount> kept{};
+        int keptCount = 0;
+        const std::array<Available<V>, kPositionCount>& row = m_available[static_cast<std::size_t>(d)];
+        for (int p = next; p < m_length; ++p) {
+            const Available<V>& at = row[static_cast<std::size_t>(p)];
+            if (at.first == nullptr)
+                break;
+            const uint16_t move = at.first->move;
+            int uses = m_maxRepeats - m_counts[move] - (childMove != nullptr && *childMove == move ? 1 : 0);
+            if (uses <= 0) {
+                if (at.second == nullptr)
+                    break;
+                sum += at.second->value;
+            } else {
+                const Kept here{move, at.second == nullptr,
+                                at.second == nullptr ? V{} : at.first->value - at.second->value};
+                int cheapest = -1; // the kept position of this move that loses least
+                for (int k = 0; k < keptCount; ++k) {
+                    const Kept& other = kept[static_cast<std::size_t>(k)];
+                    if (other.move != move)
+                        continue;
+                    --uses;
+                    if (cheapest < 0 ||
+                        (!other.pinned && (kept[static_cast<std::size_t>(cheapest)].pinned ||
+                                           other.loss < kept[static_cast<std::size_t>(cheapest)].loss)))
+                        cheapest = k;
+                }
+                if (uses > 0) {
+                    sum += at.first->value;
+                    kept[static_cast<std::size_t>(keptCount++)] = here;
+                } else {
+                    Kept& other = kept[static_cast<std::size_t>(cheapest)];
+                    const bool swap = here.pinned || (!other.pinned && here.loss > other.loss);
+                    if (swap && other.pinned)
+                        break; // more positions than uses, and none can give the move up
+                    if (swap) {
+                        sum += at.first->value - other.loss;
+                        other = here;
+                    } else {
+                        sum += at.second->value;
+                    }
+                }
+            }
+            if (p + 1 >= shortest && (!ok || sum > most)) {
+                most = sum;
+                ok = true;
+            }
+        }
+        return ok;
+    }
+
+    struct FirstMoves {
+        std::array<uint16_t, kPositionCount> moves{};
+        int count = 0;
+    };
+
+    std::array<std::vector<C>, kPositionCount> m_byValue;         // best first, ties in walk order
+    std::array<std::vector<C>, kPositionCount> m_inTable;         // walk order
+    std::array<std::vector<C>, kPositionCount> m_requiredByValue; // the required moves' options
+    std::vector<uint32_t> m_requiredBit;                          // of each move; 0 when not required
+    std::vector<uint8_t> m_counts;                                // of each move in the combo so far
+    std::vector<V> m_ext;
+    std::vector<uint8_t> m_extOk;
+    std::vector<V> m_penalty;
+    std::vector<uint8_t> m_penaltyOk;
+    std::array<std::array<Available<V>, kPositionCount>, kPositionCount> m_available{};
+    std::array<FirstMoves, kPositionCount> m_firstMoves{}; // the moves of each depth's first options
+    std::size_t m_extWidth = 1;
+    const CalcMethod m_method;
+    uint32_t m_allRequired = 0;
+    int m_length = 0;
+    int m_shortest = 1;
+    int m_required = 0; // required moves, each a bit of a mask
+    int m_maxRepeats = 0;
+    bool m_possible = true;
+};
+
+} // namespace zelkomo::best

@@ -1,0 +1,379 @@
+#include "search/BestSearch.h"
+
+#include "data/MoveData.h"
+#include "search/BestBound.h"
+#include "search/ComboOrder.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+
+namespace zelkomo {
+
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+constexpr uint64_t kStopCheckNodes = 4096;
+constexpr uint64_t kProgressNodes = 65536;
+constexpr uint32_t kUnstored = UINT32_MAX;
+
+template <typename V> V absolute(V value) {
+    return value < 0 ? -value : value;
+}
+
+/// One run of the search, in the type V that holds every total and bound without overflow: the
+/// truncated sums and small exact sums in 64 bits, exact sums of huge hits in 128.
+///
+/// Phase 1 walks the combo tree with the best moves first and keeps the highest totals met, about
+/// count of them, so the lowest kept rises and cuts off more and more of the tree; it ends with T, the
+/// count-th highest total, and how many lines are above it. Phase 2 walks the tree in walk order,
+/// where only subtrees that can reach T are entered, and keeps every line above T and the first lines
+/// at T, as many as are wanted: the best lines, with ties already in walk order.
+template <typename V> class Engine {
+public:
+    Engine(const std::vector<std::vector<BestSearch::Option>>& positions,
+           const std::array<int32_t, kPositionCount>& rates, CalcMethod method,
+           const std::vector<std::string>& moveNames, const BestConstraints& constraints, std::size_t count,
+           const std::stop_token& stop, const BestProgressReport& progress)
+        : m_bound(positions, rates, method, moveNames, constraints), m_moveNames(moveNames), m_stop(stop),
+          m_progress(progress), m_count(count), m_method(method) {}
+
+    BestLines run() {
+        BestLines result;
+        result.store = std::make_shared<ComboStore>();
+        ComboStore& store = *result.store;
+        store.setLimit(kUnstored);
+        store.setKeepsFractions(m_method == CalcMethod::KeepFractions);
+        for (const std::string& name : m_moveNames)
+            store.moveIndex(name);
+        if (m_bound.possible() && m_count > 0) {
+            findThreshold();
+            if (!m_stopped) {
+                m_store = &store;
+                keepLines();
+            }
+        }
+        if (!m_stopped)
+            result.ranked = OrderLines(store, kDefaultOrder, m_stop);
+        if (m_stopped || m_stop.stop_requested())
+            return {BestStatus::Cancelled, nullptr, {}};
+        return result;
+    }
+
+private:
+    using C = best::Choice<V>;
+    using Node = typename best::Bound<V>::Node;
+
+    /// Counts a prefix looked at; false once stop is requested.
+    bool tick() {
+        ++m_nodes;
+        if (m_nodes % kStopCheckNodes == 0) {
+            if (m_stop.stop_requested())
+                m_stopped = true;
+            if (m_progress && m_nodes % kProgressNodes == 0)
+                m_progress({m_phase, m_nodes, m_kept, m_wanted});
+        }
+        return !m_stopped;
+    }
+
+    // Phase 1.
+
+    void findThreshold() {
+        m_phase = 1;
+        m_nodes = 0;
+        m_totals.reserve(std::min<std::size_t>(m_count, std::size_t{1} << 20));
+        m_room = m_count + m_count / 2 + 1024;
+        collect(0, V{}, m_bound.allRequired());
+        if (m_stopped)
+            return;
+        if (!m_haveThreshold && m_totals.size() <= m_count) {
+            // Every line that meets the constraints is among the best.
+            m_takeAll = true;
+            m_wanted = m_totals.size();
+        } else {
+            cut();
+            m_wanted = m_count;
+            m_tiesLeft = static_cast<std::size_t>(std::count(m_totals.begin(), m_totals.end(), m_threshold));
+        }
+        std::vector<V>().swap(m_totals);
+    }
+
+    /// Keeps the count highest totals; the lowest of them is the threshold from now on.
+    void cut() {
+        const auto nth = m_totals.begin() + static_cast<std::ptrdiff_t>(m_count - 1);
+        std::nth_element(m_totals.begin(), nth, m_totals.end(), std::greater<V>());
+        m_threshold = *nth;
+        m_totals.resize(m_count);
+        m_haveThreshold = true;
+    }
+
+    void offer(V total) {
+        if (m_haveThreshold && total <= m_threshold)
+            return;
+        m_totals.push_back(total);
+        if (m_totals.size() >= m_room)
+            cut();
+    }
+
+    /// The children of a node at depth d, best moves first.
+    void collect(int d, V total, uint32_t missing) {
+        if (!tick())
+            return;
+        const Node node = m_bound.nodeAt(d, total, missing);
+        if (!node.looseOk)
+            return;
+        for (const C& option : m_bound.optionsOf(node)) {
+            if (m_bound.spent(option.move))
+                continue;
+            const V reached = total + option.value;
+            // The options come best first, so once one cannot beat the threshold, none after it can.
+            if (m_haveThreshold && reached + node.loose <= m_threshold)
+                break;
+            V bound;
+            if (!m_bound.childBound(node, option, bound) || (m_haveThreshold && bound <= m_threshold))
+                continue;
+            const uint32_t left = missing & ~m_bound.requiredBit(option.move);
+            if (d + 1 >= m_bound.shortest() && left == 0)
+                offer(reached);
+            if (d + 1 < m_bound.length()) {
+                m_bound.enter(option.move);
+                collect(d + 1, reached, left);
+                m_bound.leave(option.move);
+                if (m_stopped)
+                    return;
+            }
+        }
+    }
+
+    // Phase 2.
+
+    void keepLines() {
+        m_phase = 2;
+        m_nodes = 0;
+        m_kept = 0;
+        if (m_wanted > 0)
+            keep(0, V{}, m_bound.allRequired());
+    }
+
+    bool reaches(V bound) const {
+        return m_takeAll || bound > m_threshold || (bound == m_threshold && m_tiesLeft > 0);
+    }
+
+    /// The children of a node at depth d, in walk order.
+    void keep(int d, V total, uint32_t missing) {
+        if (!tick())
+            return;
+        const Node node = m_bound.nodeAt(d, total, missing);
+        if (!node.looseOk)
+            return;
+        const std::vector<C>& byValue = m_bound.optionsOf(node);
+        const std::vector<C>& inTable = m_bound.inTable(d);
+        // The options that may reach the threshold lead the list by value; when they are few, only
+        // they are tried, put back in walk order.
+        const auto reachable = static_cast<std::size_t>(
+            std::partition_point(
+                byValue.begin(), byValue.end(),
+                [&](const C& option) { return reaches(total + option.value + node.loose); }) -
+            byValue.begin());
+        if (reachable == 0)
+            return;
+        if (!node.plainOk || reachable * 8 < inTable.size()) {
+            std::array<uint8_t, kWazaTableSize> order{};
+            for (std::size_t k = 0; k < reachable; ++k)
+                order[k] = byValue[k].index;
+            std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(reachable));
+            for (std::size_t k = 0; k < reachable && !m_done; ++k)
+                keepChild(node, findInTable(inTable, order[k]));
+        } else {
+            for (const C& option : inTable) {
+                if (m_done)
+                    break;
+                if (reaches(total + option.value + node.loose))
+                    keepChild(node, option);
+            }
+        }
+    }
+
+    static const C& findInTable(const std::vector<C>& inTable, uint8_t index) {
+        // The options of a position are its offered moves less the excluded ones, in their order.
+        return *std::lower_bound(inTable.begin(), inTable.end(), index,
+                                 [](const C& option, uint8_t wanted) { return option.index < wanted; });
+    }
+
+    void keepChild(const Node& node, const C& option) {
+        if (m_stopped) {
+            m_done = true;
+            return;
+        }
+        if (m_bound.spent(option.move))
+            return;
+        V bound;
+        if (!m_bound.childBound(node, option, bound) || !reaches(bound))
+            return;
+        const int d = node.depth;
+        const V reached = node.total + option.value;
+        const uint32_t left = node.missing & ~m_bound.requiredBit(option.move);
+        m_path[static_cast<std::size_t>(d)] = {reached, kUnstored, option.move};
+        if (d + 1 >= m_bound.shortest() && left == 0 && reaches(reached)) {
+            storeLine(d);
+            if (!m_takeAll && reached == m_threshold)
+                --m_tiesLeft;
+            if (++m_kept == m_wanted) {
+                m_done = true;
+                return;
+            }
+        }
+        if (d + 1 < m_bound.length()) {
+            m_bound.enter(option.move);
+            keep(d + 1, reached, left);
+            m_bound.leave(option.move);
+        }
+    }
+
+    ExactDamage exactOf(V total) const {
+        if (m_method != CalcMethod::KeepFractions)
+            return {static_cast<int64_t>(total), 0};
+        V whole = total / 100;
+        V rest = total % 100;
+        if (rest < 0) {
+            whole -= 1;
+            rest += 100;
+        }
+        return {static_cast<int64_t>(whole), static_cast<int32_t>(rest)};
+    }
+
+    /// Keeps the line of the path to depth d, after the prefixes it extends that are not kept yet.
+    void storeLine(int d) {
+        uint32_t parent = ComboStore::kNoParent;
+        for (int k = 0; k < d; ++k) {
+            Step& step = m_path[static_cast<std::size_t>(k)];
+            if (step.line == kUnstored) {
+                m_store->appendPrefix(parent, step.move, exactOf(step.total));
+                step.line = static_cast<uint32_t>(m_store->size() - 1);
+            }
+            parent = step.line;
+        }
+        Step& step = m_path[static_cast<std::size_t>(d)];
+        m_store->append(parent, step.move, exactOf(step.total));
+        step.line = static_cast<uint32_t>(m_store->size() - 1);
+    }
+
+    struct Step {
+        V total{};
+        uint32_t line = kUnstored; ///< its index in the store, once kept
+        uint16_t move = 0;
+    };
+
+    // Largest first, so that the members pack without padding.
+    V m_threshold{}; // the lowest total of the best, once there are enough totals
+    best::Bound<V> m_bound;
+    std::vector<V> m_totals;
+    std::array<Step, kPositionCount> m_path{};
+    const std::vector<std::string>& m_moveNames;
+    const std::stop_token& m_stop;
+    const BestProgressReport& m_progress;
+    ComboStore* m_store = nullptr;
+    const std::size_t m_count;
+    std::size_t m_room = 0;
+    std::size_t m_tiesLeft = 0;
+    std::size_t m_wanted = 0;
+    std::size_t m_kept = 0;
+    uint64_t m_nodes = 0;
+    const CalcMethod m_method;
+    int m_phase = 1;
+    bool m_stopped = false;
+    bool m_haveThreshold = false;
+    bool m_takeAll = false;
+    bool m_done = false;
+};
+
+} // namespace
+
+BestSetup ReadBestSetup(PositionSource& source, const ComboSearch& search) {
+    BestSetup setup;
+    for (int p = 0; p < kPositionCount; ++p) {
+        setup.modes[static_cast<std::size_t>(p)] = source.Mode(p);
+        setup.fixedMoves[static_cast<std::size_t>(p)] = source.FixedMoveFields(p);
+    }
+    const int count = std::clamp(search.WazaCount, 0, kWazaTableSize);
+    setup.candidates.assign(search.WazaTable.begin(), search.WazaTable.begin() + count);
+    setup.rates = search.PositionRate;
+    setup.method = search.Method;
+    return setup;
+}
+
+BestSearch::BestSearch(const BestSetup& setup) : m_rates(setup.rates), m_method(setup.method) {
+    std::unordered_map<std::string, uint16_t> moveOf;
+    const auto moveNamed = [&](const std::string& name) {
+        const auto [found, added] = moveOf.emplace(name, static_cast<uint16_t>(m_moveNames.size()));
+        if (added)
+            m_moveNames.push_back(name);
+        return found->second;
+    };
+    const std::size_t candidates = std::min<std::size_t>(setup.candidates.size(), kWazaTableSize);
+    std::vector<Option> candidateOptions;
+    for (std::size_t k = 0; k < candidates; ++k)
+        candidateOptions.push_back({setup.candidates[k].Damage, moveNamed(setup.candidates[k].Name)});
+
+    LineCount combos(1);
+    for (std::size_t p = 0; p < kPositionCount; ++p) {
+        const int mode = setup.modes[p];
+        if (mode == ModeFixed) {
+            const std::string& line = setup.fixedMoves[p];
+            const int32_t damage = MoveDamage(line);
+            m_positions.push_back({{damage, moveNamed(MoveName(line))}});
+        } else if (mode == ModeCandidates && !candidateOptions.empty()) {
+            m_positions.push_back(candidateOptions);
+        } else {
+            break;
+        }
+        combos *= static_cast<uint32_t>(m_positions.back().size());
+        m_lineCount += combos;
+    }
+
+    if (m_method == CalcMethod::Truncate) {
+        // A line's total wraps when the sum of its hits leaves 32 bits: check the highest and the
+        // lowest sum over every length.
+        int64_t high = 0;
+        int64_t low = 0;
+        for (std::size_t p = 0; p < m_positions.size(); ++p) {
+            int64_t most = INT64_MIN;
+            int64_t least = INT64_MAX;
+            for (const Option& option : m_positions[p]) {
+                const int64_t value = ScaleDamage(m_rates[p], option.damage);
+                most = std::max(most, value);
+                least = std::min(least, value);
+            }
+            high += most;
+            low += least;
+            m_rankable = m_rankable && high <= INT32_MAX && low >= INT32_MIN;
+        }
+    }
+}
+
+BestLines BestSearch::run(std::size_t count, const BestConstraints& constraints, const std::stop_token& stop,
+                          const BestProgressReport& progress) const {
+    if (!m_rankable)
+        return {BestStatus::NotRankable, nullptr, {}};
+    count = std::min(count, ComboStore::kDefaultLimit);
+    bool wide = false;
+    if (m_method == CalcMethod::KeepFractions) {
+        // Totals and bounds stay within a few times the sum of the largest hits.
+        Wide largest = 0;
+        for (std::size_t p = 0; p < m_positions.size(); ++p) {
+            Wide most = 0;
+            for (const Option& option : m_positions[p])
+                most = std::max(most, absolute(static_cast<Wide>(m_rates[p]) * option.damage));
+            largest += most;
+        }
+        wide = largest > INT64_MAX / 4;
+    }
+    if (wide)
+        return Engine<Wide>(m_positions, m_rates, m_method, m_moveNames, constraints, count, stop, progress)
+            .run();
+    return Engine<int64_t>(m_positions, m_rates, m_method, m_moveNames, constraints, count, stop, progress)
+        .run();
+}
+
+} // namespace zelkomo

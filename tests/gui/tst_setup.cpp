@@ -1,0 +1,244 @@
+// Set-ups in the window: saved on request and opened again, by Ctrl+S and Ctrl+O; a set-up survives a
+// table whose lines have moved; what a set-up names that is not there is told, the rest set up; a
+// file that is no set-up changes nothing.
+#include "WindowFixture.h"
+
+#include "app/ProForm.h"
+#include "app/setup/SetupFile.h"
+
+#include "data/Unitini.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+using namespace guitest;
+using zelkomo::ModeCandidates;
+using zelkomo::ModeFixed;
+using zelkomo::ModeNone;
+
+namespace {
+
+QList<QByteArray> kaedeTable() {
+    return {moveLine("足払い", "20"), moveLine("掌底", "10"), moveLine("回し蹴り", "12"),
+            moveLine("燕返し", "7")};
+}
+
+/// kaede's table with its lines in another order and a new one first.
+QList<QByteArray> kaedeTableMoved() {
+    return {moveLine("新技", "99"), moveLine("燕返し", "7"), moveLine("回し蹴り", "12"),
+            moveLine("掌底", "10"), moveLine("足払い", "20")};
+}
+
+QList<Character> characters() {
+    return {{"kaede", "楓", kaedeTable()}, {"gonta", "権太", {moveLine("張り手", "10")}}};
+}
+
+/// Answers the next file dialog with path, typed as the user types it.
+void answerFileDialog(ModalBoxCatcher& catcher, const QString& path) {
+    catcher.onNextDialog([path](QDialog& dialog) {
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        QVERIFY(files);
+        child<QLineEdit>(*files, "fileNameEdit")->setText(path);
+        QMetaObject::invokeMethod(files, "accept");
+    });
+}
+
+/// What the window is set up for, as the user sees it.
+struct Shown {
+    QString character;
+    QList<int> modes;
+    QStringList fixedMoves;
+    QStringList checked;
+    int hitState = -1;
+    bool operator==(const Shown&) const = default;
+};
+
+Shown shownIn(const WindowFixture& fixture) {
+    Shown shown;
+    shown.character = fixture.get<QComboBox>("cmbChr")->currentText();
+    for (int p = 0; p < zelkomo::kPositionCount; ++p) {
+        shown.modes << fixture.modeBox(p)->currentIndex();
+        shown.fixedMoves << fixture.moveBox(p)->currentText().trimmed();
+    }
+    const QAbstractItemModel* candidates = fixture.get<QListView>("clbWaza")->model();
+    for (int row = 0; row < candidates->rowCount(); ++row) {
+        if (fixture.isChecked(row))
+            shown.checked << candidates->index(row, 0).data().toString().left(16).trimmed();
+    }
+    shown.hitState = fixture.get<QComboBox>("cmbHit1")->currentIndex();
+    return shown;
+}
+
+char* toString(const Shown& shown) {
+    QStringList modes;
+    for (int mode : shown.modes)
+        modes << QString::number(mode);
+    return qstrdup(
+        qPrintable(QStringLiteral("%1 | %2 | %3 | %4 | %5")
+                       .arg(shown.character, modes.join(QLatin1Char(',')),
+                            shown.fixedMoves.join(QLatin1Char(',')), shown.checked.join(QLatin1Char(',')))
+                       .arg(shown.hitState)));
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class TestSetup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpApplication(); }
+    void savedSetupOpensAsItWas();
+    void missingMovesAndCharactersAreNamed_data();
+    void missingMovesAndCharactersAreNamed();
+    void fileThatIsNoSetupChangesNothing();
+};
+
+void TestSetup::savedSetupOpensAsItWas() {
+    const QTemporaryDir elsewhere;
+    const QString path = elsewhere.filePath(QStringLiteral("q1.json"));
+    WindowFixture fixture(characters());
+    ModalBoxCatcher catcher;
+    fixture.openWithCharacter(0);
+    fixture.activate();
+    // The starter fixed to 足払い, two candidate positions of 回し蹴り and 掌底, a fixed move kept at
+    // position 4 while it is not fixed, hit state カウンター, the counter rate 2.00, fractions kept.
+    fixture.setPositions({ModeFixed, ModeCandidates, ModeCandidates, ModeNone, ModeCandidates},
+                         {0, -1, -1, -1, 3});
+    fixture.checkRows({2, 1});
+    choose(fixture.get<QComboBox>("cmbHit1"), 1);
+    catcher.onNextDialog([](QDialog& dialog) {
+        auto* edit = child<QLineEdit>(dialog, "edtCounter");
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("2.00"));
+        child<QRadioButton>(dialog, "rbtKeepFractions")->setChecked(true);
+        QTest::mouseClick(child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+    });
+    QTest::mouseClick(fixture.button("btnProperty"), Qt::LeftButton);
+    const Shown before = shownIn(fixture);
+    fixture.search();
+    const QStringList lines = fixture.paneLines();
+    QCOMPARE(lines.size(), 1 + 1 + 2 + 4 + 2); // header, the combos of 足払い, and the closing lines
+
+    answerFileDialog(catcher, path);
+    fixture.activate(); // the keys go to the active window
+    QTest::keyClick(&fixture.window(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QFile::exists(path));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QJsonObject json = QJsonDocument::fromJson(saved.readAll()).object();
+    QCOMPARE(json.value(QLatin1String("character")).toString(), QStringLiteral("kaede"));
+    QCOMPARE(json.value(QLatin1String("candidates")).toVariant().toStringList(),
+             (QStringList{QStringLiteral("掌底"), QStringLiteral("回し蹴り")}));
+    // Only the rate that differs from the settings file, and the method that is not the default.
+    QCOMPARE(json.value(QLatin1String("rates")).toObject(), (QJsonObject{{QStringLiteral("counter"), 200}}));
+    QCOMPARE(json.value(QLatin1String("method")).toString(), QStringLiteral("keepFractions"));
+
+    // A fresh start over a table whose lines have moved: the set-up finds its moves by name.
+    fixture.folder().writeLines(QStringLiteral("kaede.txt"), kaedeTableMoved());
+    fixture.open();
+    fixture.activate();
+    QCOMPARE(zelkomo::CorrectionSettings.Counter, 150);
+    answerFileDialog(catcher, path);
+    QTest::keyClick(&fixture.window(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(catcher.boxes().size(), 0);
+    // The candidates are ticked in the moved table's order, and searched in it.
+    Shown after = shownIn(fixture);
+    after.checked.sort();
+    Shown expected = before;
+    expected.checked.sort();
+    QCOMPARE(after, expected);
+    QVERIFY(fixture.moveBox(0)->isEnabled() && !fixture.moveBox(4)->isEnabled());
+    QCOMPARE(zelkomo::CorrectionSettings.Counter, 200);
+    fixture.search();
+    QStringList again = fixture.paneLines();
+    QStringList first = lines;
+    again.sort();
+    first.sort();
+    QCOMPARE(again, first);
+    // Nothing but the set-up asked for was written, there or beside the data.
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("q1.json")});
+    QCOMPARE(
+        QDir(fixture.folder().path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList{QStringLiteral("chr.txt"), QStringLiteral("gonta.txt"), QStringLiteral("kaede.txt")}));
+}
+
+void TestSetup::missingMovesAndCharactersAreNamed_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QStringList>("checked");
+    const QByteArray head = "{\"format\": \"zelkomo-setup\", \"version\": 1, ";
+    const QByteArray positions =
+        "\"positions\": [{\"mode\": 1, \"move\": \"無い技\"}, {\"mode\": 2}, {\"mode\": 1, "
+        "\"move\": \"掌底\"}], \"hitState\": 2";
+    QTest::newRow("moves") << head + "\"character\": \"kaede\", " + positions +
+                                  ", \"candidates\": [\"回し蹴り\", \"幻\", \"回し蹴り\"]}"
+                           << QStringLiteral(
+                                  "セットアップのうち、次のものは見つかりませんでした。ほかは設定しました。\n"
+                                  "始動技の固定技: 無い技\n候補技: 幻、回し蹴り")
+                           << QStringList{QStringLiteral("回し蹴り")};
+    QTest::newRow("character")
+        << head + "\"character\": \"nobody\", " + positions + ", \"candidates\": [\"掌底\"]}"
+        << QStringLiteral("セットアップのうち、次のものは見つかりませんでした。ほかは設定しました。\n"
+                          "キャラクター: nobody")
+        << QStringList();
+}
+
+void TestSetup::missingMovesAndCharactersAreNamed() {
+    QFETCH(QByteArray, json);
+    QFETCH(QString, told);
+    QFETCH(QStringList, checked);
+    const QTemporaryDir elsewhere;
+    const QString path = elsewhere.filePath(QStringLiteral("q.json"));
+    writeFile(path, json);
+    WindowFixture fixture(characters());
+    ModalBoxCatcher catcher;
+    fixture.open();
+    fixture.window().openSetupFile(path);
+    expectOneBox(catcher, told, QMessageBox::NoIcon);
+    // The rest is set up.
+    const Shown shown = shownIn(fixture);
+    QCOMPARE(shown.modes, (QList<int>{ModeFixed, ModeCandidates, ModeFixed, -1, -1, -1, -1, -1, -1}));
+    QCOMPARE(shown.hitState, 2);
+    QCOMPARE(shown.checked, checked);
+    QCOMPARE(fixture.moveBox(0)->currentIndex(), -1);
+    QCOMPARE(fixture.moveBox(0)->isEnabled(), true);
+    if (!checked.isEmpty())
+        QVERIFY(fixture.moveBox(2)->currentText().startsWith(QStringLiteral("掌底 ")));
+}
+
+void TestSetup::fileThatIsNoSetupChangesNothing() {
+    const QTemporaryDir elsewhere;
+    const QString path = elsewhere.filePath(QStringLiteral("broken.json"));
+    writeFile(path, "{\"format\": \"zelkomo-setup\", \"version\": 1, \"positions\": [{\"mode\": 7}]}");
+    WindowFixture fixture(characters());
+    ModalBoxCatcher catcher;
+    fixture.openWithCharacter(0);
+    fixture.setPositions({ModeFixed}, {2});
+    const Shown before = shownIn(fixture);
+    fixture.window().openSetupFile(path);
+    expectOneBox(catcher,
+                 QStringLiteral("セットアップを開けませんでした。\n%1\n「positions」の値が読めません")
+                     .arg(QDir::toNativeSeparators(path)),
+                 QMessageBox::Critical);
+    QCOMPARE(shownIn(fixture), before);
+}
+
+QTEST_MAIN(TestSetup)
+#include "tst_setup.moc"
