@@ -5,20 +5,66 @@
 #include "data/ShiftJis.h"
 #include "data/Unitini.h"
 
+#ifdef _WIN32
+#include "data/WidePath.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <dirent.h>
+#endif
 
 #include <memory>
+#include <utility>
 
 namespace zelkomo {
 
 namespace {
 
+#ifdef _WIN32
+/// A file name as the system compares names: Windows folders find a file by any case of its name.
+std::string comparedName(std::string_view name) {
+    std::wstring wide = WidePath(name);
+    if (wide.empty())
+        return {};
+    ::CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+    return Utf8Name(wide);
+}
+
+struct SearchCloser {
+    void operator()(HANDLE search) const { ::FindClose(search); }
+};
+#else
+std::string comparedName(std::string_view name) {
+    return std::string(name);
+}
+
 struct FolderCloser {
     void operator()(DIR* folder) const { ::closedir(folder); }
 };
+#endif
 
 } // namespace
 
+#ifdef _WIN32
+MoveTableFolder::MoveTableFolder(const std::string& dir) {
+    WIN32_FIND_DATAW entry;
+    const HANDLE first = ::FindFirstFileExW(WidePath(JoinPath(dir, "*")).c_str(), FindExInfoBasic, &entry,
+                                            FindExSearchNameMatch, nullptr, 0);
+    if (first == INVALID_HANDLE_VALUE)
+        return;
+    const std::unique_ptr<void, SearchCloser> search(first);
+    do {
+        const std::string name = Utf8Name(entry.cFileName);
+        std::string compared = comparedName(name);
+        // A directory of that name is no table; a link is followed.
+        if (!compared.ends_with(".TXT") || (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            continue;
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || FileExists(JoinPath(dir, name)))
+            m_tables.insert(std::move(compared));
+    } while (::FindNextFileW(search.get(), &entry));
+}
+#else
 MoveTableFolder::MoveTableFolder(const std::string& dir) {
     const std::unique_ptr<DIR, FolderCloser> folder(::opendir(dir.c_str()));
     if (!folder)
@@ -33,10 +79,12 @@ MoveTableFolder::MoveTableFolder(const std::string& dir) {
         }
     }
 }
+#endif
 
 bool MoveTableFolder::holds(std::string_view key) const {
     const std::string name = ShiftJisToUtf8(key) + ".txt";
-    return name.find(kPathSeparator) == std::string::npos && m_tables.count(name) != 0;
+    return name.find_first_of(kPathSeparators) == std::string::npos &&
+           m_tables.count(comparedName(name)) != 0;
 }
 
 } // namespace zelkomo

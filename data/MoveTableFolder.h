@@ -16,7 +16,8 @@ public:
     explicit MoveTableFolder(const std::string& dir);
 
     /// True when key's move table, its decoded key and ".txt", is a regular file of the folder
-    /// (through a symbolic link too); a key with a "/" in it names none.
+    /// (through a symbolic link too); a key with a separator in it names none. On Windows the names
+    /// match in any case, as the system finds files.
     bool holds(std::string_view key) const;
 
 private:

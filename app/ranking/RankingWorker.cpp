@@ -19,7 +19,13 @@ QString WriteFailureText(int error) {
     if (error == ENOSPC)
         return QStringLiteral("デバイスに空き領域がありません");
     char text[256];
+#ifdef _WIN32
+    if (strerror_s(text, sizeof text, error) != 0)
+        return QString::number(error);
+    return QString::fromLocal8Bit(text);
+#else
     return QString::fromLocal8Bit(strerror_r(error, text, sizeof text));
+#endif
 }
 
 namespace {

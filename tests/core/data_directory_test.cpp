@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -203,6 +205,7 @@ TEST(XdgDataDirectories, TakeTheEnvironmentsBytes) {
     }
 }
 
+#ifndef _WIN32
 /// Sets an environment variable for the life of the object, and puts the old value back.
 class SavedVariable {
 public:
@@ -227,7 +230,13 @@ private:
 
 // A data folder named in Shift-JIS is found by its bytes from the environment on every route, and
 // the folder chosen is that folder, byte for byte.
+#endif
+
 TEST(XdgDataDirectories, LeadToAFolderNamedInShiftJis) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names folders in UTF-16, not in bytes, and finds its data through %APPDATA%; "
+                    "windows_files_test.cpp reads it from a folder of a Japanese name";
+#else
     const TempDir root;
     const std::string sjis = root.dir() + "\x83\x66\x81\x5B\x83\x5E"; // データ
     ASSERT_EQ(::mkdir(sjis.c_str(), 0755), 0);
@@ -255,6 +264,7 @@ TEST(XdgDataDirectories, LeadToAFolderNamedInShiftJis) {
                                                                       ? sjis + "/.local/share/zelkomo/"
                                                                       : sjis + "/zelkomo/");
     }
+#endif
 }
 
 } // namespace

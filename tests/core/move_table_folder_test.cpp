@@ -26,9 +26,11 @@ TEST(MoveTableFolder, HoldsTheKeysMoveTableExistsFinds) {
     dir.write("noext", "x");
     dir.write("Upper.TXT", "x");
     fs::create_directory(dir.path("folder.txt"));
+#ifndef _WIN32 // symbolic links need a privilege there
     fs::create_symlink(dir.path("kaede.txt"), dir.path("link.txt"));
     fs::create_symlink(dir.path("none"), dir.path("dangling.txt"));
     fs::create_symlink(dir.path("folder.txt"), dir.path("dirlink.txt"));
+#endif
     fs::create_directory(dir.path("sub"));
     dir.write("sub/inner.txt", "x");
 
@@ -43,12 +45,20 @@ TEST(MoveTableFolder, HoldsTheKeysMoveTableExistsFinds) {
         EXPECT_EQ(folder.holds(key), MoveTableExists(key));
         held += folder.holds(key) ? 1 : 0;
     }
+#ifdef _WIN32
+    EXPECT_EQ(held, 5); // kaede, 椿, the empty key, and Upper and upper, which find Upper.TXT there
+#else
     EXPECT_EQ(held, 4); // kaede, 椿, the empty key and the link
+#endif
 
     EXPECT_FALSE(MoveTableFolder(dir.path("missing")).holds("kaede"));
     // Without its trailing separator the folder lists the same.
     const std::string withSeparator = dir.dir();
-    EXPECT_TRUE(MoveTableFolder(withSeparator.substr(0, withSeparator.size() - 1)).holds("link"));
+    const MoveTableFolder unseparated(withSeparator.substr(0, withSeparator.size() - 1));
+    EXPECT_TRUE(unseparated.holds("kaede"));
+#ifndef _WIN32
+    EXPECT_TRUE(unseparated.holds("link"));
+#endif
 }
 
 } // namespace

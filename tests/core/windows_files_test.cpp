@@ -10,6 +10,7 @@
 #include "data/Unitini.h"
 
 #include "FileOpenCheck.h"
+#include "LineStrings.h"
 #include "SavedGlobals.h"
 #include "TempDir.h"
 
@@ -151,7 +152,7 @@ TEST(WindowsFiles, ReadsAFileHeldOpenByAnotherProgram) {
         EXPECT_EQ(ReadFileBounded(path, 100, bytes), c.result);
         EXPECT_TRUE(FileExists(path));
         if (c.result == ReadResult::Read)
-            EXPECT_EQ(LoadLines(path), std::vector<std::string>{"kaede   \x95\x96"});
+            EXPECT_EQ(Strings(LoadLines(path)), std::vector<std::string>{"kaede   \x95\x96"});
         else
             ExpectFileOpenFailure(path);
     }
@@ -170,7 +171,7 @@ TEST(WindowsFiles, ReadsJapaneseNames) {
     EXPECT_TRUE(fs::exists(PathOf(table)));
     EXPECT_EQ(MoveTablePath("\x95\x96"), table);
     EXPECT_TRUE(MoveTableExists("\x95\x96"));
-    EXPECT_EQ(LoadLines(MoveTablePath("\x95\x96")), std::vector<std::string>{"技"});
+    EXPECT_EQ(Strings(LoadLines(MoveTablePath("\x95\x96"))), std::vector<std::string>{"技"});
     EXPECT_FALSE(MoveTableExists("\x8C\xA0\x91\xBE")); // 権太
     ExpectFileOpenFailure(JoinPath(dir, "権太.txt"));
     EXPECT_EQ(DisplayPath(table), table);

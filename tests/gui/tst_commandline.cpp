@@ -157,8 +157,13 @@ void TestCommandLine::setupArgument() {
     relative.parse({QStringLiteral("zelkomo"), QStringLiteral("-reverse"), QStringLiteral("q1.json")});
     QCOMPARE(relative.setupFile(), QDir::current().absoluteFilePath(QStringLiteral("q1.json")));
     CommandLine absolute;
-    absolute.parse({QStringLiteral("zelkomo"), QStringLiteral("/tmp/a b.json"), QStringLiteral("more")});
-    QCOMPARE(absolute.setupFile(), QStringLiteral("/tmp/a b.json"));
+#ifdef _WIN32
+    const QString absolutePath = QStringLiteral("C:/tmp/a b.json");
+#else
+    const QString absolutePath = QStringLiteral("/tmp/a b.json");
+#endif
+    absolute.parse({QStringLiteral("zelkomo"), absolutePath, QStringLiteral("more")});
+    QCOMPARE(absolute.setupFile(), absolutePath);
 }
 
 void TestCommandLine::unwritableOutput() {

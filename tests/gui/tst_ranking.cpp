@@ -29,7 +29,9 @@
 #include <QTableView>
 #include <QToolButton>
 
+#ifndef _WIN32
 #include <sys/mount.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -131,6 +133,10 @@ void answerSaveDialog(const QString& path) {
 class SmallFileSystem {
 public:
     explicit SmallFileSystem(std::size_t bytes) {
+#ifdef _WIN32
+        static_cast<void>(bytes);
+        m_reason = QStringLiteral("Windows mounts no tmpfs");
+#else
         const QByteArray options = "size=" + QByteArray::number(qulonglong(bytes));
         if (::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, options.constData()) ==
             0)
@@ -138,17 +144,26 @@ public:
         else
             m_reason = QStringLiteral("cannot mount a tmpfs here: %1")
                            .arg(QString::fromLocal8Bit(std::strerror(errno)));
+#endif
     }
     ~SmallFileSystem() {
+#ifndef _WIN32
         if (m_mounted)
             ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+#endif
     }
     SmallFileSystem(const SmallFileSystem&) = delete;
     SmallFileSystem& operator=(const SmallFileSystem&) = delete;
 
-    bool mounted() const { return m_mounted; }
-    const QString& reason() const { return m_reason; }
-    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+    bool mounted() const {
+        return m_mounted;
+    }
+    const QString& reason() const {
+        return m_reason;
+    }
+    QString filePath(const QString& name) const {
+        return m_dir.filePath(name);
+    }
     QStringList entries() const {
         return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }

@@ -220,8 +220,8 @@ void TestStartup::aboutBoxWithF1() {
     QCOMPARE(box.text,
              QStringLiteral("Zelkomo " EXPECTED_VERSION "\n対戦格闘ゲームのコンボダメージ計算ツール\n\n"
                             "MIT ライセンスのフリーソフトウェアです。\n\n"
-                            "データフォルダー: %1/\nQt %2")
-                 .arg(fixture.folder().path(), QString::fromLatin1(qVersion())));
+                            "データフォルダー: %1\nQt %2")
+                 .arg(fixture.folder().path() + QDir::separator(), QString::fromLatin1(qVersion())));
     QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#ifndef _WIN32
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <fstream>
 #include <string>
@@ -20,6 +22,7 @@ inline long StatusKb(const char* field) {
     return -1;
 }
 
+#ifndef _WIN32
 /// How much fn adds to the resident memory at its peak, in KiB; -1 when it could not be measured.
 /// fn runs in a child process of its own with the allocator's free memory given back first, so
 /// that nothing an earlier run left hides its growth.
@@ -50,5 +53,6 @@ template <typename Fn> long PeakGrowthKib(const Fn& fn) {
     ::waitpid(child, nullptr, 0);
     return grown;
 }
+#endif
 
 } // namespace testsupport
