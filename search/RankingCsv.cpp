@@ -33,9 +33,12 @@ void AppendCsvField(std::string& out, std::string_view field) {
 }
 
 std::string SpreadsheetText(std::string_view text) {
+    std::string cell;
+    // A leading quote keeps a spreadsheet from running the cell as a formula.
     if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
-        return "'" + std::string(text);
-    return std::string(text);
+        cell += '\'';
+    cell += text;
+    return cell;
 }
 
 const std::vector<std::string>& RankingColumnCaptions() {
