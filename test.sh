@@ -97,8 +97,9 @@ for name in "${chosen[@]}"; do
     [[ " ${stage_names[*]} " == *" $name "* ]] || usage
 done
 
-# The Windows stage and the Windows zip (in the package stage) need the cross build's packages.
-if [ "${ZELKOMO_WINDOWS:-1}" = 0 ] || ! [[ " ${chosen[*]} " == *" windows "* || " ${chosen[*]} " == *" package "* ]]; then
+# The Windows stage, the Windows zip (in the package stage) and the Windows side of the code checks
+# need the cross build's packages.
+if [ "${ZELKOMO_WINDOWS:-1}" = 0 ] || ! [[ " ${chosen[*]} " =~ \ (windows|package|lint)\  ]]; then
     tools/install-deps.sh --test
 else
     tools/install-deps.sh --test --windows
