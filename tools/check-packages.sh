@@ -170,6 +170,8 @@ tar -xzf "$archive" -C "$work/portable"
 portable="$work/portable/$portable_name"
 gzip -dc "$work/deb-root/usr/share/man/man1/zelkomo.1.gz" | cmp -s - "$portable/zelkomo.1" ||
     fail "the portable folder's zelkomo.1 is not the .deb's manual page"
+cmp -s "$work/README.md" "$portable/README.md" ||
+    fail "the portable folder's README.md is not the .deb's README, its pictures named"
 
 echo "-- the program's answers without a display"
 no_display() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
