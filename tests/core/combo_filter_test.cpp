@@ -115,6 +115,20 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"contains_and_without_the_same_move", {0, kPalmMove, {}, {kPalmMove}, 0}, {}}),
     [](const testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
 
+/// 3,000 lines of combos of up to nine moves drawn from pool: each line extends one of the lines
+/// on the path to the last one, as a walk would make them.
+std::vector<HandLine> randomCombos(const std::vector<std::string>& pool, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<HandLine> lines;
+    std::vector<int> path;
+    for (int i = 0; i < 3000; ++i) {
+        path.resize(path.empty() ? 0 : random() % (std::min<std::size_t>(path.size(), 8) + 1));
+        lines.push_back({path.empty() ? -1 : path.back(), pool[random() % pool.size()], 0});
+        path.push_back(i);
+    }
+    return lines;
+}
+
 /// The plain form: each line's text made, decoded and searched.
 bool plainMatch(const ComboStore& store, uint32_t line, const std::u16string& pattern) {
     std::u16string text = ShiftJisToUtf16(reference::ComboText(store, line).substr(1));
@@ -132,15 +146,7 @@ TEST(ComboFilter, TextMatchesAPlainSearchOfEachLinesText) {
     const std::vector<std::string> pool = {"a", "aa", "ab", "ba", "b", "A"};
     const std::vector<std::u16string> patterns = {u"a",     u"aab",   u"aba",  u"abab", u"a a",
                                                   u"b a a", u"aa aa", u"a ab", u"ba b", u"bb"};
-    std::mt19937 random(11);
-    std::vector<HandLine> lines;
-    std::vector<int> path;
-    for (int i = 0; i < 3000; ++i) {
-        path.resize(path.empty() ? 0 : random() % (std::min<std::size_t>(path.size(), 8) + 1));
-        lines.push_back({path.empty() ? -1 : path.back(), pool[random() % pool.size()], 0});
-        path.push_back(i);
-    }
-    const auto store = handStore(lines);
+    const auto store = handStore(randomCombos(pool, 11));
     for (const std::u16string& pattern : patterns) {
         const std::vector<uint8_t> matches = MatchLines(*store, {0, -1, pattern, {}, 0});
         for (uint32_t line = 0; line < store->size(); ++line) {
@@ -155,15 +161,7 @@ TEST(ComboFilter, TextMatchesAPlainSearchOfEachLinesText) {
 // of up to nine moves that repeat a few names.
 TEST(ComboFilter, ExcludedMovesAndRepeatsMatchAPlainCountOfEachLinesMoves) {
     const std::vector<std::string> pool = {"a", "b", "c"};
-    std::mt19937 random(5);
-    std::vector<HandLine> lines;
-    std::vector<int> path;
-    for (int i = 0; i < 3000; ++i) {
-        path.resize(path.empty() ? 0 : random() % (std::min<std::size_t>(path.size(), 8) + 1));
-        lines.push_back({path.empty() ? -1 : path.back(), pool[random() % pool.size()], 0});
-        path.push_back(i);
-    }
-    const auto store = handStore(lines);
+    const auto store = handStore(randomCombos(pool, 5));
     for (const int limit : {0, 1, 2, 3, 5}) {
         for (const std::vector<int>& excluded :
              {std::vector<int>{}, std::vector<int>{1}, std::vector<int>{0, 2}}) {

@@ -207,6 +207,15 @@ QByteArray csvOf(const QStringList& rows) {
     return bytes;
 }
 
+/// Saves the ranking's CSV to path and waits until the save reports its failure and its box shows.
+void saveAndExpectFailure(const Ranking& ranking, const QString& path, const ModalBoxCatcher& catcher) {
+    QSignalSpy saved(ranking.window, &RankingWindow::csvSaved);
+    ranking.window->saveCsvTo(path);
+    QTRY_COMPARE(saved.size(), 1);
+    QCOMPARE(saved.first().first().toBool(), false);
+    QTRY_COMPARE(catcher.boxes().size(), 1);
+}
+
 } // namespace
 
 class TestRanking : public QObject {
@@ -550,11 +559,9 @@ void TestRanking::failedSaveShowsABoxAndKeepsTheRows() {
     const QString path = QDir::cleanPath(folder.filePath(target));
 
     ModalBoxCatcher catcher;
-    QSignalSpy saved(ranking.window, &RankingWindow::csvSaved);
-    ranking.window->saveCsvTo(path);
-    QTRY_COMPARE(saved.size(), 1);
-    QCOMPARE(saved.first().first().toBool(), false);
-    QTRY_COMPARE(catcher.boxes().size(), 1);
+    saveAndExpectFailure(ranking, path, catcher);
+    if (QTest::currentTestFailed())
+        return;
     const BoxRecord& box = catcher.boxes().first();
     QCOMPARE(box.caption, QStringLiteral("Zelkomo"));
     QCOMPARE(box.icon, QMessageBox::Critical);
@@ -571,9 +578,10 @@ void TestRanking::failedSaveShowsABoxAndKeepsTheRows() {
     QVERIFY(plain.open(QIODevice::ReadOnly));
     QCOMPARE(plain.readAll(), QByteArray("kept"));
     QVERIFY(ranking.get<QPushButton>("btnRankCsv")->isEnabled());
+    QSignalSpy saved(ranking.window, &RankingWindow::csvSaved);
     ranking.window->saveCsvTo(folder.filePath(QStringLiteral("out.csv")));
-    QTRY_COMPARE(saved.size(), 2);
-    QCOMPARE(saved.last().first().toBool(), true);
+    QTRY_COMPARE(saved.size(), 1);
+    QCOMPARE(saved.first().first().toBool(), true);
 }
 
 void TestRanking::saveIntoAFullFileSystemNamesTheCause_data() {
@@ -618,11 +626,9 @@ void TestRanking::saveIntoAFullFileSystemNamesTheCause() {
     const QString path = disk.filePath(QStringLiteral("ranking.csv"));
 
     ModalBoxCatcher catcher;
-    QSignalSpy saved(ranking.window, &RankingWindow::csvSaved);
-    ranking.window->saveCsvTo(path);
-    QTRY_COMPARE(saved.size(), 1);
-    QCOMPARE(saved.first().first().toBool(), false);
-    QTRY_COMPARE(catcher.boxes().size(), 1);
+    saveAndExpectFailure(ranking, path, catcher);
+    if (QTest::currentTestFailed())
+        return;
     expectOneBox(
         catcher,
         QStringLiteral("CSV ファイルを保存できませんでした。\n%1\nデバイスに空き領域がありません").arg(path),
