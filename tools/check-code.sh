@@ -44,18 +44,25 @@ if grep -n '#include "tests/' "${cxx_files[@]}"; then
 fi
 
 echo "-- clang-tidy (${#main_sources[@]} + ${#fuzz_sources[@]} files, some also as Windows compiles them)"
-# Built with clang so that the compile database matches the compiler clang-tidy emulates, and built
-# fully so that the moc files the sources include exist. The fuzzers are a project of their own and
-# get a compile database of their own.
+# Configured with clang so that the compile database matches the compiler clang-tidy emulates. Of the
+# build, only the moc files the sources include are made: the autogen targets, without the targets
+# they would otherwise wait for. The fuzzers are a project of their own and get a compile database of
+# their own.
 mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DBUILD_TESTING=ON -DZELKOMO_BENCHMARKS=ON \
-    -DCMAKE_CXX_COMPILER=clang++-14 -DZELKOMO_WERROR="${ZELKOMO_WERROR:-OFF}" >"$build/configure.log" 2>&1 || {
+    -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_AUTOGEN_ORIGIN_DEPENDS=OFF \
+    -DZELKOMO_WERROR="${ZELKOMO_WERROR:-OFF}" >"$build/configure.log" 2>&1 || {
     cat "$build/configure.log" >&2
     exit 1
 }
-cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1 || {
+mapfile -t autogen < <(cmake --build "$build" --target help | sed -n 's/^\.\.\. \([A-Za-z0-9_]*_autogen\)$/\1/p')
+if [ ${#autogen[@]} -eq 0 ]; then
+    echo "clang-tidy: the build in $build has no autogen targets" >&2
+    exit 1
+fi
+cmake --build "$build" -j "$jobs" --target "${autogen[@]}" >"$build/build.log" 2>&1 || {
     tail -n 40 "$build/build.log" >&2
-    echo "clang-tidy: build failed, see $build/build.log" >&2
+    echo "clang-tidy: making the moc files failed, see $build/build.log" >&2
     exit 1
 }
 cmake -S fuzz -B "$build/fuzz" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_CXX_COMPILER=clang++-14 \
