@@ -287,7 +287,7 @@ void TMainForm::turnPage(int step) {
     ptbMain->setCurrentIndex((ptbMain->currentIndex() + step + pages) % pages);
 }
 
-/// The window where it was designed to be, moved just as far as it takes to be wholly within the
+/// The window at its own position (201, 107), moved just as far as it takes to be wholly within the
 /// screen's free area, whatever the scale; at its top left when it is larger than that.
 void TMainForm::placeOnScreen() {
     const QScreen* shown = screen();

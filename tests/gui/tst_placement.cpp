@@ -49,7 +49,7 @@ void TestPlacement::windowStartsOnTheScreen() {
                             .arg(window.frameGeometry().y())
                             .arg(window.frameGeometry().width())
                             .arg(window.frameGeometry().height())));
-    // Where it fits, it is where it was designed to be.
+    // Where it fits, it keeps its own position.
     if (area.width() >= 201 + window.frameGeometry().width() &&
         area.height() >= 107 + window.frameGeometry().height())
         QCOMPARE(window.pos(), QPoint(201, 107));
