@@ -20,7 +20,7 @@ void TestPlacement::placeWithin_data() {
     QTest::addColumn<QRect>("area");
     QTest::addColumn<QRect>("wanted");
     QTest::addColumn<QPoint>("placed");
-    const QRect window(201, 107, 457, 441); // the window with its frame where it is designed to be
+    const QRect window(201, 107, 457, 441); // the window with its frame at its own position
     QTest::newRow("fits") << QRect(0, 0, 1280, 1024) << window << QPoint(201, 107);
     QTest::newRow("1280 x 1024 at scale 2") << QRect(0, 0, 640, 512) << window << QPoint(183, 71);
     QTest::newRow("a panel at the top") << QRect(0, 40, 640, 472) << window << QPoint(183, 71);
