@@ -26,20 +26,21 @@ if ! { cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DZELKOMO_WE
     exit 1
 fi
 
-failed=0
-passed=0
-for fuzzer in "${fuzzers[@]}"; do
+# Runs one fuzzer; its report goes to $work/report, its verdict to $work/passed.
+run_one() {
+    local fuzzer=$1
     # The fuzzer adds what it finds to this copy; the seeds in the repository stay as they are.
-    work="$build/runs/$fuzzer"
+    local work="$build/runs/$fuzzer"
     rm -rf "$work"
     mkdir -p "$work/corpus"
     cp -R "$here/corpus/$fuzzer/." "$work/corpus/"
-    log="$work/fuzz.log"
+    local log="$work/fuzz.log"
 
-    status=0
+    local status=0
     (cd "$work" && "$build/$fuzzer" corpus -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
         -rss_limit_mb=2048 -artifact_prefix="$work/") >"$log" 2>&1 || status=$?
 
+    local executions artifact
     executions="$(sed -n 's/^stat::number_of_executed_units: *\([0-9]*\).*/\1/p' "$log" | tail -n 1)"
     if [ -z "$executions" ]; then
         executions="$(sed -n 's/^#\([0-9]*\).*/\1/p' "$log" | tail -n 1)"
@@ -48,16 +49,41 @@ for fuzzer in "${fuzzers[@]}"; do
         -o -name 'leak-*' \) | head -n 1)"
 
     if [ "$status" -ne 0 ] || [ -n "$artifact" ]; then
-        failed=$((failed + 1))
-        printf '%-15s FAILED after %s executions (exit %s), log %s\n' "$fuzzer" "${executions:-?}" "$status" "$log"
-        grep -m 5 -E 'invariant broken|ERROR|runtime error|SUMMARY' "$log" | sed 's/^/    /' || true
-        if [ -n "$artifact" ]; then
-            echo "    input $artifact:"
-            od -An -tx1 -v "$artifact" | head -n 16 | sed 's/^/   /'
-        fi
+        {
+            printf '%-15s FAILED after %s executions (exit %s), log %s\n' "$fuzzer" "${executions:-?}" "$status" "$log"
+            grep -m 5 -E 'invariant broken|ERROR|runtime error|SUMMARY' "$log" | sed 's/^/    /' || true
+            if [ -n "$artifact" ]; then
+                echo "    input $artifact:"
+                od -An -tx1 -v "$artifact" | head -n 16 | sed 's/^/   /'
+            fi
+        } >"$work/report"
     else
-        printf '%-15s %s executions in %s s\n' "$fuzzer" "${executions:-?}" "$seconds"
+        printf '%-15s %s executions in %s s\n' "$fuzzer" "${executions:-?}" "$seconds" >"$work/report"
+        : >"$work/passed"
+    fi
+}
+
+# A fuzzer runs on one processor: as many run at once as there are, each for its whole time.
+slots=$(nproc)
+running=0
+for fuzzer in "${fuzzers[@]}"; do
+    if [ "$running" -ge "$slots" ]; then
+        wait -n || true
+        running=$((running - 1))
+    fi
+    run_one "$fuzzer" &
+    running=$((running + 1))
+done
+wait
+
+failed=0
+passed=0
+for fuzzer in "${fuzzers[@]}"; do
+    cat "$build/runs/$fuzzer/report" 2>/dev/null || printf '%-15s FAILED: no report\n' "$fuzzer"
+    if [ -f "$build/runs/$fuzzer/passed" ]; then
         passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
     fi
 done
 echo "fuzzers: $passed passed, $failed failed"
