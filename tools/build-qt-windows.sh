@@ -42,12 +42,16 @@ gtest_deb_version=$(version_of googletest)
 # As proven to build from Debian's source with no patch: no ICU, OpenGL, D-Bus or zstd; the bundled
 # zlib, PCRE, libpng, FreeType (the offscreen platform needs it) and HarfBuzz; no SQL, network,
 # print support, Concurrent or XML; no tablet events (Debian's tarball drops the wintab header).
+# Nor the plugins the program does not ship: the Direct2D platform (an eighth of the build; the
+# DirectWrite fonts of the windows platform stay, they need only the direct2d feature) and the GIF and
+# ICO image formats.
 configure_options=(
     -release -shared -nomake examples -nomake tests
     -no-icu -no-opengl -no-dbus -no-zstd
     -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz -no-libjpeg
     -no-feature-sql -no-feature-network -no-feature-printsupport -no-feature-concurrent
     -no-feature-xml -no-feature-tabletevent
+    -no-feature-direct2d1_1 -no-feature-gif -no-feature-ico
     -xplatform win32-g++
     -qt-host-path /usr
 )
