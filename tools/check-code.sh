@@ -44,13 +44,14 @@ if grep -n '#include "tests/' "${cxx_files[@]}"; then
 fi
 
 echo "-- clang-tidy (${#main_sources[@]} + ${#fuzz_sources[@]} files, some also as Windows compiles them)"
-# Configured with clang so that the compile database matches the compiler clang-tidy emulates. Of the
-# build, only the moc files the sources include are made: the autogen targets, without the targets
-# they would otherwise wait for. The fuzzers are a project of their own and get a compile database of
+# Configured with clang so that the compile database matches the compiler clang-tidy emulates, and
+# without precompiled headers: each source is checked with the includes it names. Of the build, only
+# the moc files the sources include are made: the autogen targets, without the targets they would
+# otherwise wait for. The fuzzers are a project of their own and get a compile database of
 # their own.
 mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DBUILD_TESTING=ON -DZELKOMO_BENCHMARKS=ON \
-    -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_AUTOGEN_ORIGIN_DEPENDS=OFF \
+    -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_AUTOGEN_ORIGIN_DEPENDS=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
     -DZELKOMO_WERROR="${ZELKOMO_WERROR:-OFF}" >"$build/configure.log" 2>&1 || {
     cat "$build/configure.log" >&2
     exit 1
@@ -104,6 +105,16 @@ if [ ${#windows_sources[@]} -gt 0 ]; then
             echo "clang-tidy: the Windows cross build failed, see $build/windows-build.log" >&2
             exit 1
         }
+        # The cross build's compile database without its precompiled headers, which are GCC's:
+        # clang would take the .gch beside the header for one of its own.
+        mkdir -p "$build/windows"
+        python3 - build-windows/compile_commands.json "$build/windows/compile_commands.json" <<'EOF'
+import json, re, sys
+entries = json.load(open(sys.argv[1]))
+for entry in entries:
+    entry["command"] = re.sub(r" -Winvalid-pch -include \S+/cmake_pch\.hxx", "", entry["command"])
+json.dump(entries, open(sys.argv[2], "w"), indent=1)
+EOF
         windows_args=(-extra-arg=--target=x86_64-w64-mingw32)
         while read -r dir; do
             windows_args+=("-extra-arg=-isystem$dir")
@@ -117,7 +128,7 @@ tidy_log="$build/clang-tidy.log"
     run-clang-tidy-14 -p "$build" -j "$jobs" -quiet "${linux_sources[@]/#/$PWD/}" || true
     run-clang-tidy-14 -p "$build/fuzz" -j "$jobs" -quiet "${fuzz_sources[@]/#/$PWD/}" || true
     if [ ${#windows_sources[@]} -gt 0 ]; then
-        run-clang-tidy-14 -p build-windows -j "$jobs" -quiet "${windows_args[@]}" \
+        run-clang-tidy-14 -p "$build/windows" -j "$jobs" -quiet "${windows_args[@]}" \
             "${windows_sources[@]/#/$PWD/}" || true
     fi
 } 2>&1 | sed 's/\x1b\[[0-9;]*m//g' >"$tidy_log"
