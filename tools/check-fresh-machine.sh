@@ -7,7 +7,8 @@
 #
 # Usage: tools/check-fresh-machine.sh [--keep] [work-dir] [cpus]
 #   work-dir  holds the root and test.log, the whole output of ./test.sh (default build-fresh)
-#   cpus      the processors the root may use, which ./test.sh then counts (default all)
+#   cpus      how many processors the root may use, the first of those this script may, which
+#             ./test.sh then counts (default all)
 #   --keep    leave the root in place afterwards (it is removed by default)
 # ZELKOMO_FUZZ_SECONDS, when set, is handed to ./test.sh.
 set -euo pipefail
@@ -26,7 +27,7 @@ fi
 work=${1:-build-fresh}
 cpus=${2:-$(nproc)}
 suite=bookworm
-if ! [[ "$cpus" =~ ^[1-9][0-9]*$ ]]; then
+if ! [[ "$cpus" =~ ^[1-9][0-9]*$ ]] || [ "$cpus" -gt "$(nproc)" ]; then
     echo "usage: $0 [--keep] [work-dir] [cpus]" >&2
     exit 2
 fi
@@ -154,8 +155,10 @@ echo "== ./test.sh in the root on $cpus processors (output in $log)"
 environment=(PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8)
 [ -n "${ZELKOMO_FUZZ_SECONDS:-}" ] && environment+=("ZELKOMO_FUZZ_SECONDS=$ZELKOMO_FUZZ_SECONDS")
 # The stages of ./test.sh are shown as they start; the rest goes to the log.
+# The first cpus of the processors this script may use: it may itself be held to some of them.
+cpu_list=$(python3 -c 'import os, sys; print(",".join(map(str, sorted(os.sched_getaffinity(0))[:int(sys.argv[1])])))' "$cpus")
 set +e
-taskset -c "0-$((cpus - 1))" chroot "$root" /usr/bin/env -i "${environment[@]}" \
+taskset -c "$cpu_list" chroot "$root" /usr/bin/env -i "${environment[@]}" \
     /bin/bash -c 'cd /root/zelkomo && ./test.sh' </dev/null 2>&1 | tee "$log" | grep --line-buffered '^== ' |
     sed -u 's/^/   /'
 status=${PIPESTATUS[0]}
