@@ -3,7 +3,6 @@
 #include "app/ShiftJisText.h"
 
 #include <QStringList>
-#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -20,9 +19,7 @@ RankingModel::RankingModel(QObject* parent) : QAbstractTableModel(parent), m_row
 
 void RankingModel::setRows(std::shared_ptr<const zelkomo::ComboStore> store,
                            std::shared_ptr<const Rows> rows) {
-    const quint64 generation = ++m_generation;
     beginResetModel();
-    const std::size_t before = m_shown;
     if (m_store != store) {
         m_names.clear();
         for (std::size_t move = 0; store && move < store->moveCount(); ++move)
@@ -33,40 +30,32 @@ void RankingModel::setRows(std::shared_ptr<const zelkomo::ComboStore> store,
         m_rows = std::move(rows);
     else
         m_rows = kNoRows;
-    m_shown = std::min(m_rows->size(), before + kRowsPerSlice);
+    m_count = static_cast<int>(m_rows->size());
+    m_first = 0;
+    m_keeping = false;
     endResetModel();
-    if (isComplete())
-        emit rowsComplete();
-    else
-        scheduleNextSlice(generation);
-}
-
-void RankingModel::scheduleNextSlice(quint64 generation) {
-    // A timer, not a queued call: the window's own timers and paints get their turn in between.
-    QTimer::singleShot(0, this, [this, generation] { showNextSlice(generation); });
-}
-
-void RankingModel::showNextSlice(quint64 generation) {
-    if (generation != m_generation)
-        return;
-    const std::size_t next = std::min(m_rows->size(), m_shown + kRowsPerSlice);
-    beginInsertRows(QModelIndex(), static_cast<int>(m_shown), static_cast<int>(next - 1));
-    m_shown = next;
-    endInsertRows();
-    if (isComplete())
-        emit rowsComplete();
-    else
-        scheduleNextSlice(generation);
 }
 
 void RankingModel::clear() {
     setRows(nullptr, nullptr);
 }
 
+void RankingModel::keepOnly(int first, int count) {
+    first = std::clamp(first, m_first, m_first + static_cast<int>(m_rows->size()));
+    const int end = std::clamp(first + std::max(0, count), first, m_first + static_cast<int>(m_rows->size()));
+    const auto from = m_rows->begin() + (first - m_first);
+    m_rows = std::make_shared<const Rows>(from, from + (end - first));
+    m_first = first;
+    m_keeping = true;
+}
+
+bool RankingModel::hasRow(int row) const {
+    return row >= m_first && row - m_first < static_cast<int>(m_rows->size());
+}
+
 int RankingModel::rowOfLine(uint32_t line) const {
-    const auto end = m_rows->begin() + static_cast<std::ptrdiff_t>(m_shown);
-    const auto found = std::find(m_rows->begin(), end, line);
-    return found == end ? -1 : static_cast<int>(found - m_rows->begin());
+    const auto found = std::find(m_rows->begin(), m_rows->end(), line);
+    return found == m_rows->end() ? -1 : m_first + static_cast<int>(found - m_rows->begin());
 }
 
 QString RankingModel::cellText(int row, int column) const {
@@ -124,7 +113,7 @@ int RankingModel::columnOf(OrderKey key) {
 }
 
 int RankingModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_shown);
+    return parent.isValid() ? 0 : m_count;
 }
 
 int RankingModel::columnCount(const QModelIndex& parent) const {
@@ -132,7 +121,7 @@ int RankingModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant RankingModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount())
+    if (!index.isValid() || !hasRow(index.row()))
         return {};
     switch (role) {
     case Qt::DisplayRole:

@@ -22,23 +22,24 @@ public:
 
     explicit RankingModel(QObject* parent = nullptr);
 
-    /// Rows a view takes on at a time: a view keeps a record for each row and makes them all at
-    /// once, which for ten million rows blocks the window for most of 100 ms.
-    static constexpr std::size_t kRowsPerSlice = std::size_t{1} << 20;
-
-    /// Shows rows, lines of store, in their order; the view starts over. The rows beyond the rows
-    /// shown before and a slice more come in slices, one an event-loop turn; rowsComplete follows the
-    /// last.
+    /// Shows rows, lines of store, in their order; the view starts over.
     void setRows(std::shared_ptr<const zelkomo::ComboStore> store, std::shared_ptr<const Rows> rows);
     /// Shows nothing.
     void clear();
-    /// Whether every row given is shown.
-    bool isComplete() const { return m_shown == m_rows->size(); }
+    /// Lets the rows go but count rows from first, whose lines are kept: the view goes on showing
+    /// those, unchanged, while the next rows are made, and the rows' memory is free for making them.
+    /// The other rows show nothing until setRows.
+    void keepOnly(int first, int count);
+    /// Whether only the rows kept by keepOnly are there.
+    bool isKeeping() const { return m_keeping; }
 
     const std::shared_ptr<const zelkomo::ComboStore>& store() const { return m_store; }
+    /// The rows given to setRows; none while keeping only some.
     const std::shared_ptr<const Rows>& rows() const { return m_rows; }
-    /// The line of the store a row shows.
-    uint32_t lineAt(int row) const { return (*m_rows)[static_cast<std::size_t>(row)]; }
+    /// The line of the store a row shows; the row must be there.
+    uint32_t lineAt(int row) const { return (*m_rows)[static_cast<std::size_t>(row - m_first)]; }
+    /// Whether the line of row is there.
+    bool hasRow(int row) const;
     /// The row that shows line, or -1.
     int rowOfLine(uint32_t line) const;
 
@@ -51,18 +52,13 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-signals:
-    /// Every row given to setRows is shown.
-    void rowsComplete();
-
 private:
     QString cellText(int row, int column) const;
-    void scheduleNextSlice(quint64 generation);
-    void showNextSlice(quint64 generation);
 
     std::shared_ptr<const zelkomo::ComboStore> m_store;
     std::shared_ptr<const Rows> m_rows;
-    QList<QString> m_names;  // the store's move names, decoded
-    std::size_t m_shown = 0; // the first rows are shown
-    quint64 m_generation = 0;
+    QList<QString> m_names; // the store's move names, decoded
+    int m_count = 0;        // rows
+    int m_first = 0;        // the row m_rows starts at
+    bool m_keeping = false;
 };

@@ -4,6 +4,7 @@
 #include "app/MessageBox.h"
 #include "app/ranking/RankingFilterBar.h"
 #include "app/ranking/RankingModel.h"
+#include "app/ranking/RankingTable.h"
 
 #include "search/RankingCsv.h"
 
@@ -20,7 +21,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
-#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,21 +28,6 @@
 using zelkomo::ComboStore;
 
 namespace {
-
-/// A table whose Home and End go to the first and the last row: a row is what the user moves by.
-class RankingTable : public QTableView {
-public:
-    using QTableView::QTableView;
-
-protected:
-    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
-        if ((action == MoveHome || action == MoveEnd) && model() && model()->rowCount() > 0) {
-            const int row = action == MoveHome ? 0 : model()->rowCount() - 1;
-            return model()->index(row, std::max(currentIndex().column(), 0));
-        }
-        return QTableView::moveCursor(action, modifiers);
-    }
-};
 
 QString grouped(qsizetype count) {
     return QLocale(QLocale::English).toString(static_cast<qlonglong>(count));
@@ -76,7 +61,7 @@ RankingWindow::RankingWindow(QWidget* mainWindow)
 RankingWindow::~RankingWindow() = default;
 
 bool RankingWindow::isUpdating() const {
-    return m_worker->busy() || !m_model->isComplete();
+    return m_worker->busy() || m_model->isKeeping();
 }
 
 void RankingWindow::createFilterBar() {
@@ -92,17 +77,10 @@ void RankingWindow::createTable() {
     grdRanking->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdRanking->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grdRanking->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdRanking->setWordWrap(false);
     grdRanking->setTabKeyNavigation(false);
-    grdRanking->setCornerButtonEnabled(false);
     grdRanking->setAlternatingRowColors(true);
-
     // Every row has the same height, so the view never measures the millions of rows.
-    QHeaderView* rows = grdRanking->verticalHeader();
-    rows->setVisible(false);
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setMinimumSectionSize(1);
-    rows->setDefaultSectionSize(fontMetrics().height() + 4);
+    grdRanking->setRowHeight(fontMetrics().height() + 4);
 
     QHeaderView* columns = grdRanking->horizontalHeader();
     columns->setSectionsClickable(true);
@@ -125,7 +103,7 @@ void RankingWindow::createTable() {
     auto* selectAll = CreateCommand(grdRanking, "actRankSelectAll", QStringLiteral("すべて選択(&A)"),
                                     {QKeySequence::SelectAll}, QStringLiteral("すべて選択"));
     selectAll->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(selectAll, &QAction::triggered, grdRanking, &QTableView::selectAll);
+    connect(selectAll, &QAction::triggered, grdRanking, &QAbstractItemView::selectAll);
     grdRanking->addAction(actRankCopy);
     grdRanking->addAction(selectAll);
     grdRanking->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -165,10 +143,6 @@ void RankingWindow::connectControls() {
     connect(actRankSave, &QAction::triggered, this, &RankingWindow::btnRankCsvClick);
     connect(actRankClose, &QAction::triggered, this, &QWidget::close);
     connect(m_worker, &RankingWorker::rowsReady, this, &RankingWindow::showRows);
-    connect(m_model, &RankingModel::rowsComplete, this, [this] {
-        if (m_model->store())
-            finishRows();
-    });
     connect(m_worker, &RankingWorker::rowsFailed, this, &RankingWindow::showFailure);
     connect(m_worker, &RankingWorker::csvSaved, this, &RankingWindow::finishSave);
 }
@@ -220,16 +194,20 @@ void RankingWindow::sortByColumn(int column, Qt::SortOrder order) {
 void RankingWindow::requestRows() {
     if (!m_store) {
         m_worker->cancel();
+        grdRanking->release();
         m_model->clear();
         showCount();
         return;
     }
     const zelkomo::LineFilter filter = m_filterBar->filter();
     const QModelIndex current = grdRanking->currentIndex();
+    // A request while the last is under way keeps the line found before it.
+    const bool currentThere = current.isValid() && !m_model->isKeeping() && m_model->hasRow(current.row());
     if (!m_best) {
-        if (current.isValid() && m_model->store() == m_store)
+        if (currentThere && m_model->store() == m_store)
             m_keptLine = m_model->lineAt(current.row());
         lblRankStatus->setText(QStringLiteral("並べ替えています…"));
+        keepRowsInView();
         m_worker->request(m_store, m_order, filter);
         return;
     }
@@ -243,24 +221,39 @@ void RankingWindow::requestRows() {
         constraints.excluded.push_back(m_store->moveName(static_cast<std::size_t>(move)));
     constraints.maxRepeats = filter.maxRepeats;
     const bool sameLines = m_model->store() && m_shownBest == m_best && constraints == m_shownConstraints;
-    if (current.isValid() && sameLines)
+    if (currentThere && sameLines)
         m_keptLine = m_model->lineAt(current.row());
     else if (!sameLines)
         m_keptLine.reset();
     lblRankStatus->setText(sameLines ? QStringLiteral("並べ替えています…")
                                      : QStringLiteral("上位の行を探しています…"));
+    keepRowsInView();
     zelkomo::LineFilter text;
     text.text = filter.text;
     m_worker->requestBest(m_best, m_bestCount, std::move(constraints), m_order, std::move(text));
 }
 
+/// The rows in view stay on screen while the next are made; the others let their memory go, for a
+/// sort of many rows needs room of its own. Until the rows come the table neither scrolls nor
+/// selects, and what needs every row (a copy, a save) waits.
+void RankingWindow::keepRowsInView() {
+    if (!m_model->store() || m_model->isKeeping())
+        return;
+    m_model->keepOnly(grdRanking->topRow(), grdRanking->rowsInView() + 1);
+    grdRanking->hold();
+    actRankCopy->setEnabled(false);
+    actRankSave->setEnabled(false);
+}
+
 void RankingWindow::showRows(const RankingRows& rows) {
     m_shownConstraints = rows.constraints;
     m_shownBest = rows.best;
+    grdRanking->release();
     m_model->setRows(rows.store, rows.shown);
+    finishRows();
 }
 
-/// Once every row is in the view: the current line where it went, the count, and the news.
+/// Once the rows are in the view: the current line where it went, the count, and the news.
 void RankingWindow::finishRows() {
     const int row = m_keptLine ? m_model->rowOfLine(*m_keptLine) : -1;
     if (row >= 0) {
@@ -273,10 +266,17 @@ void RankingWindow::finishRows() {
     }
     lblRankStatus->clear();
     showCount();
+    actRankCopy->setEnabled(true);
     emit rowsShown();
 }
 
 void RankingWindow::showFailure(const QString& message) {
+    // The rows before it are gone: the table is left empty, with the lines still named.
+    grdRanking->release();
+    if (m_model->isKeeping())
+        m_model->setRows(m_model->store(), nullptr);
+    showCount();
+    actRankCopy->setEnabled(true);
     lblRankStatus->setText(QStringLiteral("並べ替えられませんでした"));
     ShowMessageBox(this, MessageBoxKind::Error, message);
 }
@@ -301,10 +301,12 @@ void RankingWindow::showCount() {
             text = QStringLiteral("一致: %1 / ").arg(grouped(m_model->rowCount())) + text;
         lblRankCount->setText(text);
     }
-    actRankSave->setEnabled(m_model->rowCount() > 0 && !m_worker->saving());
+    actRankSave->setEnabled(m_model->rowCount() > 0 && !m_worker->saving() && !m_model->isKeeping());
 }
 
 void RankingWindow::copySelectedRows() {
+    if (m_model->isKeeping())
+        return;
     // Row spans of the selection, merged; a selection of every row is one span, never a list of rows.
     std::vector<std::pair<int, int>> spans;
     for (const QItemSelectionRange& range : grdRanking->selectionModel()->selection())
@@ -360,7 +362,7 @@ void RankingWindow::btnRankCsvClick() {
 }
 
 void RankingWindow::saveCsvTo(const QString& path) {
-    if (!m_store || m_worker->saving())
+    if (!m_store || m_worker->saving() || m_model->isKeeping())
         return;
     lblRankStatus->setText(QStringLiteral("保存しています…"));
     actRankSave->setEnabled(false);

@@ -15,9 +15,9 @@
 class QAction;
 class QLabel;
 class QPushButton;
-class QTableView;
 class RankingFilterBar;
 class RankingModel;
+class RankingTable;
 
 /// The ranking: every line of the last run in a table, sorted by a click on a column's header and
 /// filtered by the number of moves, moves it holds or not, repeats and a text. A window of its own
@@ -46,7 +46,8 @@ public:
     void showAndRaise();
 
     RankingModel* model() const { return m_model; }
-    /// True while a new order or filter is being worked out; the table shows the rows before it.
+    /// True while a new order or filter is being worked out; the table shows the rows in view before
+    /// it.
     bool isUpdating() const;
     /// Puts the selected rows on the clipboard, as tab-separated text with a line a row.
     void copySelectedRows();
@@ -68,6 +69,7 @@ private:
     void connectControls();
 
     void requestRows();
+    void keepRowsInView();
     void showRows(const RankingRows& rows);
     void finishRows();
     void showFailure(const QString& message);
@@ -78,7 +80,7 @@ private:
 
     QWidget* m_mainWindow;
     RankingFilterBar* m_filterBar = nullptr;
-    QTableView* grdRanking = nullptr;
+    RankingTable* grdRanking = nullptr;
     QLabel* lblRankCount = nullptr;
     QLabel* lblRankStatus = nullptr;
     QPushButton* btnRankCsv = nullptr;

@@ -126,6 +126,10 @@ void RankingWorker::start(RankingRows rows) {
         if (m_kept.filter == rows.filter)
             rows.matches = m_kept.matches;
     }
+    // What this request does not take goes now: the new rows are made in its room.
+    m_kept.ordered = rows.ordered;
+    m_kept.matches = rows.matches;
+    m_kept.shown.reset();
     m_pool.start([this, generation, rows = std::move(rows), stop = m_stop.get_token()]() mutable {
         std::optional<RankingRows> made;
         QString failure;

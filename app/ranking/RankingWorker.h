@@ -35,7 +35,7 @@ struct RankingRows {
 /// Sorts, filters and saves a ranking off the user-interface thread. A store is never changed while
 /// it is shared, so the threads read it freely. Only the answer to the latest request arrives; an
 /// older one is stopped and dropped. The last order and filter are kept, so a change of one of them
-/// does not make the other again.
+/// does not make the other again; what a request does not use is let go as it starts.
 class RankingWorker : public QObject {
     Q_OBJECT
 

@@ -1,15 +1,16 @@
 // The ranking window at the store's limit: 50,000,000 lines (a starter and five positions of 35
 // candidates, cut there). For opening the ranking and for a sort by each column: the time until the
 // table shows the rows, and the peak resident memory of the process meanwhile, less what it held
-// before the store was made, against the store's own memory. The window holds the rows it shows
-// while the next are made. Against, in the same run, the straightforward sort of the rows by total:
-// a std::stable_sort of an index vector with an indirect comparison.
+// before the store was made, against the store's own memory. While the next rows are made the
+// window holds only the lines of the rows in view. Against, in the same run, the straightforward sort of the
+// rows by total: a std::stable_sort of an index vector with an indirect comparison.
 //
 //   QT_QPA_PLATFORM=offscreen ranking_limit_bench [lines]
 #include "GuiTestSupport.h"
 #include "WindowBench.h"
 #include "app/ApplicationSetup.h"
 #include "app/ranking/RankingModel.h"
+#include "app/ranking/RankingTable.h"
 #include "app/ranking/RankingWindow.h"
 
 #include "StoreFill.h"
@@ -19,7 +20,6 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QTableView>
 
 #include <algorithm>
 #include <cstdio>
@@ -69,7 +69,7 @@ int main(int argc, char* argv[]) {
     RankingWindow window(nullptr);
     window.showAndRaise();
     windowbench::WaitExposed(window);
-    QTableView* table = guitest::child<QTableView>(window, "grdRanking");
+    RankingTable* table = guitest::child<RankingTable>(window, "grdRanking");
     const auto base = static_cast<double>(ResidentKb());
 
     auto store = std::make_shared<zelkomo::ComboStore>();

@@ -10,6 +10,7 @@
 #include "WindowBench.h"
 #include "app/ApplicationSetup.h"
 #include "app/ranking/RankingModel.h"
+#include "app/ranking/RankingTable.h"
 #include "app/ranking/RankingWindow.h"
 
 #include "StoreFill.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
-#include <QTableView>
 #include <QTimer>
 #include <QWindow>
 
@@ -55,7 +55,7 @@ public:
     Bench() : m_window(nullptr) {
         m_window.showAndRaise();
         windowbench::WaitExposed(m_window);
-        m_table = guitest::child<QTableView>(m_window, "grdRanking");
+        m_table = guitest::child<RankingTable>(m_window, "grdRanking");
     }
 
     RankingWindow& window() { return m_window; }
@@ -116,7 +116,7 @@ public:
 
 private:
     RankingWindow m_window;
-    QTableView* m_table = nullptr;
+    RankingTable* m_table = nullptr;
     windowbench::GapWatch m_gaps;
 };
 
@@ -151,8 +151,6 @@ void proxyFigures(const std::shared_ptr<const zelkomo::ComboStore>& store, int r
         (*rows)[i] = i;
     NumericTotals model;
     model.setRows(store, rows);
-    while (!model.isComplete())
-        QCoreApplication::processEvents();
     Series sorts;
     Series filters;
     for (int round = 0; round < rounds; ++round) {

@@ -5,6 +5,7 @@
 
 #include "app/ShiftJisText.h"
 #include "app/ranking/RankingModel.h"
+#include "app/ranking/RankingTable.h"
 #include "app/ranking/RankingWindow.h"
 #include "app/run/SearchRun.h"
 
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTableView>
 #include <QToolButton>
 
 #include <algorithm>
@@ -230,7 +230,7 @@ void TestBest::bestLinesOfASetUpPastTheStore() {
     verifyAfterRun(f);
 
     // Sorts and the copy work on the best lines as on a store.
-    auto* table = child<QTableView>(ranking, "grdRanking");
+    auto* table = child<RankingTable>(ranking, "grdRanking");
     table->sortByColumn(RankingModel::TotalColumn, Qt::AscendingOrder);
     settle(ranking);
     // The lines held, lowest first; ties keep the walk's order in either direction.

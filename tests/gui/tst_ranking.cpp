@@ -4,6 +4,7 @@
 
 #include "app/ShiftJisText.h"
 #include "app/ranking/RankingModel.h"
+#include "app/ranking/RankingTable.h"
 #include "app/ranking/RankingWindow.h"
 
 #include "search/ComboOrder.h"
@@ -25,8 +26,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
-#include <QTableView>
 #include <QToolButton>
 
 #ifndef _WIN32
@@ -59,9 +60,12 @@ std::shared_ptr<zelkomo::ComboStore> sampleStore() {
                                  {4, "\"a,b\"", 1800}});
 }
 
+/// Stores larger than this are not watched by Qt's model tester, which goes through every row at each
+/// change.
+constexpr std::size_t kTestedRows = std::size_t{1} << 20;
+
 /// The main window's ranking window, active, showing store. Qt's model tester watches its model all
-/// the while, unless the store holds more than a slice of rows: the tester goes through every row at
-/// each change.
+/// the while, unless the store holds more than kTestedRows rows.
 struct Ranking {
     WindowFixture fixture{QList<Character>{}};
     RankingWindow* window;
@@ -69,7 +73,7 @@ struct Ranking {
 
     explicit Ranking(std::shared_ptr<const zelkomo::ComboStore> store = sampleStore())
         : window(fixture.open().rankingWindow()) {
-        if (store->size() <= RankingModel::kRowsPerSlice)
+        if (store->size() <= kTestedRows)
             tester.emplace(window->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         window->showAndRaise();
         // A window made for the main window counts as active with it: wait for this one itself.
@@ -92,7 +96,7 @@ struct Ranking {
     }
     QString cell(int row, int column) const { return window->model()->index(row, column).data().toString(); }
     void clickHeader(int column) const {
-        QHeaderView* header = get<QTableView>("grdRanking")->horizontalHeader();
+        QHeaderView* header = get<RankingTable>("grdRanking")->horizontalHeader();
         const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                         header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
@@ -242,7 +246,10 @@ private slots:
     void saveIntoAFullFileSystemNamesTheCause_data();
     void saveIntoAFullFileSystemNamesTheCause();
     void emptiedAndRefilledWhileOpen();
-    void largeRankingArrivesInSlices();
+    void largeRankingKeepsTheRowsInViewMeanwhile();
+    void mouseAndKeysSelectWholeRows();
+    void largeTableScrollsAndSelectsByRanges();
+    void tablePaintsRowsAndSelection();
     void mainWindowOpensAndClosesIt();
     void newRunFreesTheOldStoreAtOnce();
     void closingDuringALongSortEndsAtOnce();
@@ -259,7 +266,7 @@ void TestRanking::opensHighestTotalFirst() {
     QCOMPARE(ranking.cell(5, RankingModel::RankColumn), QStringLiteral("6"));
     QCOMPARE(ranking.count(), QStringLiteral("一致: 6 / 6 行"));
 
-    const QHeaderView* header = ranking.get<QTableView>("grdRanking")->horizontalHeader();
+    const QHeaderView* header = ranking.get<RankingTable>("grdRanking")->horizontalHeader();
     QCOMPARE(header->sortIndicatorSection(), int(RankingModel::TotalColumn));
     QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
     const QStringList captions{QStringLiteral("順位"), QStringLiteral("段数"), QStringLiteral("コンボ"),
@@ -273,7 +280,7 @@ void TestRanking::opensHighestTotalFirst() {
     const QList<QWidget*> controls{
         ranking.get<QComboBox>("cmbRankMoves"),     ranking.get<QComboBox>("cmbRankMove"),
         ranking.get<QToolButton>("btnRankExclude"), ranking.get<QComboBox>("cmbRankRepeats"),
-        ranking.get<QLineEdit>("edtRankText"),      ranking.get<QTableView>("grdRanking"),
+        ranking.get<QLineEdit>("edtRankText"),      ranking.get<RankingTable>("grdRanking"),
         ranking.get<QLabel>("lblRankCount"),        ranking.get<QLabel>("lblRankStatus"),
         ranking.get<QPushButton>("btnRankCsv")};
     for (const QWidget* control : controls)
@@ -327,7 +334,7 @@ void TestRanking::headerClicksSort() {
     for (const int column : clicks)
         ranking.clickHeader(column);
     QCOMPARE(ranking.shown(), expected);
-    const QHeaderView* header = ranking.get<QTableView>("grdRanking")->horizontalHeader();
+    const QHeaderView* header = ranking.get<RankingTable>("grdRanking")->horizontalHeader();
     QCOMPARE(header->sortIndicatorSection(), clicks.last());
     QCOMPARE(header->sortIndicatorOrder(), indicator);
     // 順位 is the place in the order shown, whatever the order.
@@ -430,7 +437,7 @@ void TestRanking::filterKeepsTheOrderAndSortKeepsTheFilter() {
     ranking.clickHeader(RankingModel::TotalColumn);
     QCOMPARE(ranking.shown(), (Lines{3, 4, 1}));
     // The current row follows its line into the new order.
-    auto* table = ranking.get<QTableView>("grdRanking");
+    auto* table = ranking.get<RankingTable>("grdRanking");
     table->setCurrentIndex(ranking.window->model()->index(0, 0));
     ranking.clickHeader(RankingModel::TotalColumn);
     QCOMPARE(ranking.shown(), (Lines{1, 4, 3}));
@@ -439,7 +446,7 @@ void TestRanking::filterKeepsTheOrderAndSortKeepsTheFilter() {
 
 void TestRanking::keyboardMovesAndCopies() {
     const Ranking ranking;
-    auto* table = ranking.get<QTableView>("grdRanking");
+    auto* table = ranking.get<RankingTable>("grdRanking");
     QVERIFY(table->hasFocus());
     QApplication::clipboard()->clear();
     QTest::keyClick(table, Qt::Key_End);
@@ -468,7 +475,7 @@ void TestRanking::keyboardMovesAndCopies() {
 // A spreadsheet pasted into runs no formula from a move's name; the negative total stays a number.
 void TestRanking::copyKeepsFormulasAsText() {
     const Ranking ranking(storefill::handStore({{-1, "=1+1", 500}, {0, "@x", -900}}));
-    auto* table = ranking.get<QTableView>("grdRanking");
+    auto* table = ranking.get<RankingTable>("grdRanking");
     QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(),
@@ -478,7 +485,7 @@ void TestRanking::copyKeepsFormulasAsText() {
 
 void TestRanking::copyOfTooManyRowsIsRefused() {
     const Ranking ranking(storefill::largeRun(RankingWindow::kMaxCopiedRows + 1));
-    auto* table = ranking.get<QTableView>("grdRanking");
+    auto* table = ranking.get<RankingTable>("grdRanking");
     QApplication::clipboard()->setText(QStringLiteral("before"));
     ModalBoxCatcher catcher;
     QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
@@ -523,7 +530,7 @@ void TestRanking::savesTheShownRowsAndNothingElse() {
     // Typed without its suffix: the dialog adds it.
     answerSaveDialog(folder.filePath(QStringLiteral("best")));
     if (byKey)
-        QTest::keyClick(ranking.get<QTableView>("grdRanking"), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(ranking.get<RankingTable>("grdRanking"), Qt::Key_S, Qt::ControlModifier);
     else
         QTest::mouseClick(ranking.get<QPushButton>("btnRankCsv"), Qt::LeftButton);
     QTRY_COMPARE(saved.size(), 1);
@@ -663,29 +670,193 @@ void TestRanking::emptiedAndRefilledWhileOpen() {
     QCOMPARE(ranking.shown(), (Lines{4, 5}));
 }
 
-void TestRanking::largeRankingArrivesInSlices() {
-    const std::size_t size = 2 * RankingModel::kRowsPerSlice + 5;
+// A large ranking comes whole, in one reset. While its next rows are made the table goes on showing
+// the rows in view, and nothing else: it neither scrolls nor selects, copies nor saves. The current
+// line is then found where it went, far down the new order.
+void TestRanking::largeRankingKeepsTheRowsInViewMeanwhile() {
+    const std::size_t size = 2'000'005;
     const Ranking ranking(storefill::largeRun(size));
     RankingModel* model = ranking.window->model();
+    auto* table = ranking.get<RankingTable>("grdRanking");
+    auto* save = ranking.get<QPushButton>("btnRankCsv");
     QCOMPARE(std::size_t(model->rowCount()), size);
     QCOMPARE(ranking.cell(int(size) - 1, RankingModel::RankColumn), QString::number(size));
 
-    // From the one line of one move back to every line: the view takes the rows a slice at a time,
-    // and the current line, far down the order, is found where it went.
+    // From the one line of one move back to every line: the current line, line 0, far down the order.
     auto* moves = ranking.get<QComboBox>("cmbRankMoves");
     moves->setCurrentIndex(1);
     ranking.settle();
     QCOMPARE(model->rowCount(), 1);
-    auto* table = ranking.get<QTableView>("grdRanking");
     table->setCurrentIndex(model->index(0, 0));
-    QSignalSpy slices(model, &QAbstractItemModel::rowsInserted);
     moves->setCurrentIndex(0);
     ranking.settle();
     QCOMPARE(std::size_t(model->rowCount()), size);
-    QCOMPARE(slices.size(), 2); // after the first slice, which comes with the reset
-    QVERIFY(std::size_t(table->currentIndex().row()) > RankingModel::kRowsPerSlice);
+    QVERIFY(std::size_t(table->currentIndex().row()) > size / 2);
     QCOMPARE(model->lineAt(table->currentIndex().row()), 0u);
+
+    table->verticalScrollBar()->setValue(1000);
+    const int top = table->topRow();
+    const int inView = table->rowsInView();
+    QVERIFY(top == 1000 && inView > 3);
+    table->setCurrentIndex(model->index(top + 2, RankingModel::ComboColumn));
+    const uint32_t current = model->lineAt(top + 2);
+    const auto texts = [&] {
+        QStringList cells;
+        for (int row = top; row < top + inView; ++row)
+            cells << ranking.cell(row, RankingModel::ComboColumn) +
+                         ranking.cell(row, RankingModel::TotalColumn);
+        return cells;
+    };
+    const QStringList before = texts();
+    const QItemSelection selected = table->selectionModel()->selection();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(model, &QAbstractItemModel::rowsInserted);
+
+    table->sortByColumn(RankingModel::ComboColumn, Qt::AscendingOrder);
+    QVERIFY(ranking.window->isUpdating() && model->isKeeping());
+    QVERIFY(model->rows()->size() <= std::size_t(inView) + 1);
+    QCOMPARE(std::size_t(model->rowCount()), size);
+    QCOMPARE(texts(), before);
+    QCOMPARE(ranking.cell(0, RankingModel::ComboColumn), QString());
+    QTest::keyClick(table, Qt::Key_End);
+    QTest::keyClick(table, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(model->index(top, RankingModel::ComboColumn)).center());
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(table->topRow(), top);
+    QCOMPARE(table->currentIndex().row(), top + 2);
+    QCOMPARE(table->selectionModel()->selection(), selected);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    QVERIFY(!save->isEnabled());
+
+    ranking.settle();
+    QCOMPARE(resets.size(), 1);
+    QCOMPARE(inserts.size(), 0);
+    QVERIFY(!model->isKeeping());
+    QCOMPARE(model->rows()->size(), size);
+    QVERIFY(save->isEnabled());
+    QCOMPARE(model->lineAt(table->currentIndex().row()), current);
+    QVERIFY(table->viewport()->rect().contains(table->visualRect(table->currentIndex())));
+
     QCOMPARE(ranking.cell(int(size) - 1, RankingModel::RankColumn), QString::number(size));
+}
+
+namespace {
+
+/// The rows a selection holds, in order; a range of less than whole rows as -1.
+QList<int> selectedRows(const RankingTable* table) {
+    QList<int> rows;
+    for (const QItemSelectionRange& range : table->selectionModel()->selection()) {
+        if (range.left() != 0 || range.right() != RankingModel::ColumnCount - 1)
+            rows << -1;
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows << row;
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+} // namespace
+
+// Clicks, Shift and Ctrl clicks, a drag and Shift with the arrows select whole rows.
+void TestRanking::mouseAndKeysSelectWholeRows() {
+    const Ranking ranking;
+    auto* table = ranking.get<RankingTable>("grdRanking");
+    const auto at = [&](int row) {
+        return table->visualRect(ranking.window->model()->index(row, RankingModel::ComboColumn)).center();
+    };
+    for (int row = 0; row < 6; ++row)
+        QCOMPARE(table->indexAt(at(row)), ranking.window->model()->index(row, RankingModel::ComboColumn));
+    QVERIFY(!table->indexAt(QPoint(at(0).x(), 6 * table->rowHeight() + 1)).isValid());
+
+    QWidget* viewport = table->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at(1));
+    QCOMPARE(selectedRows(table), (QList<int>{1}));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, at(3));
+    QCOMPARE(selectedRows(table), (QList<int>{1, 2, 3}));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, at(2));
+    QCOMPARE(selectedRows(table), (QList<int>{1, 3}));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at(2));
+    QTest::keyClick(table, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(table->currentIndex().row(), 3);
+    QCOMPARE(selectedRows(table), (QList<int>{2, 3}));
+
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at(4));
+    QTest::mouseMove(viewport, at(2));
+    QTest::mouseMove(viewport, at(0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(0));
+    QCOMPARE(selectedRows(table), (QList<int>{0, 1, 2, 3, 4}));
+    QCOMPARE(table->currentIndex().row(), 0);
+}
+
+// A table of millions of rows scrolls by rows, selects them all as one range, and goes to its ends.
+void TestRanking::largeTableScrollsAndSelectsByRanges() {
+    const int size = 3'000'000;
+    const Ranking ranking(storefill::largeRun(size));
+    auto* table = ranking.get<RankingTable>("grdRanking");
+    QScrollBar* bar = table->verticalScrollBar();
+    const int whole = table->viewport()->height() / table->rowHeight();
+    QCOMPARE(bar->maximum(), size - whole);
+    QCOMPARE(bar->pageStep(), whole);
+
+    QWheelEvent wheel(QPointF(20, 20), table->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(table->viewport(), &wheel);
+    QCOMPARE(table->topRow(), QApplication::wheelScrollLines());
+
+    QTest::keyClick(table, Qt::Key_End);
+    QCOMPARE(table->currentIndex().row(), size - 1);
+    QCOMPARE(table->topRow(), size - whole);
+    const QRect last = table->visualRect(table->currentIndex());
+    QVERIFY(table->viewport()->rect().contains(last));
+    QCOMPARE(table->indexAt(last.center()), table->currentIndex());
+    QTest::keyClick(table, Qt::Key_PageUp);
+    QCOMPARE(table->currentIndex().row(), size - 1 - whole);
+    QTest::keyClick(table, Qt::Key_Home, Qt::ShiftModifier);
+    QCOMPARE(table->topRow(), 0);
+    QCOMPARE(table->selectionModel()->selection().size(), 1);
+    QCOMPARE(table->selectionModel()->selection().first().height(), size - whole);
+
+    table->scrollTo(ranking.window->model()->index(size / 2, 0), QAbstractItemView::PositionAtCenter);
+    QCOMPARE(table->topRow(), size / 2 - (whole - 1) / 2);
+    QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
+    const QItemSelection all = table->selectionModel()->selection();
+    QCOMPARE(all.size(), 1);
+    QCOMPARE(all.first().top(), 0);
+    QCOMPARE(all.first().bottom(), size - 1);
+    QVERIFY(table->selectionModel()->isSelected(ranking.window->model()->index(size / 3, 2)));
+}
+
+// Rows alternate in colour, the selected ones in the highlight, the cells between the grid's lines.
+void TestRanking::tablePaintsRowsAndSelection() {
+    const Ranking ranking;
+    auto* table = ranking.get<RankingTable>("grdRanking");
+    RankingModel* model = ranking.window->model();
+    table->selectionModel()->clearCurrentIndex();
+    table->selectionModel()->select(model->index(2, 0),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const QImage shot = table->viewport()->grab().toImage();
+    const auto colourOf = [&](int row) {
+        // Beside the right edge of the combo, left-aligned and short: no text there.
+        const QRect cell = table->visualRect(model->index(row, RankingModel::ComboColumn));
+        return shot.pixelColor(QPoint(cell.right() - 3, cell.center().y()) * shot.devicePixelRatio());
+    };
+    const QPalette palette = table->palette();
+    QCOMPARE(colourOf(0), palette.color(QPalette::Active, QPalette::Base));
+    QCOMPARE(colourOf(1), palette.color(QPalette::Active, QPalette::AlternateBase));
+    QCOMPARE(colourOf(3), palette.color(QPalette::Active, QPalette::AlternateBase));
+    QCOMPARE(colourOf(4), palette.color(QPalette::Active, QPalette::Base));
+    QCOMPARE(colourOf(2), palette.color(QPalette::Active, QPalette::Highlight));
+    // The cells' text: the totals, right-aligned, leave their mark at the column's right.
+    const QRect total = table->visualRect(model->index(0, RankingModel::TotalColumn));
+    QCOMPARE(total.width() + 1, table->horizontalHeader()->sectionSize(RankingModel::TotalColumn));
+    QCOMPARE(total.height() + 1, table->rowHeight());
+    bool inked = false;
+    for (int x = total.left(); x <= total.right(); ++x)
+        inked = inked || shot.pixelColor(QPoint(x, total.center().y()) * shot.devicePixelRatio()) !=
+                             palette.color(QPalette::Active, QPalette::Base);
+    QVERIFY(inked);
 }
 
 void TestRanking::mainWindowOpensAndClosesIt() {
