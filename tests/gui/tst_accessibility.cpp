@@ -3,13 +3,17 @@
 #include "WindowFixture.h"
 
 #include "app/ranking/RankingModel.h"
+#include "app/ranking/RankingTable.h"
 #include "app/ranking/RankingWindow.h"
+
+#include "StoreFill.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -101,6 +105,7 @@ private slots:
     void rowListsShowTheirItemAsValue();
     void progressLabelsSayWhatTheyCount();
     void everyLabelOffersItsText();
+    void rankingIsATableOfRowsAndCells();
     void focusStartsOnTheCharacterList();
     void focusGoesToTheResultsAfterARun_data();
     void focusGoesToTheResultsAfterARun();
@@ -255,6 +260,88 @@ void TestAccessibility::everyLabelOffersItsText() {
     QCOMPARE(iface->textInterface()->text(4, -1), QStringLiteral("3 / 10 行"));
     // A label with a caption is still named by it and what it shows.
     QCOMPARE(accessibleName(f.get<QLabel>("lblInfo2")), QStringLiteral("位置"));
+}
+
+// A screen reader meets the ranking as a table named ランキング表: its rows and columns, the header's
+// captions, each cell's text where it shows, the selected rows and the current cell.
+void TestAccessibility::rankingIsATableOfRowsAndCells() {
+    Fixture f;
+    RankingWindow* ranking = f.window().rankingWindow();
+    ranking->showAndRaise();
+    QTRY_COMPARE(QApplication::activeWindow(), ranking);
+    ranking->setStore(storefill::largeRun(40));
+    QTRY_VERIFY(!ranking->isUpdating());
+    auto* table = child<RankingTable>(*ranking, "grdRanking");
+    const RankingModel* model = ranking->model();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(table);
+    QCOMPARE(iface->role(), QAccessible::Table);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("ランキング表"));
+    QAccessibleTableInterface* cells = iface->tableInterface();
+    QVERIFY(cells);
+    QCOMPARE(cells->rowCount(), 40);
+    QCOMPARE(cells->columnCount(), int(RankingModel::ColumnCount));
+    QCOMPARE(iface->childCount(), 41 * RankingModel::ColumnCount);
+
+    for (int column = 0; column < RankingModel::ColumnCount; ++column) {
+        const QString caption = model->headerData(column, Qt::Horizontal).toString();
+        QCOMPARE(cells->columnDescription(column), caption);
+        QAccessibleInterface* header = iface->child(column);
+        QCOMPARE(header->role(), QAccessible::ColumnHeader);
+        QCOMPARE(header->text(QAccessible::Name), caption);
+        for (const int row : {0, 17, 39}) {
+            QAccessibleInterface* cell = cells->cellAt(row, column);
+            QVERIFY(cell && cell->isValid());
+            QCOMPARE(cell->role(), QAccessible::Cell);
+            QCOMPARE(cell->text(QAccessible::Name), model->index(row, column).data().toString());
+            QCOMPARE(cell->tableCellInterface()->rowIndex(), row);
+            QCOMPARE(cell->tableCellInterface()->columnIndex(), column);
+            QCOMPARE(cell->tableCellInterface()->columnHeaderCells(), QList<QAccessibleInterface*>{header});
+            QCOMPARE(cell->parent(), iface);
+            QCOMPARE(iface->indexOfChild(cell), (row + 1) * RankingModel::ColumnCount + column);
+            QCOMPARE(iface->child((row + 1) * RankingModel::ColumnCount + column), cell);
+        }
+    }
+    QVERIFY(!cells->cellAt(40, 0));
+    QVERIFY(!cells->cellAt(0, RankingModel::ColumnCount));
+
+    // Where a cell is on screen, and which one is there.
+    QAccessibleInterface* shown = cells->cellAt(1, RankingModel::ComboColumn);
+    const QRect cellRect = table->visualRect(model->index(1, RankingModel::ComboColumn));
+    QCOMPARE(shown->rect(), QRect(table->viewport()->mapToGlobal(cellRect.topLeft()), cellRect.size()));
+    QCOMPARE(iface->childAt(shown->rect().center().x(), shown->rect().center().y()), shown);
+    QVERIFY(!shown->state().invisible);
+    QVERIFY(cells->cellAt(39, 0)->state().invisible);
+
+    // The rows selected and the current cell, as the keys leave them.
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Home);
+    QTest::keyClick(table, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(cells->selectedRowCount(), 2);
+    QCOMPARE(cells->selectedRows(), (QList<int>{0, 1}));
+    QCOMPARE(cells->selectedCellCount(), 2 * RankingModel::ColumnCount);
+    QVERIFY(cells->isRowSelected(1) && !cells->isRowSelected(2));
+    QVERIFY(cells->cellAt(1, 3)->state().selected && !cells->cellAt(2, 3)->state().selected);
+    QCOMPARE(iface->focusChild(), cells->cellAt(1, table->currentIndex().column()));
+    QVERIFY(iface->focusChild()->state().focused);
+    QVERIFY(cells->selectedColumns().isEmpty());
+    QVERIFY(cells->selectRow(5));
+    QVERIFY(table->selectionModel()->isRowSelected(5, QModelIndex()));
+    QVERIFY(cells->unselectRow(0));
+    QCOMPARE(cells->selectedRows(), (QList<int>{1, 5}));
+    QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(cells->selectedRowCount(), 40);
+    QCOMPARE(cells->selectedColumnCount(), int(RankingModel::ColumnCount));
+
+    // After a sort the cells tell the new order; with a reader listening, the cells made before are
+    // let go and others made.
+    QAccessible::setActive(true);
+    table->sortByColumn(RankingModel::ComboColumn, Qt::AscendingOrder);
+    QTRY_VERIFY(!ranking->isUpdating());
+    QTest::keyClick(table, Qt::Key_Down);
+    QAccessible::setActive(false);
+    QCOMPARE(cells->cellAt(0, RankingModel::ComboColumn)->text(QAccessible::Name),
+             model->index(0, RankingModel::ComboColumn).data().toString());
+    QCOMPARE(cells->cellAt(0, RankingModel::ComboColumn)->text(QAccessible::Name), QStringLiteral("始動"));
 }
 
 void TestAccessibility::focusStartsOnTheCharacterList() {
