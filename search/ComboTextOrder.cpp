@@ -17,10 +17,12 @@
 // lines with equal text merge as the comparison wants. The groups of a depth come out sorted by
 // text, and the children of a group are a contiguous run of groups one depth below.
 //
-// What it keeps, beside the order it returns: the lines of each depth sorted (4 bytes a line), bits
-// that say where the groups and runs start, and, while a depth is sorted, the groups of the depth
-// above. The lines of each depth in walk order take the room of the order, which is made last. The
-// groups are sorted in the order asked for, so the order is made front to back either way.
+// The deepest lines, most of any run, are never sorted apart from the order: the groups above are
+// laid out in the order first, with a gap for each one's children, and the deepest lines are then put
+// into their gaps and sorted there. What it keeps beside the order: the lines of every depth but the
+// deepest in walk order and sorted (4 bytes a line each), bits that say where their groups and runs
+// start, the groups of the depth above the deepest, and where each of those groups' children go.
+// The groups are sorted in the order asked for, so the order is made front to back either way.
 
 namespace zelkomo {
 
@@ -66,35 +68,112 @@ using DepthStarts = std::array<std::size_t, ComboStore::kMaxDepth + 2>;
 /// Runs longer than this are sorted in place; shorter ones with their keys beside them.
 constexpr std::size_t kLocalLines = std::size_t{1} << 16;
 
-/// The sorted tree: the lines of every depth, each depth sorted by text, at the place it holds in
-/// walk order by depth; and over those places, where a group of one text starts, where the children
-/// of a group start, and, by group, which groups have children.
+/// The deepest depth that holds lines, 0 for the first moves.
+std::size_t lastDepth(const DepthStarts& depthStart) {
+    std::size_t last = 0;
+    while (last + 1 < ComboStore::kMaxDepth && depthStart[last + 2] > depthStart[last + 1])
+        ++last;
+    return last;
+}
+
+/// The sorted tree: the lines of every depth but the deepest, each depth sorted by text, at the place
+/// it holds in walk order by depth; over those places, where a group of one text starts and where the
+/// children of a group start; by group, which groups have children; and for each group of the depth
+/// above the deepest, how many children it has and then where they go in the order.
 class TextTree {
 public:
     /// depthStart[d] is where the lines of depth d + 1 start in the walk by depth.
     TextTree(const ComboStore& store, const DepthStarts& depthStart, bool descending,
              const std::stop_token& stop)
         : m_store(store), m_stop(stop), m_descending(descending), m_ranks(MoveNameRanks(store)),
-          m_depthStart(depthStart), m_last(lastDepth(depthStart)), m_sorted(store.size()),
-          m_groupStarts(m_depthStart[m_last]), m_runStarts(store.size()),
+          m_depthStart(depthStart), m_last(lastDepth(depthStart)), m_sorted(m_depthStart[m_last]),
+          m_groupStarts(m_depthStart[m_last]), m_runStarts(m_depthStart[m_last]),
           m_hasChildren(m_depthStart[m_last]) {}
 
-    /// Sorts every depth; walk holds the lines by depth in walk order, and is left as it was. False
-    /// once stop is requested.
+    /// Sorts every depth above the deepest and counts the deepest lines of each group above them;
+    /// walk holds the lines of those depths in walk order, and is left as it was. False once stop is
+    /// requested.
     bool build(const std::vector<uint32_t>& walk) {
-        std::vector<uint32_t> aboveGroups; // the group of each line of the depth above, by its place in walk
         std::size_t parentGroups = 1;
-        for (std::size_t d = 0; d <= m_last; ++d) {
+        for (std::size_t d = 0; d < m_last; ++d) {
             if (m_stop.stop_requested())
                 return false;
-            m_groupBase[d + 1] = m_groupBase[d] + sortDepth(walk, d, aboveGroups, parentGroups);
+            m_groupBase[d + 1] = m_groupBase[d] + sortDepth(walk, d, parentGroups);
             parentGroups = m_groupBase[d + 1] - m_groupBase[d];
         }
+        m_deepRuns.assign(parentGroups, 0);
+        const bool counted = forEachDeepest(walk, [this](uint32_t, uint32_t group) { ++m_deepRuns[group]; });
+        if (m_last > 0) {
+            for (std::size_t g = 0; g < parentGroups; ++g) {
+                if (m_deepRuns[g] > 0)
+                    m_hasChildren.set(m_groupBase[m_last - 1] + g);
+            }
+        }
+        return counted && !m_stop.stop_requested();
+    }
+
+    /// Writes every line into out in the order of its text: the lines above the deepest, then the
+    /// deepest into the gaps left for them. out has a place for every line. False once stop is
+    /// requested.
+    bool emit(const std::vector<uint32_t>& walk, std::span<uint32_t> out) {
+        emitAbove(out);
+        // The deepest lines into their runs, in walk order; m_deepRuns is then where each run ends.
+        const std::vector<uint32_t> starts = m_deepRuns;
+        if (!forEachDeepest(walk, [&](uint32_t line, uint32_t group) { out[m_deepRuns[group]++] = line; }))
+            return false;
+        sortRuns(
+            out, starts.size(),
+            [&](std::size_t run) {
+                return std::pair<std::size_t, std::size_t>(starts[run], m_deepRuns[run]);
+            },
+            [&](uint32_t line) { return keyRank(line); });
         return !m_stop.stop_requested();
     }
 
-    /// Writes every line into out in the order of its text.
-    void emit(std::span<uint32_t> out) const {
+private:
+    uint32_t rankOf(uint32_t line) const { return m_ranks[m_store[line].move]; }
+    /// The rank a run is sorted by: the highest first when descending.
+    uint32_t keyRank(uint32_t line) const { return m_descending ? UINT32_MAX - rankOf(line) : rankOf(line); }
+
+    /// Calls visit(line, group) for every line of the deepest depth in walk order, with the group of
+    /// its parent among the groups above (0 when the deepest lines are the first moves). False once
+    /// stop is requested.
+    template <typename Visit> bool forEachDeepest(const std::vector<uint32_t>& walk, const Visit& visit) {
+        const auto depth = static_cast<uint8_t>(m_last + 1);
+        const std::span<const uint32_t> above =
+            m_last == 0 ? std::span<const uint32_t>()
+                        : std::span(walk).subspan(m_depthStart[m_last - 1],
+                                                  m_depthStart[m_last] - m_depthStart[m_last - 1]);
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < m_store.size(); ++i) {
+            if (StopDue(i, 0, m_stop))
+                return false;
+            const StoredLine& line = m_store[i];
+            if (line.depth != depth)
+                continue;
+            uint32_t group = 0;
+            if (m_last > 0) {
+                at = findFrom(above, line.parent, at);
+                group = m_aboveGroups[at];
+            }
+            visit(static_cast<uint32_t>(i), group);
+        }
+        return true;
+    }
+
+    /// The lines above the deepest into out, each group's deepest children left a gap of their count;
+    /// m_deepRuns becomes where each gap starts.
+    void emitAbove(std::span<uint32_t> out) {
+        std::size_t written = 0;
+        const auto leaveRun = [&](std::size_t group) {
+            const uint32_t count = m_deepRuns[group];
+            m_deepRuns[group] = static_cast<uint32_t>(written);
+            written += count;
+        };
+        if (m_last == 0) {
+            leaveRun(0);
+            return;
+        }
         struct Frame {
             std::size_t depth;
             std::size_t begin;
@@ -106,7 +185,6 @@ public:
         // The children's runs are met in the order the groups are: one cursor a depth.
         DepthStarts cursor = m_depthStart;
         DepthStarts nextGroup = m_groupBase;
-        std::size_t written = 0;
         const auto show = [&](std::size_t begin, std::size_t end) {
             std::copy(m_sorted.begin() + static_cast<std::ptrdiff_t>(begin),
                       m_sorted.begin() + static_cast<std::ptrdiff_t>(end),
@@ -118,10 +196,7 @@ public:
         while (top > 0) {
             Frame& frame = stack[top - 1];
             const std::size_t d = frame.depth;
-            if (frame.begin == frame.end || d == m_last) {
-                // The deepest lines have no children: their run goes out whole.
-                show(frame.begin, frame.end);
-                frame.begin = frame.end;
+            if (frame.begin == frame.end) {
                 if (m_descending)
                     show(frame.ownerBegin, frame.ownerEnd);
                 --top;
@@ -132,11 +207,19 @@ public:
             const std::size_t begin = frame.begin;
             const std::size_t end = m_groupStarts.nextSet(begin + 1, frame.end);
             frame.begin = end;
-            const bool children = m_hasChildren.test(nextGroup[d]++);
+            const std::size_t group = nextGroup[d]++;
+            const bool children = m_hasChildren.test(group);
             if (!m_descending || !children)
                 show(begin, end);
             if (!children)
                 continue;
+            if (d + 1 == m_last) {
+                // The deepest children: a gap for them, beside their group.
+                leaveRun(group - m_groupBase[d]);
+                if (m_descending)
+                    show(begin, end);
+                continue;
+            }
             const std::size_t childBegin = cursor[d + 1];
             const std::size_t childEnd = m_runStarts.nextSet(childBegin + 1, m_depthStart[d + 2]);
             cursor[d + 1] = childEnd;
@@ -144,25 +227,11 @@ public:
         }
     }
 
-private:
-    uint32_t rankOf(uint32_t line) const { return m_ranks[m_store[line].move]; }
-    /// The rank a run is sorted by: the highest first when descending.
-    uint32_t keyRank(uint32_t line) const { return m_descending ? UINT32_MAX - rankOf(line) : rankOf(line); }
-
-    static std::size_t lastDepth(const DepthStarts& depthStart) {
-        std::size_t last = 0;
-        while (last + 1 < ComboStore::kMaxDepth && depthStart[last + 2] > depthStart[last + 1])
-            ++last;
-        return last;
-    }
-
-    /// Sorts the lines of depth d + 1 into m_sorted by (the group of their parent, the rank of their
-    /// move, from the last when descending, their place in the walk) and marks their groups and
-    /// runs; returns how many groups they make. aboveGroups holds the groups of the depth above by place, and
-    /// then those of this depth when there is a depth below.
-    std::size_t sortDepth(const std::vector<uint32_t>& walk, std::size_t d,
-                          std::vector<uint32_t>& aboveGroups, std::size_t parentGroups) {
-        const bool deeper = d < m_last;
+    /// Sorts the lines of depth d + 1, above the deepest, into m_sorted by (the group of their parent,
+    /// the rank of their move, from the last when descending, their place in the walk) and marks their
+    /// groups and runs; returns how many groups they make. m_aboveGroups holds the groups of the depth
+    /// above by place, and then those of this depth.
+    std::size_t sortDepth(const std::vector<uint32_t>& walk, std::size_t d, std::size_t parentGroups) {
         const std::size_t begin = m_depthStart[d];
         const std::span<const uint32_t> lines = std::span(walk).subspan(begin, m_depthStart[d + 1] - begin);
         const std::span<const uint32_t> above =
@@ -176,7 +245,7 @@ private:
                 return 0;
             const uint32_t parent = m_store[line].parent;
             at = findFrom(above, parent, at);
-            return aboveGroups[at];
+            return m_aboveGroups[at];
         };
 
         // The runs: run g holds the children of group g above, in walk order; a place each, for now.
@@ -193,12 +262,18 @@ private:
             for (std::size_t k = 0; k < lines.size() && !StopDue(k, 0, m_stop); ++k)
                 m_sorted[begin + next[parentGroup(lines[k])]++] = static_cast<uint32_t>(k);
         }
-        sortRuns(lines, std::span(m_sorted).subspan(begin, lines.size()), runStart);
+        const std::span<uint32_t> places = std::span(m_sorted).subspan(begin, lines.size());
+        sortRuns(
+            places, parentGroups,
+            [&](std::size_t run) {
+                return std::pair<std::size_t, std::size_t>(runStart[run], runStart[run + 1]);
+            },
+            [&](uint32_t place) { return keyRank(lines[place]); });
         if (m_stop.stop_requested())
             return 0;
 
         // The groups: a new one wherever the run or the rank changes.
-        std::vector<uint32_t> groups(deeper ? lines.size() : 0);
+        std::vector<uint32_t> groups(lines.size());
         std::size_t count = 0;
         for (std::size_t g = 0; g < parentGroups; ++g) {
             if (runStart[g] == runStart[g + 1])
@@ -213,46 +288,43 @@ private:
                 const uint32_t place = m_sorted[begin + k];
                 const uint32_t rank = rankOf(lines[place]);
                 if (k == runStart[g] || rank != lastRank) {
-                    // The deepest groups are shown a run at a time, and need no mark.
-                    if (deeper)
-                        m_groupStarts.set(begin + k);
+                    m_groupStarts.set(begin + k);
                     ++count;
                 }
                 lastRank = rank;
-                if (deeper)
-                    groups[place] = static_cast<uint32_t>(count - 1);
+                groups[place] = static_cast<uint32_t>(count - 1);
                 m_sorted[begin + k] = lines[place];
             }
         }
-        aboveGroups = std::move(groups);
+        m_aboveGroups = std::move(groups);
         return count;
     }
 
-    /// Sorts each run of places by the rank of its line's move, walk order within a rank.
-    void sortRuns(std::span<const uint32_t> lines, std::span<uint32_t> places,
-                  const std::vector<uint32_t>& runStart) const {
-        const std::size_t runs = runStart.size() - 1;
+    /// Sorts each run of items by key(item), then by the item itself: walk order within a key.
+    /// bounds(run) gives where the run starts and ends in items.
+    template <typename Bounds, typename Key>
+    void sortRuns(std::span<uint32_t> items, std::size_t runs, const Bounds& bounds, const Key& key) const {
         std::atomic<std::size_t> nextRun = 0;
-        const auto parts = static_cast<unsigned>(std::min<std::size_t>(PartsFor(places.size()), runs));
+        const auto parts = static_cast<unsigned>(std::min<std::size_t>(PartsFor(items.size()), runs));
         RunInParts(parts, parts, [&](unsigned, std::size_t, std::size_t) {
             std::vector<uint64_t> keyed;
             for (std::size_t run; (run = nextRun++) < runs && !m_stop.stop_requested();) {
-                const std::span<uint32_t> members =
-                    places.subspan(runStart[run], runStart[run + 1] - runStart[run]);
+                const auto [first, last] = bounds(run);
+                const std::span<uint32_t> members = items.subspan(first, last - first);
                 if (members.size() < 2)
                     continue;
                 if (members.size() > kLocalLines) {
                     std::sort(members.begin(), members.end(), [&](uint32_t a, uint32_t b) {
-                        const uint32_t rankA = keyRank(lines[a]);
-                        const uint32_t rankB = keyRank(lines[b]);
-                        return rankA != rankB ? rankA < rankB : a < b;
+                        const uint32_t keyA = key(a);
+                        const uint32_t keyB = key(b);
+                        return keyA != keyB ? keyA < keyB : a < b;
                     });
                     continue;
                 }
-                // The place is the item's last key, so a plain sort keeps walk order within a rank.
+                // The item is the last key, so a plain sort keeps walk order within a key.
                 keyed.resize(members.size());
                 for (std::size_t k = 0; k < members.size(); ++k)
-                    keyed[k] = uint64_t{keyRank(lines[members[k]])} << 32 | members[k];
+                    keyed[k] = uint64_t{key(members[k])} << 32 | members[k];
                 std::sort(keyed.begin(), keyed.end());
                 for (std::size_t k = 0; k < members.size(); ++k)
                     members[k] = static_cast<uint32_t>(keyed[k]);
@@ -292,8 +364,10 @@ private:
     std::vector<uint32_t> m_sorted;
     BitRow m_groupStarts; // over the places of all depths but the deepest
     BitRow m_runStarts;
-    BitRow m_hasChildren;      // by group, the groups of all depths numbered one after another
-    DepthStarts m_groupBase{}; // the first group of each depth
+    BitRow m_hasChildren;                // by group, the groups of all depths numbered one after another
+    DepthStarts m_groupBase{};           // the first group of each depth
+    std::vector<uint32_t> m_aboveGroups; // the group of each line of the last depth sorted, by place
+    std::vector<uint32_t> m_deepRuns;    // by group above the deepest: its children's count, then place
 };
 
 } // namespace
@@ -303,7 +377,8 @@ std::vector<uint32_t> OrderByComboText(const ComboStore& store, bool descending,
     const std::size_t size = store.size();
     if (size == 0 || stop.stop_requested())
         return {};
-    // The lines by depth, each depth in walk order; depthStart[d] is where depth d + 1 starts.
+    // The lines by depth, each depth in walk order; depthStart[d] is where depth d + 1 starts. The
+    // deepest are read from the store where they are, and have no place here.
     DepthStarts depthStart{};
     for (std::size_t i = 0; i < size; ++i) {
         if (StopDue(i, 0, stop))
@@ -311,20 +386,25 @@ std::vector<uint32_t> OrderByComboText(const ComboStore& store, bool descending,
         ++depthStart[store[i].depth];
     }
     std::partial_sum(depthStart.begin(), depthStart.end(), depthStart.begin());
-    std::vector<uint32_t> walk(size);
+    const std::size_t last = lastDepth(depthStart);
+    std::vector<uint32_t> walk(depthStart[last]);
     {
         DepthStarts next = depthStart;
-        for (std::size_t i = 0; i < size && !StopDue(i, 0, stop); ++i)
-            walk[next[store[i].depth - 1]++] = static_cast<uint32_t>(i);
+        for (std::size_t i = 0; i < size && !StopDue(i, 0, stop); ++i) {
+            const std::size_t d = store[i].depth - 1u;
+            if (d < last)
+                walk[next[d]++] = static_cast<uint32_t>(i);
+        }
     }
     if (stop.stop_requested())
         return {};
     TextTree tree(store, depthStart, descending, stop);
     if (!tree.build(walk))
         return {};
-    // The lines in walk order are no longer needed: the order takes their room.
-    tree.emit(walk);
-    return walk;
+    std::vector<uint32_t> order(size);
+    if (!tree.emit(walk, order))
+        return {};
+    return order;
 }
 
 } // namespace zelkomo

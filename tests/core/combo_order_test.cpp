@@ -289,6 +289,36 @@ TEST(ComboOrder, PrefixOnlyLinesAreLeftOut) {
     }
 }
 
+// The deepest lines are placed into the order last, in runs under their parents' groups: first
+// moves alone make one run, and a run too long to sort beside its keys is sorted in place, at the
+// deepest depth and above it.
+TEST(ComboOrder, ComboTextOfDeepestRunsOfEveryShape) {
+    const std::vector<std::string> pool = {"A", "B", "\x88\xEA", "\x88\x9F", "AB", "A"};
+    std::mt19937 random(3);
+    const auto name = [&] { return pool[random() % pool.size()]; };
+    std::vector<HandLine> firsts;
+    for (int i = 0; i < 300; ++i)
+        firsts.push_back({-1, name(), 0});
+    std::vector<HandLine> wide{{-1, "A", 0}, {-1, "B", 0}, {-1, "A", 0}};
+    for (int i = 0; i < 70'000; ++i)
+        wide.push_back({static_cast<int>(random() % 3), name(), 0});
+    std::vector<HandLine> deeper = wide;
+    for (int i = 0; i < 5'000; ++i)
+        deeper.push_back({3 + static_cast<int>(random() % 70'000), name(), 0});
+    const struct {
+        const char* name;
+        std::vector<HandLine> lines;
+    } cases[] = {{"first moves alone", firsts}, {"a long deepest run", wide}, {"a long run above", deeper}};
+    for (const auto& c : cases) {
+        const auto store = handStore(c.lines);
+        for (const bool descending : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << " descending " << descending);
+            EXPECT_EQ(OrderLines(*store, {OrderKey::Combo, descending}),
+                      referenceOrder(*store, {OrderKey::Combo, descending}));
+        }
+    }
+}
+
 TEST(ComboOrder, LargeWalkByComboIsThePlainSort) {
     const auto store = storefill::largeRun(20'000);
     for (const bool descending : {false, true})
