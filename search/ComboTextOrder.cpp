@@ -17,7 +17,7 @@
 // lines with equal text merge as the comparison wants. The groups of a depth come out sorted by
 // text, and the children of a group are a contiguous run of groups one depth below.
 //
-// The deepest lines, most of any run, are never sorted apart from the order: the groups above are
+// The deepest lines, most lines of a store, are never sorted apart from the order: the groups above are
 // laid out in the order first, with a gap for each one's children, and the deepest lines are then put
 // into their gaps and sorted there. What it keeps beside the order: the lines of every depth but the
 // deepest in walk order and sorted (4 bytes a line each), bits that say where their groups and runs

@@ -1,8 +1,6 @@
 #include "app/ranking/RankingTable.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
-#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -248,10 +246,10 @@ QRegion RankingTable::visualRegionForSelection(const QItemSelection& selection) 
 }
 
 void RankingTable::updateGeometries() {
-    static thread_local bool busy = false;
-    if (busy)
+    // Setting the margins resizes the viewport, which lays it out again.
+    if (m_layingOut)
         return;
-    busy = true;
+    m_layingOut = true;
     const int headerHeight =
         m_header->isHidden()
             ? 0
@@ -270,7 +268,7 @@ void RankingTable::updateGeometries() {
     horizontalScrollBar()->setPageStep(width);
     horizontalScrollBar()->setRange(0, std::max(0, m_header->length() - width));
     m_header->setOffset(horizontalScrollBar()->value());
-    busy = false;
+    m_layingOut = false;
     QAbstractItemView::updateGeometries();
 }
 

@@ -67,6 +67,7 @@ private:
     QHeaderView* m_header;
     int m_rowHeight = 20;
     bool m_held = false;
+    bool m_layingOut = false;
 };
 
 /// Lets screen readers meet a RankingTable as a table of rows and columns, each cell's text made when

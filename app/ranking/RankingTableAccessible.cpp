@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QPointer>
-#include <QScrollBar>
 
 #include <algorithm>
 
