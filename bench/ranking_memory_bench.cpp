@@ -3,8 +3,8 @@
 // form in the same run: a std::stable_sort of an index vector with an indirect comparison. Each
 // sort runs in a child process of its own, with the allocator's free memory given back first, so
 // that what it adds to the resident memory at its peak is its own; that peak is set against the
-// store's own memory. The window holds the order it shows while it makes the next one, so a sort
-// there costs 4 bytes a line more than here.
+// store's own memory. The window lets the order it shows go before it makes the next one, keeping
+// only the lines of the rows in view, so a sort there costs about what it costs here.
 //
 //   ranking_memory_bench [--benchmark_filter=...] [lines]
 
