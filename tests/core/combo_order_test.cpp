@@ -297,6 +297,7 @@ TEST(ComboOrder, ComboTextOfDeepestRunsOfEveryShape) {
     std::mt19937 random(3);
     const auto name = [&] { return pool[random() % pool.size()]; };
     std::vector<HandLine> firsts;
+    firsts.reserve(300);
     for (int i = 0; i < 300; ++i)
         firsts.push_back({-1, name(), 0});
     std::vector<HandLine> wide{{-1, "A", 0}, {-1, "B", 0}, {-1, "A", 0}};
