@@ -40,8 +40,11 @@ stage_quick() {
 
 stage asan "the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
 stage_asan() {
-    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELKOMO_SANITIZE=ON -DBUILD_TESTING=ON \
-        -DZELKOMO_BENCHMARKS=OFF -DZELKOMO_WERROR=ON
+    # -O1 and line tables, as sanitizer builds are commonly made: the reports still name the file and
+    # the line, and the build takes little more than half the time it takes at -O2 with full debug
+    # information.
+    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+        -DZELKOMO_SANITIZE=ON -DBUILD_TESTING=ON -DZELKOMO_BENCHMARKS=OFF -DZELKOMO_WERROR=ON
     cmake --build build-asan -j "$jobs"
     # The first report ends the test that made it, and so fails the run.
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
