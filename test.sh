@@ -72,7 +72,7 @@ stage_package() {
 stage windows "the Windows cross build (build-windows/) and its tests under Wine"
 stage_windows() {
     # See tools/test-windows.sh; the first run on a machine builds Qt for Windows into a cache
-    # outside the clone (about 40 minutes on 2 cores), later runs find it there.
+    # outside the clone (about 33 minutes on 2 cores), later runs find it there.
     tools/test-windows.sh build-windows "$jobs"
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds Zelkomo for 64-bit Windows with mingw-w64: the program, its tests and its zip's files,
 # with Qt and GoogleTest from the cache tools/build-qt-windows.sh keeps outside the clone, built first
-# when missing (about 10 minutes on 8 cores, 40 on 2). Prints the cache folder on its last line.
+# when missing (about 12 minutes on 6 cores, 33 on 2). Prints the cache folder on its last line.
 #   tools/build-windows.sh [build-dir] [jobs]     (defaults: build-windows, nproc)
 set -euo pipefail
 cd "$(dirname "$0")/.."
