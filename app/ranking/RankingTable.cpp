@@ -168,8 +168,8 @@ QModelIndex RankingTable::moveCursor(CursorAction action, Qt::KeyboardModifiers)
         return model()->index(0, 0, rootIndex());
     qint64 row = current.row();
     int column = current.column();
-    // A page is what the viewport shows, as Qt's own tables take it.
-    const int page = std::max(1, viewport()->height() / m_rowHeight);
+    // A page is the rows the viewport shows whole, as Qt's own tables take it.
+    const int page = wholeRowsInView();
     switch (action) {
     case MoveUp:
         --row;
