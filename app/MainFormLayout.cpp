@@ -1,7 +1,7 @@
 #include "app/Unit1.h"
 
 #include "app/AccessibleControls.h"
-#include "app/ApplicationSetup.h"
+#include "app/Application.h"
 #include "app/Commands.h"
 #include "app/Glyphs.h"
 #include "app/WheelGuard.h"
@@ -65,7 +65,7 @@ QLabel* createProgressLabel(QWidget* parent, const char* name, const QString& ca
 
 } // namespace
 
-void TMainForm::setupWindow() {
+void TMainForm::buildWindow() {
     InstallAccessibleControls();
     SetAccessibleRole(this, QAccessible::Window);
     setObjectName(QStringLiteral("MainForm"));

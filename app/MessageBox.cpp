@@ -1,6 +1,6 @@
 #include "app/MessageBox.h"
 
-#include "app/ApplicationSetup.h"
+#include "app/Application.h"
 #include "app/WrappedText.h"
 
 #include <QGridLayout>

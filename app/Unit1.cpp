@@ -86,7 +86,7 @@ std::shared_ptr<const TableCheck> checkDataFile(const std::string& path,
 
 TMainForm::TMainForm(const std::string& programDir, QWidget* parent)
     : QWidget(parent), m_programDir(programDir) {
-    setupWindow();
+    buildWindow();
     createCommands();
     createToolBar();
     createCharacterBox();
@@ -329,9 +329,9 @@ void TMainForm::btnExecClick() {
                            .arg(checked.size()));
         return;
     }
-    // Gathered into the run's setup, not the search: a line that fails to convert leaves the
+    // Gathered into the run's inputs, not the search: a line that fails to convert leaves the
     // candidate table and the window as they were.
-    RunSetup run;
+    RunInputs run;
     run.candidates.reserve(checked.size());
     for (int row : checked)
         run.candidates.push_back(MakeWazaTableRec(m_candidateModel->rawLine(row)));
@@ -375,7 +375,7 @@ void TMainForm::btnRankingClick() {
     m_ranking->showAndRaise();
 }
 
-void TMainForm::RunSearch(RunSetup run) {
+void TMainForm::RunSearch(RunInputs run) {
     setRunning(true);
     // Only the buttons and the cursor come back here, however the handler ends: the guard's
     // destructor may not throw. The rest of the end of a run is the walk's last step (runFinished).

@@ -73,7 +73,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void setupWindow();
+    void buildWindow();
     void createCommands();
     void createToolBar();
     void createCharacterBox();
@@ -95,7 +95,7 @@ private:
     void btnCancelClick();
     void btnPropertyClick();
     void btnRankingClick();
-    void RunSearch(RunSetup run);
+    void RunSearch(RunInputs run);
     void btnCheckClick();
     void btnOpenSetupClick();
     void btnSaveSetupClick();

@@ -1,4 +1,4 @@
-#include "app/ApplicationSetup.h"
+#include "app/Application.h"
 #include "app/CommandLine.h"
 #ifndef _WIN32
 #include "app/RuntimeFolder.h"
@@ -28,7 +28,7 @@ int main(int argc, char* argv[]) {
     const RuntimeFolder runtimeFolder;
 #endif
     QApplication app(argc, argv);
-    SetUpApplication();
+    PrepareApplication();
 #ifndef _WIN32
     CloseWindowsOnTerminationSignals();
 #endif

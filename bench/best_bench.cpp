@@ -49,22 +49,23 @@ std::string StarterLine() {
     return line + "      24";
 }
 
-BestSetup NinePositions(int candidates, int spread) {
-    BestSetup setup;
-    setup.modes.fill(ModeCandidates);
-    setup.candidates = Candidates(candidates, spread);
-    setup.rates = kRates;
-    return setup;
+BestInputs NinePositions(int candidates, int spread) {
+    BestInputs inputs;
+    inputs.modes.fill(ModeCandidates);
+    inputs.candidates = Candidates(candidates, spread);
+    inputs.rates = kRates;
+    return inputs;
 }
 
 /// The starter fixed and five positions of 26 candidates.
-BestSetup WalkableSetup() {
-    BestSetup setup;
-    setup.modes = {ModeFixed, ModeCandidates, ModeCandidates, ModeCandidates, ModeCandidates, ModeCandidates};
-    setup.fixedMoves[0] = StarterLine();
-    setup.candidates = Candidates(26, 17);
-    setup.rates = kRates;
-    return setup;
+BestInputs WalkableInputs() {
+    BestInputs inputs;
+    inputs.modes = {ModeFixed,      ModeCandidates, ModeCandidates,
+                    ModeCandidates, ModeCandidates, ModeCandidates};
+    inputs.fixedMoves[0] = StarterLine();
+    inputs.candidates = Candidates(26, 17);
+    inputs.rates = kRates;
+    return inputs;
 }
 
 const BestSearch& bigSearch() {
@@ -78,7 +79,7 @@ const BestSearch& widestSearch() {
 }
 
 const BestSearch& walkableSearch() {
-    static const BestSearch search(WalkableSetup());
+    static const BestSearch search(WalkableInputs());
     return search;
 }
 
@@ -122,16 +123,16 @@ void BM_Best(benchmark::State& state, const BestSearch& (*search)(), const BestC
 }
 
 /// The positions of a set-up for the walk.
-class SetupPositions : public PositionSource {
+class InputPositions : public PositionSource {
 public:
-    explicit SetupPositions(const BestSetup& setup) : m_setup(setup) {}
-    int Mode(int position) override { return m_setup.modes[static_cast<std::size_t>(position)]; }
+    explicit InputPositions(const BestInputs& inputs) : m_inputs(inputs) {}
+    int Mode(int position) override { return m_inputs.modes[static_cast<std::size_t>(position)]; }
     std::string FixedMoveLine(int position) override {
-        return m_setup.fixedMoves[static_cast<std::size_t>(position)];
+        return m_inputs.fixedMoves[static_cast<std::size_t>(position)];
     }
 
 private:
-    const BestSetup& m_setup;
+    const BestInputs& m_inputs;
 };
 
 class NoSink : public SearchSink {
@@ -148,14 +149,14 @@ struct WalkAndSort {
 };
 
 WalkAndSort WalkAndSortBest(std::size_t count) {
-    static const BestSetup setup = WalkableSetup();
+    static const BestInputs inputs = WalkableInputs();
     WalkAndSort result;
     auto search = std::make_unique<ComboSearch>();
-    std::copy(setup.candidates.begin(), setup.candidates.end(), search->WazaTable.begin());
-    search->WazaCount = static_cast<int>(setup.candidates.size());
-    search->PositionRate = setup.rates;
+    std::copy(inputs.candidates.begin(), inputs.candidates.end(), search->WazaTable.begin());
+    search->WazaCount = static_cast<int>(inputs.candidates.size());
+    search->PositionRate = inputs.rates;
     search->setStore(result.store.get());
-    SetupPositions positions(setup);
+    InputPositions positions(inputs);
     NoSink sink;
     search->setTextWanted(false);
     search->SearchStep(positions, sink, 0, 0, 0, "");

@@ -56,23 +56,23 @@ std::string decodeFixedLine(ByteReader& reader) {
 }
 
 struct Input {
-    BestSetup setup;
+    BestInputs inputs;
     BestConstraints constraints;
     std::size_t count = 1;
 };
 
 Input decodeInput(ByteReader& reader) {
     Input input;
-    BestSetup& setup = input.setup;
-    setup.method = reader.byte() % 2 == 0 ? CalcMethod::Truncate : CalcMethod::KeepFractions;
+    BestInputs& inputs = input.inputs;
+    inputs.method = reader.byte() % 2 == 0 ? CalcMethod::Truncate : CalcMethod::KeepFractions;
     static constexpr int modes[] = {ModeNone, ModeFixed, ModeCandidates, ModeCandidates, -1, 3};
-    for (int& mode : setup.modes)
+    for (int& mode : inputs.modes)
         mode = modes[reader.byte() % std::size(modes)];
-    for (int32_t& rate : setup.rates)
+    for (int32_t& rate : inputs.rates)
         rate = decodeNumber(reader);
     for (int k = reader.byte() % 7; k > 0; --k)
-        setup.candidates.push_back({kNames[reader.byte() % 5], decodeNumber(reader)});
-    for (std::string& line : setup.fixedMoves)
+        inputs.candidates.push_back({kNames[reader.byte() % 5], decodeNumber(reader)});
+    for (std::string& line : inputs.fixedMoves)
         line = decodeFixedLine(reader);
 
     BestConstraints& c = input.constraints;
@@ -98,11 +98,11 @@ struct Walk {
     std::optional<std::string> failure;
 };
 
-Walk walkOf(const BestSetup& setup) {
+Walk walkOf(const BestInputs& inputs) {
     Walk walk;
     reference::BestWalk best;
     try {
-        best = reference::WalkBest(setup);
+        best = reference::WalkBest(inputs);
     } catch (const ConversionFailure& failure) {
         walk.failure = failure.what();
         return walk;
@@ -154,16 +154,16 @@ void checkBest(const Walk& walk, const BestLines& best, std::vector<std::size_t>
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     ByteReader reader(fuzz::asText(data, size));
     const Input input = decodeInput(reader);
-    const BestSetup& setup = input.setup;
+    const BestInputs& inputs = input.inputs;
     const std::optional<uint64_t> lines =
-        ExactLineCount(setup.modes, static_cast<int>(setup.candidates.size())).toUint64();
+        ExactLineCount(inputs.modes, static_cast<int>(inputs.candidates.size())).toUint64();
     if (!lines || *lines > kLineLimit)
         return -1; // too big a set-up: not added to the corpus
 
-    const Walk walk = walkOf(setup);
+    const Walk walk = walkOf(inputs);
     std::optional<BestSearch> search;
     try {
-        search.emplace(setup);
+        search.emplace(inputs);
     } catch (const ConversionFailure& failure) {
         FUZZ_CHECK(walk.failure == std::string(failure.what()));
         return 0;

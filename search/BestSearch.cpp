@@ -290,20 +290,20 @@ private:
 
 } // namespace
 
-BestSetup ReadBestSetup(PositionSource& source, const ComboSearch& search) {
-    BestSetup setup;
+BestInputs ReadBestInputs(PositionSource& source, const ComboSearch& search) {
+    BestInputs inputs;
     for (int p = 0; p < kPositionCount; ++p) {
-        setup.modes[static_cast<std::size_t>(p)] = source.Mode(p);
-        setup.fixedMoves[static_cast<std::size_t>(p)] = source.FixedMoveFields(p);
+        inputs.modes[static_cast<std::size_t>(p)] = source.Mode(p);
+        inputs.fixedMoves[static_cast<std::size_t>(p)] = source.FixedMoveFields(p);
     }
     const int count = std::clamp(search.WazaCount, 0, kWazaTableSize);
-    setup.candidates.assign(search.WazaTable.begin(), search.WazaTable.begin() + count);
-    setup.rates = search.PositionRate;
-    setup.method = search.Method;
-    return setup;
+    inputs.candidates.assign(search.WazaTable.begin(), search.WazaTable.begin() + count);
+    inputs.rates = search.PositionRate;
+    inputs.method = search.Method;
+    return inputs;
 }
 
-BestSearch::BestSearch(const BestSetup& setup) : m_rates(setup.rates), m_method(setup.method) {
+BestSearch::BestSearch(const BestInputs& inputs) : m_rates(inputs.rates), m_method(inputs.method) {
     std::unordered_map<std::string, uint16_t> moveOf;
     const auto moveNamed = [&](const std::string& name) {
         const auto [found, added] = moveOf.emplace(name, static_cast<uint16_t>(m_moveNames.size()));
@@ -311,16 +311,16 @@ BestSearch::BestSearch(const BestSetup& setup) : m_rates(setup.rates), m_method(
             m_moveNames.push_back(name);
         return found->second;
     };
-    const std::size_t candidates = std::min<std::size_t>(setup.candidates.size(), kWazaTableSize);
+    const std::size_t candidates = std::min<std::size_t>(inputs.candidates.size(), kWazaTableSize);
     std::vector<Option> candidateOptions;
     for (std::size_t k = 0; k < candidates; ++k)
-        candidateOptions.push_back({setup.candidates[k].Damage, moveNamed(setup.candidates[k].Name)});
+        candidateOptions.push_back({inputs.candidates[k].Damage, moveNamed(inputs.candidates[k].Name)});
 
     LineCount combos(1);
     for (std::size_t p = 0; p < kPositionCount; ++p) {
-        const int mode = setup.modes[p];
+        const int mode = inputs.modes[p];
         if (mode == ModeFixed) {
-            const std::string& line = setup.fixedMoves[p];
+            const std::string& line = inputs.fixedMoves[p];
             const int32_t damage = MoveDamage(line);
             m_positions.push_back({{damage, moveNamed(MoveName(line))}});
         } else if (mode == ModeCandidates && !candidateOptions.empty()) {

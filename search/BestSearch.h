@@ -19,7 +19,7 @@ namespace zelkomo {
 
 /// What a search starts from: the rows as the walk reads them, the candidate table, the rates and
 /// the calculation method.
-struct BestSetup {
+struct BestInputs {
     std::array<int, kPositionCount> modes{};            ///< as PositionSource::Mode gives them
     std::array<std::string, kPositionCount> fixedMoves; ///< as PositionSource::FixedMoveFields gives them
     std::vector<WazaTableRec> candidates;               ///< the first kWazaTableSize are taken
@@ -29,7 +29,7 @@ struct BestSetup {
 
 /// The set-up a run of search would start from now: every row read once from source, the candidate
 /// table, rates and method of search.
-BestSetup ReadBestSetup(PositionSource& source, const ComboSearch& search);
+BestInputs ReadBestInputs(PositionSource& source, const ComboSearch& search);
 
 /// What a line must have to be among the best. A move is its name, the trimmed Shift-JIS bytes, as the
 /// store names it: candidates of the same name, and a fixed move of that name, are one move.
@@ -82,7 +82,7 @@ public:
     /// Reads the positions the walk reaches: from the starter up to the first position in none mode,
     /// or in candidate mode with an empty table. Throws ConversionFailure for the first fixed move
     /// among them whose damage is not an integer, as the walk does when it gets there.
-    explicit BestSearch(const BestSetup& setup);
+    explicit BestSearch(const BestInputs& inputs);
 
     /// False when, with each hit truncated, some line's total passes the signed 32-bit range: the walk
     /// wraps it around, so no order of totals is the walk's. Totals that keep fractions always rank.

@@ -46,27 +46,27 @@ void SearchRun::open() {
     ReleaseInBackground(std::move(m_store));
 }
 
-void SearchRun::begin(const RunSetup& setup) {
+void SearchRun::begin(const RunInputs& inputs) {
     ComboSearch& search = ProgramSearch();
-    const std::size_t count = std::min(setup.candidates.size(), search.WazaTable.size());
-    std::copy_n(setup.candidates.begin(), count, search.WazaTable.begin());
+    const std::size_t count = std::min(inputs.candidates.size(), search.WazaTable.size());
+    std::copy_n(inputs.candidates.begin(), count, search.WazaTable.begin());
     search.WazaCount = static_cast<int>(count);
-    search.PositionRate = setup.rates;
-    search.Method = setup.method;
+    search.PositionRate = inputs.rates;
+    search.Method = inputs.method;
     search.ProgressCount = 0;
     // The set-up as it is now: the best lines are those of these rows, whatever changes later.
-    m_bestSetup = ReadBestSetup(*this, search);
+    m_bestInputs = ReadBestInputs(*this, search);
     m_outcome = Outcome();
-    m_outcome.lineCount = ExactLineCount(m_bestSetup.modes, search.WazaCount);
-    m_outcome.bestCount = std::min(kBestLineCount, setup.storeLimit);
-    m_fitsStore = m_outcome.lineCount <= LineCount(setup.storeLimit);
+    m_outcome.lineCount = ExactLineCount(m_bestInputs.modes, search.WazaCount);
+    m_outcome.bestCount = std::min(kBestLineCount, inputs.storeLimit);
+    m_fitsStore = m_outcome.lineCount <= LineCount(inputs.storeLimit);
     m_stage = Stage::Walk;
     m_walkLines = 0;
     const int room = std::max(0, m_pane.capacity() - m_pane.lineCount() - ResultPane::kClosingLineCount);
     m_walkTarget = std::min(m_outcome.lineCount.toUint64().value_or(UINT64_MAX), static_cast<uint64_t>(room));
     if (m_fitsStore) {
         m_store = std::make_shared<ComboStore>();
-        m_store->setLimit(setup.storeLimit);
+        m_store->setLimit(inputs.storeLimit);
     }
 }
 
@@ -108,7 +108,7 @@ void SearchRun::walk() {
 
 bool SearchRun::walkedEveryLine() {
     for (int p = 0; p < kPositionCount; ++p) {
-        if (Mode(p) != m_bestSetup.modes[static_cast<std::size_t>(p)])
+        if (Mode(p) != m_bestInputs.modes[static_cast<std::size_t>(p)])
             return false;
     }
     return LineCount(m_store->size()) == m_outcome.lineCount;
@@ -116,7 +116,7 @@ bool SearchRun::walkedEveryLine() {
 
 void SearchRun::searchBest() {
     // Throws ConversionFailure for a fixed move the walk did not reach, as the walk would there.
-    auto search = std::make_shared<const BestSearch>(m_bestSetup);
+    auto search = std::make_shared<const BestSearch>(m_bestInputs);
     m_outcome.bestSearch = search;
     m_outcome.lineCount = search->lineCount();
     if (!search->rankable()) {

@@ -24,7 +24,7 @@ class QWidget;
 class ResultPane;
 
 /// What one run walks with, fixed from the start of its walk to its end.
-struct RunSetup {
+struct RunInputs {
     std::vector<zelkomo::WazaTableRec> candidates; ///< at most kWazaTableSize
     std::array<int32_t, zelkomo::kPositionCount> rates{};
     zelkomo::CalcMethod method = zelkomo::CalcMethod::Truncate;
@@ -96,7 +96,7 @@ public:
     /// the event processing before its walk stops it; the last run's store is let go.
     void open();
     /// Fixes the inputs of the walk: the candidate table, the rates, the method and a new store.
-    void begin(const RunSetup& setup);
+    void begin(const RunInputs& inputs);
     /// Walks every combo from the starter, and for a set-up past the store searches its best lines,
     /// then ends the run with finished(), also when the walk throws ConversionFailure, which then goes
     /// on to the caller.
@@ -164,7 +164,7 @@ private:
     uint64_t m_walkLines = 0;  // lines written by the walk, for a set-up past the store
     uint64_t m_walkTarget = 0; // the lines the pane has room for then
     std::shared_ptr<zelkomo::ComboStore> m_store;
-    zelkomo::BestSetup m_bestSetup;
+    zelkomo::BestInputs m_bestInputs;
     Outcome m_outcome;
     std::stop_source m_bestStop;
     zelkomo::BestProgress m_bestProgress;

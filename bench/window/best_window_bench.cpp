@@ -11,7 +11,7 @@
 //   best_window_bench 1 --hold   (on a display: the windows stay open after the round, for a screenshot)
 #include "WindowBench.h"
 #include "WindowFixture.h"
-#include "app/ApplicationSetup.h"
+#include "app/Application.h"
 #include "app/Unit1.h"
 #include "app/ranking/RankingModel.h"
 #include "app/ranking/RankingWindow.h"
@@ -105,7 +105,7 @@ Figures run(guitest::WindowFixture& fixture, bool straightforward) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    SetUpApplication();
+    PrepareApplication();
     QApplication::setQuitOnLastWindowClosed(false);
     const int rounds = windowbench::Rounds(argc, argv, 3);
     const bool hold = argc > 2 && std::strcmp(argv[2], "--hold") == 0;

@@ -13,7 +13,7 @@
 //   QT_QPA_PLATFORM=offscreen line_limit_bench [rounds]
 #include "GuiTestSupport.h"
 #include "WindowBench.h"
-#include "app/ApplicationSetup.h"
+#include "app/Application.h"
 #include "app/ShiftJisText.h"
 #include "app/Unit1.h"
 #include "app/lists/DataLineModel.h"
@@ -284,7 +284,7 @@ int main(int argc, char* argv[]) {
             dir = QString::fromLocal8Bit(argv[i] + 6);
     }
     QApplication app(argc, argv);
-    SetUpApplication();
+    PrepareApplication();
     if (!name.isEmpty())
         return runCase(name, dir, windowbench::Rounds(argc - 2, argv + 2, 3));
 

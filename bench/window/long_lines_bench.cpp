@@ -14,7 +14,7 @@
 //   xvfb-run -a -s "-screen 0 1024x768x24" long_lines_bench [rounds]
 #include "GuiTestSupport.h"
 #include "WindowBench.h"
-#include "app/ApplicationSetup.h"
+#include "app/Application.h"
 #include "app/ShiftJisText.h"
 #include "app/Unit1.h"
 #include "app/lists/CompactItemDelegate.h"
@@ -324,7 +324,7 @@ void straightforwardLists(const std::vector<std::string>& table, int rounds) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    SetUpApplication();
+    PrepareApplication();
     QApplication::setQuitOnLastWindowClosed(false);
     const int rounds = windowbench::Rounds(argc, argv, 5);
     const windowbench::BoxAnswerer boxes(true);

@@ -8,7 +8,7 @@
 //
 // --pane-only leaves out the plain edit, whose paste takes many seconds and a gigabyte.
 #include "WindowBench.h"
-#include "app/ApplicationSetup.h"
+#include "app/Application.h"
 #include "app/run/ResultPane.h"
 
 #include <QApplication>
@@ -119,7 +119,7 @@ template <typename Edit> void measure(Edit& edit, const char* name, int rounds, 
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    SetUpApplication();
+    PrepareApplication();
     const int rounds = windowbench::Rounds(argc, argv, 5);
     const bool paneOnly = argc > 2 && std::string(argv[2]) == "--pane-only";
     const windowbench::BoxAnswerer boxes; // the notice a cut paste shows

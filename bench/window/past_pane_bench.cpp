@@ -8,7 +8,7 @@
 //   QT_QPA_PLATFORM=offscreen past_pane_bench [rounds]
 #include "WindowBench.h"
 #include "WindowFixture.h"
-#include "app/ApplicationSetup.h"
+#include "app/Application.h"
 #include "app/Unit1.h"
 #include "app/run/SearchRun.h"
 
@@ -103,7 +103,7 @@ Figures run(TMainForm& window) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    SetUpApplication();
+    PrepareApplication();
     const int rounds = windowbench::Rounds(argc, argv, 3);
 
     QList<QByteArray> table{guitest::moveLine("始動・踏み込み斬り", "24")};

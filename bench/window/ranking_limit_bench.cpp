@@ -8,7 +8,7 @@
 //   QT_QPA_PLATFORM=offscreen ranking_limit_bench [lines]
 #include "GuiTestSupport.h"
 #include "WindowBench.h"
-#include "app/ApplicationSetup.h"
+#include "app/Application.h"
 #include "app/ranking/RankingModel.h"
 #include "app/ranking/RankingTable.h"
 #include "app/ranking/RankingWindow.h"
@@ -62,7 +62,7 @@ void measure(RankingWindow& window, const char* name, double baseKb, double stor
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    SetUpApplication();
+    PrepareApplication();
     const std::size_t lines =
         argc > 1 ? std::strtoul(argv[1], nullptr, 10) : zelkomo::ComboStore::kDefaultLimit;
 

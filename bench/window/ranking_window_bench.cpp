@@ -8,7 +8,7 @@
 //   xvfb-run -a -s "-screen 0 1024x768x24" ranking_window_bench [rounds]
 #include "GuiTestSupport.h"
 #include "WindowBench.h"
-#include "app/ApplicationSetup.h"
+#include "app/Application.h"
 #include "app/ranking/RankingModel.h"
 #include "app/ranking/RankingTable.h"
 #include "app/ranking/RankingWindow.h"
@@ -176,7 +176,7 @@ void proxyFigures(const std::shared_ptr<const zelkomo::ComboStore>& store, int r
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    SetUpApplication();
+    PrepareApplication();
     const int rounds = windowbench::Rounds(argc, argv, 5);
 
     const long before = ResidentKb();

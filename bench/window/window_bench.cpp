@@ -8,7 +8,7 @@
 //   xvfb-run -a -s "-screen 0 1024x768x24" window_bench [rounds]
 #include "WindowBench.h"
 #include "WindowFixture.h"
-#include "app/ApplicationSetup.h"
+#include "app/Application.h"
 #include "app/ShiftJisText.h"
 #include "app/Unit1.h"
 #include "app/lists/DataLineModel.h"
@@ -201,7 +201,7 @@ void printRun(const char* name, const RunFigures& r) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    SetUpApplication();
+    PrepareApplication();
     const int rounds = windowbench::Rounds(argc, argv, 3);
 
     const QByteArray freeText = sjis("  追撃");

@@ -36,8 +36,8 @@ using reference::MoveLine;
 
 /// Every line the walk writes for the set-up, from the real walk: the text it hands the sink, the
 /// total and moves its store keeps.
-std::vector<WalkLine> WalkLines(const BestSetup& setup) {
-    reference::BestWalk walk = reference::WalkBest(setup);
+std::vector<WalkLine> WalkLines(const BestInputs& inputs) {
+    reference::BestWalk walk = reference::WalkBest(inputs);
     EXPECT_EQ(walk.stored, walk.written);
     return std::move(walk.lines);
 }
@@ -81,17 +81,17 @@ void CheckStore(const BestLines& best, const std::vector<WalkLine>& walk, std::v
 
 struct SetupCase {
     std::string label;
-    BestSetup setup;
+    BestInputs inputs;
 };
 
-BestSetup MakeSetup(const Modes& modes, std::vector<WazaTableRec> candidates, const Rates& rates,
-                    std::array<std::string, kPositionCount> fixed = {}) {
-    BestSetup setup;
-    setup.modes = modes;
-    setup.fixedMoves = std::move(fixed);
-    setup.candidates = std::move(candidates);
-    setup.rates = rates;
-    return setup;
+BestInputs MakeInputs(const Modes& modes, std::vector<WazaTableRec> candidates, const Rates& rates,
+                      std::array<std::string, kPositionCount> fixed = {}) {
+    BestInputs inputs;
+    inputs.modes = modes;
+    inputs.fixedMoves = std::move(fixed);
+    inputs.candidates = std::move(candidates);
+    inputs.rates = rates;
+    return inputs;
 }
 
 constexpr Rates kAirRates = {100, 80, 80, 64, 51, 40, 32, 26, 20};
@@ -102,22 +102,22 @@ constexpr int N = ModeNone;
 std::vector<SetupCase> SetupCases() {
     return {
         {"the worked example",
-         MakeSetup({F, C, C, N}, {{"B", 10}, {"C", 12}}, kAirRates, {MoveLine("A", 20)})},
+         MakeInputs({F, C, C, N}, {{"B", 10}, {"C", 12}}, kAirRates, {MoveLine("A", 20)})},
         {"ties, negative and zero damage",
-         MakeSetup({C, C, C, C}, {{"B", 10}, {"C", -7}, {"D", 0}, {"E", 10}, {"F", -7}},
-                   {100, 100, 100, 100})},
+         MakeInputs({C, C, C, C}, {{"B", 10}, {"C", -7}, {"D", 0}, {"E", 10}, {"F", -7}},
+                    {100, 100, 100, 100})},
         {"zero and negative rates",
-         MakeSetup({C, C, C, C}, {{"B", 13}, {"C", -13}, {"D", 7}}, {64, 0, -51, -100})},
+         MakeInputs({C, C, C, C}, {{"B", 13}, {"C", -13}, {"D", 7}}, {64, 0, -51, -100})},
         {"fixed and candidates, a none gap, a fixed move named as a candidate",
-         MakeSetup({C, F, C, N, C}, {{"B", 9}, {"C", 14}, {"D", 3}}, kAirRates, {"", MoveLine("C", 30)})},
+         MakeInputs({C, F, C, N, C}, {{"B", 9}, {"C", 14}, {"D", 3}}, kAirRates, {"", MoveLine("C", 30)})},
         {"an empty candidate table ends the combo",
-         MakeSetup({F, C, F}, {}, kAirRates, {MoveLine("A", 20), "", MoveLine("D", 5)})},
+         MakeInputs({F, C, F}, {}, kAirRates, {MoveLine("A", 20), "", MoveLine("D", 5)})},
         {"two candidates of the same name",
-         MakeSetup({C, C, C}, {{"B", 10}, {"C", 12}, {"B", 11}}, kAirRates)},
-        {"nine positions", MakeSetup({F, C, C, C, C, C, C, C, C}, {{"B", 9}, {"C", 12}, {"D", 11}}, kAirRates,
-                                     {MoveLine("A", 24)})},
+         MakeInputs({C, C, C}, {{"B", 10}, {"C", 12}, {"B", 11}}, kAirRates)},
+        {"nine positions", MakeInputs({F, C, C, C, C, C, C, C, C}, {{"B", 9}, {"C", 12}, {"D", 11}},
+                                      kAirRates, {MoveLine("A", 24)})},
         {"fractions that reorder the totals",
-         MakeSetup({C, C, C}, {{"B", 13}, {"C", 14}, {"D", 15}, {"E", 11}}, {51, 64, 51})},
+         MakeInputs({C, C, C}, {{"B", 13}, {"C", 14}, {"D", 15}, {"E", 11}}, {51, 64, 51})},
     };
 }
 
@@ -150,10 +150,10 @@ TEST(BestSearch, GivesTheWalksBestLinesInOrderUnderEveryConstraint) {
     const std::size_t counts[] = {1, 2, 5, 17, 100000};
     for (const SetupCase& s : SetupCases()) {
         for (const CalcMethod method : {CalcMethod::Truncate, CalcMethod::KeepFractions}) {
-            BestSetup setup = s.setup;
-            setup.method = method;
-            const std::vector<WalkLine> walk = WalkLines(setup);
-            const BestSearch search(setup);
+            BestInputs inputs = s.inputs;
+            inputs.method = method;
+            const std::vector<WalkLine> walk = WalkLines(inputs);
+            const BestSearch search(inputs);
             for (const ConstraintCase& c : ConstraintCases()) {
                 for (const std::size_t count : counts) {
                     SCOPED_TRACE(s.label +
@@ -171,8 +171,8 @@ TEST(BestSearch, GivesTheWalksBestLinesInOrderUnderEveryConstraint) {
 }
 
 TEST(BestSearch, HoldsEveryMoveOfTheSetUpInItsTable) {
-    const BestSetup setup = SetupCases()[3].setup;
-    const BestLines best = BestSearch(setup).run(1, {1, 9, {}, {"C"}, 0});
+    const BestInputs inputs = SetupCases()[3].inputs;
+    const BestLines best = BestSearch(inputs).run(1, {1, 9, {}, {"C"}, 0});
     ASSERT_EQ(best.status, BestStatus::Found);
     // Candidates first in table order, then the fixed moves, as the walk's store names them.
     ASSERT_EQ(best.store->moveCount(), 3u);
@@ -199,16 +199,16 @@ TEST(BestSearch, FailsOnAFixedMoveAsTheWalkDoes) {
         SCOPED_TRACE(c.label);
         const std::array<std::string, kPositionCount> fixed = {MoveLine("A", 20),
                                                                MoveLine("B", 0).substr(0, 32) + "1x"};
-        const BestSetup setup = MakeSetup(c.modes, c.candidates, kAirRates, fixed);
+        const BestInputs inputs = MakeInputs(c.modes, c.candidates, kAirRates, fixed);
         std::string walkFailure;
         try {
-            WalkLines(setup);
+            WalkLines(inputs);
         } catch (const ConversionFailure& f) {
             walkFailure = f.what();
         }
         std::string bestFailure;
         try {
-            BestSearch search(setup);
+            BestSearch search(inputs);
         } catch (const ConversionFailure& f) {
             bestFailure = f.what();
         }
@@ -223,14 +223,14 @@ TEST(BestSearch, HugeHitsStayExactAndRankable) {
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
     constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
     for (const CalcMethod method : {CalcMethod::Truncate, CalcMethod::KeepFractions}) {
-        BestSetup setup = MakeSetup({C, C, C, C, C, C, C, C, C}, {{"B", kMax}, {"C", kMin}, {"D", -3}},
-                                    {kMax, kMin, kMax, kMin, kMax, 1, -1, kMax, kMin});
-        setup.modes[2] = F;
-        setup.fixedMoves[2] = MoveLine("A", kMin);
-        setup.method = method;
-        const BestSearch search(setup);
+        BestInputs inputs = MakeInputs({C, C, C, C, C, C, C, C, C}, {{"B", kMax}, {"C", kMin}, {"D", -3}},
+                                       {kMax, kMin, kMax, kMin, kMax, 1, -1, kMax, kMin});
+        inputs.modes[2] = F;
+        inputs.fixedMoves[2] = MoveLine("A", kMin);
+        inputs.method = method;
+        const BestSearch search(inputs);
         EXPECT_TRUE(search.rankable());
-        const std::vector<WalkLine> walk = WalkLines(setup);
+        const std::vector<WalkLine> walk = WalkLines(inputs);
         for (const ConstraintCase& c :
              {ConstraintCase{"none", {}}, ConstraintCase{"nine moves, once", {9, 9, {}, {}, 2}}}) {
             SCOPED_TRACE(c.label);
@@ -242,10 +242,10 @@ TEST(BestSearch, HugeHitsStayExactAndRankable) {
 }
 
 TEST(BestSearch, StopsWhenAsked) {
-    BestSetup setup = MakeSetup({C, C, C, C, C, C}, {}, kAirRates);
+    BestInputs inputs = MakeInputs({C, C, C, C, C, C}, {}, kAirRates);
     for (int k = 0; k < 26; ++k)
-        setup.candidates.push_back({"M" + std::to_string(k), 5 + k % 17});
-    const BestSearch search(setup);
+        inputs.candidates.push_back({"M" + std::to_string(k), 5 + k % 17});
+    const BestSearch search(inputs);
     std::stop_source stop;
     int reports = 0;
     const BestLines best = search.run(1'000'000, {}, stop.get_token(), [&](const BestProgress& progress) {
@@ -275,12 +275,12 @@ TEST(BestSearch, LineCountIsExact) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        BestSetup setup = MakeSetup(c.modes, {}, kAirRates);
+        BestInputs inputs = MakeInputs(c.modes, {}, kAirRates);
         for (int k = 0; k < c.candidates; ++k)
-            setup.candidates.push_back({"M" + std::to_string(k), k});
-        setup.fixedMoves.fill(MoveLine("A", 1));
+            inputs.candidates.push_back({"M" + std::to_string(k), k});
+        inputs.fixedMoves.fill(MoveLine("A", 1));
         EXPECT_EQ(ExactLineCount(c.modes, c.candidates).groupedText(), c.text);
-        EXPECT_EQ(BestSearch(setup).lineCount().groupedText(), c.text);
+        EXPECT_EQ(BestSearch(inputs).lineCount().groupedText(), c.text);
     }
 }
 

@@ -98,7 +98,7 @@ class TestAccessibility : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(); }
+    void initTestCase() { prepareApplication(); }
     void names_data();
     void names();
     void focusableControlsHaveDistinctNames();

@@ -175,7 +175,7 @@ class TestBest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(); }
+    void initTestCase() { prepareApplication(); }
     void bestLinesOfASetUpPastTheStore_data();
     void bestLinesOfASetUpPastTheStore();
     void filtersSearchTheBestLinesAgain_data();

@@ -96,7 +96,7 @@ class TestHostile : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(); }
+    void initTestCase() { prepareApplication(); }
     void files_data();
     void files();
 };

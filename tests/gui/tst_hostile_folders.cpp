@@ -229,7 +229,7 @@ class TestHostileFolders : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(); }
+    void initTestCase() { prepareApplication(); }
     void folders_data();
     void folders();
     void longLinesShowTheirStart();

@@ -43,7 +43,7 @@ class TestLists : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(); }
+    void initTestCase() { prepareApplication(); }
     void searchFindsWhatQtFinds_data();
     void searchFindsWhatQtFinds();
     void typingPicksTheCharacter();

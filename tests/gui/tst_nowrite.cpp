@@ -109,7 +109,7 @@ public:
     TestNoWrite(QString home, QString current) : m_home(std::move(home)), m_current(std::move(current)) {}
 
 private slots:
-    void initTestCase() { setUpApplication(); }
+    void initTestCase() { prepareApplication(); }
     void wholeSession();
 
 private:

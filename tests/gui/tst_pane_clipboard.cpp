@@ -54,7 +54,7 @@ class TestPaneClipboard : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(); }
+    void initTestCase() { prepareApplication(); }
     void pasteIsCutToFit_data();
     void pasteIsCutToFit();
     void copyGivesThePlainText_data();

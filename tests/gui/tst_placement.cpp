@@ -10,7 +10,7 @@ class TestPlacement : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(); }
+    void initTestCase() { prepareApplication(); }
     void placeWithin_data();
     void placeWithin();
     void windowStartsOnTheScreen();

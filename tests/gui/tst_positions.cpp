@@ -55,7 +55,7 @@ class TestPositions : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(); }
+    void initTestCase() { prepareApplication(); }
     void chooseCharacter();
     void tableNotFound_data();
     void tableNotFound();

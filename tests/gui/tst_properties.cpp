@@ -106,7 +106,7 @@ class TestProperties : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(); }
+    void initTestCase() { prepareApplication(); }
     void buttonAndDialog();
     void shortcut();
     void eachField_data();

@@ -2,7 +2,7 @@
 // whatever the system's language, once Qt's Japanese translation is installed.
 #include "WindowFixture.h"
 
-#include "app/ApplicationSetup.h"
+#include "app/Application.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -44,7 +44,7 @@ class TestQtTexts : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(); }
+    void initTestCase() { prepareApplication(); }
     void init();
     void paneContextMenu();
     void tabScrollButtons();

@@ -226,7 +226,7 @@ class TestRanking : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(); }
+    void initTestCase() { prepareApplication(); }
     void opensHighestTotalFirst();
     void comboCellIsThePanesTextEvenForBrokenBytes();
     void headerClicksSort_data();

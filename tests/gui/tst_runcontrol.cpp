@@ -40,7 +40,7 @@ class TestRunControl : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(); }
+    void initTestCase() { prepareApplication(); }
     void cancel_data();
     void cancel();
     void closeDuringRun_data();

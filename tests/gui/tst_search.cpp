@@ -57,7 +57,7 @@ class TestSearch : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(); }
+    void initTestCase() { prepareApplication(); }
     void search_data();
     void search();
     void failingCandidate_data();

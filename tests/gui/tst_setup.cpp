@@ -101,7 +101,7 @@ class TestSetup : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(); }
+    void initTestCase() { prepareApplication(); }
     void savedSetupOpensAsItWas();
     void missingMovesAndCharactersAreNamed_data();
     void missingMovesAndCharactersAreNamed();

@@ -22,7 +22,7 @@ class TestStartup : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(); }
+    void initTestCase() { prepareApplication(); }
     void startup_data();
     void startup();
     void initialState();

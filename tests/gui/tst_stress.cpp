@@ -400,7 +400,7 @@ class TestStress : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(); }
+    void initTestCase() { prepareApplication(); }
     void cancelledSearches();
     void closeDuringRun();
     void memoryReturns();

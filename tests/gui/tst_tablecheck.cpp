@@ -48,7 +48,7 @@ class TestTableCheck : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(); }
+    void initTestCase() { prepareApplication(); }
     void detailShowsTheColumnsByByte();
     void modelListsTheCharacterListFirst();
     void listsMarkTheLinesASearchCannotUse();

@@ -37,16 +37,16 @@ struct BestWalk {
 
 namespace detail {
 
-class SetupPositions : public zelkomo::PositionSource {
+class InputPositions : public zelkomo::PositionSource {
 public:
-    explicit SetupPositions(const zelkomo::BestSetup& setup) : m_setup(setup) {}
-    int Mode(int position) override { return m_setup.modes.at(static_cast<std::size_t>(position)); }
+    explicit InputPositions(const zelkomo::BestInputs& inputs) : m_inputs(inputs) {}
+    int Mode(int position) override { return m_inputs.modes.at(static_cast<std::size_t>(position)); }
     std::string FixedMoveLine(int position) override {
-        return m_setup.fixedMoves.at(static_cast<std::size_t>(position));
+        return m_inputs.fixedMoves.at(static_cast<std::size_t>(position));
     }
 
 private:
-    const zelkomo::BestSetup& m_setup;
+    const zelkomo::BestInputs& m_inputs;
 };
 
 class KeepingSink : public zelkomo::SearchSink {
@@ -61,16 +61,16 @@ public:
 
 /// Every line the real walk writes for the set-up: the text it hands the sink, the total and moves
 /// its store keeps. A fixed move that does not convert throws ConversionFailure, as in the walk.
-inline BestWalk WalkBest(const zelkomo::BestSetup& setup) {
+inline BestWalk WalkBest(const zelkomo::BestInputs& inputs) {
     using zelkomo::ComboStore;
     auto search = std::make_unique<zelkomo::ComboSearch>();
-    std::copy(setup.candidates.begin(), setup.candidates.end(), search->WazaTable.begin());
-    search->WazaCount = static_cast<int>(setup.candidates.size());
-    search->PositionRate = setup.rates;
-    search->Method = setup.method;
+    std::copy(inputs.candidates.begin(), inputs.candidates.end(), search->WazaTable.begin());
+    search->WazaCount = static_cast<int>(inputs.candidates.size());
+    search->PositionRate = inputs.rates;
+    search->Method = inputs.method;
     ComboStore store;
     search->setStore(&store);
-    detail::SetupPositions positions(setup);
+    detail::InputPositions positions(inputs);
     detail::KeepingSink sink;
     search->SearchStep(positions, sink, 0, 0, 0, "");
     BestWalk walk;

@@ -2,7 +2,7 @@
 
 #include "ProcessStatus.h"
 
-#include "app/ApplicationSetup.h"
+#include "app/Application.h"
 
 #include "data/ShiftJis.h"
 #include "data/Unitini.h"
@@ -131,8 +131,8 @@ void atFirstProgressReport(const std::function<void()>& action) {
     QTimer::singleShot(0, [action] { QTimer::singleShot(0, action); });
 }
 
-void setUpApplication() {
-    SetUpApplication();
+void prepareApplication() {
+    PrepareApplication();
     QApplication::setQuitOnLastWindowClosed(false);
 }
 

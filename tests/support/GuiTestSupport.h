@@ -95,7 +95,7 @@ void expectOneBox(const ModalBoxCatcher& catcher, const QString& text, QMessageB
 void atFirstProgressReport(const std::function<void()>& action);
 
 /// Sets the application up as the program does; call once from initTestCase.
-void setUpApplication();
+void prepareApplication();
 
 /// The correction rates in table order: Normal, Counter, Kouka, Half, Bound, WallHit, AirHit[1..8].
 using Rates = QList<int>;

@@ -1,4 +1,4 @@
-#include "app/ApplicationSetup.h"
+#include "app/Application.h"
 
 #include "app/lists/CompactItemDelegate.h"
 
@@ -48,7 +48,7 @@ QString QtTranslationsFolder() {
 #endif
 }
 
-void SetUpApplication() {
+void PrepareApplication() {
     const QString title = QString::fromUtf8(kApplicationTitle);
     QApplication::setApplicationName(title);
     QApplication::setApplicationDisplayName(title);
