@@ -427,10 +427,6 @@ void TMainForm::runFinished(const SearchRun::Outcome& outcome) {
         writeClosingLines(*outcome.store, reason);
     else
         writeBestClosingLines(outcome);
-    if (outcome.best.status == BestStatus::NotRankable && reason != SearchRun::StopReason::Close)
-        ShowMessageBox(this, MessageBoxKind::Plain,
-                       QStringLiteral("「端数切捨て」では累計が 32 ビットの範囲を超えることがあるため、"
-                                      "累計の上位の行を選べません。ランキングはそのままです。"));
 }
 
 /// The ranking of the run: every line of its store, or the best lines of a set-up past the store.

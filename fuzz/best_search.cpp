@@ -170,8 +170,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     FUZZ_CHECK(!walk.failure);
     FUZZ_CHECK(search->lineCount() == LineCount(walk.lines.size()));
-    // Nine hits, each at most 21,474,836 in magnitude when truncated, never wrap.
-    FUZZ_CHECK(search->rankable());
 
     for (const std::size_t count : {input.count, walk.lines.size() + 1}) {
         checkBest(walk, search->run(count, input.constraints), expectedBest(walk, input.constraints, count));

@@ -331,31 +331,10 @@ BestSearch::BestSearch(const BestInputs& inputs) : m_rates(inputs.rates), m_meth
         combos *= static_cast<uint32_t>(m_positions.back().size());
         m_lineCount += combos;
     }
-
-    if (m_method == CalcMethod::Truncate) {
-        // A line's total wraps when the sum of its hits leaves 32 bits: check the highest and the
-        // lowest sum over every length.
-        int64_t high = 0;
-        int64_t low = 0;
-        for (std::size_t p = 0; p < m_positions.size(); ++p) {
-            int64_t most = INT64_MIN;
-            int64_t least = INT64_MAX;
-            for (const Option& option : m_positions[p]) {
-                const int64_t value = ScaleDamage(m_rates[p], option.damage);
-                most = std::max(most, value);
-                least = std::min(least, value);
-            }
-            high += most;
-            low += least;
-            m_rankable = m_rankable && high <= INT32_MAX && low >= INT32_MIN;
-        }
-    }
 }
 
 BestLines BestSearch::run(std::size_t count, const BestConstraints& constraints, const std::stop_token& stop,
                           const BestProgressReport& progress) const {
-    if (!m_rankable)
-        return {BestStatus::NotRankable, nullptr, {}};
     count = std::min(count, ComboStore::kDefaultLimit);
     bool wide = false;
     if (m_method == CalcMethod::KeepFractions) {

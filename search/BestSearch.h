@@ -44,9 +44,8 @@ struct BestConstraints {
 };
 
 enum class BestStatus : uint8_t {
-    Found,       ///< the lines are there (none when no line meets the constraints)
-    NotRankable, ///< a total could pass the signed 32-bit range, where the truncating walk wraps
-    Cancelled,   ///< stop was requested; nothing is kept
+    Found,     ///< the lines are there (none when no line meets the constraints)
+    Cancelled, ///< stop was requested; nothing is kept
 };
 
 /// The best lines of a set-up.
@@ -77,6 +76,9 @@ using BestProgressReport = std::function<void(const BestProgress&)>;
 /// lines asked for, not with the lines the set-up makes.
 ///
 /// Made once for a set-up; run may be called any number of times, from any thread, at once.
+///
+/// Every set-up ranks: a truncated hit adds at most 21,474,836 in magnitude (its product wraps at 32
+/// bits before the division by 100), so the nine hits of a line never take its total out of 32 bits.
 class BestSearch {
 public:
     /// Reads the positions the walk reaches: from the starter up to the first position in none mode,
@@ -84,11 +86,6 @@ public:
     /// among them whose damage is not an integer, as the walk does when it gets there.
     explicit BestSearch(const BestInputs& inputs);
 
-    /// False when, with each hit truncated, some line's total passes the signed 32-bit range: the walk
-    /// wraps it around, so no order of totals is the walk's. Totals that keep fractions always rank.
-    /// A truncated hit adds at most 21,474,836 in magnitude (its product wraps at 32 bits before the
-    /// division by 100), so nine hits stay in range and every set-up the walk reads ranks.
-    bool rankable() const { return m_rankable; }
     /// Every line the set-up makes, exactly.
     const LineCount& lineCount() const { return m_lineCount; }
 
@@ -111,7 +108,6 @@ private:
     CalcMethod m_method = CalcMethod::Truncate;
     std::vector<std::string> m_moveNames;
     LineCount m_lineCount;
-    bool m_rankable = true;
 };
 
 } // namespace zelkomo

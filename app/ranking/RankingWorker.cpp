@@ -37,8 +37,6 @@ std::optional<RankingRows> makeRows(RankingRows rows, const std::stop_token& sto
         zelkomo::BestLines best = rows.best->run(rows.bestCount, rows.constraints, stop);
         if (best.status == zelkomo::BestStatus::Cancelled)
             return std::nullopt;
-        if (best.status != zelkomo::BestStatus::Found)
-            throw std::runtime_error("累計が 32 ビットの範囲を超えることがあるため、上位の行を選べません");
         rows.store = std::move(best.store);
         rows.ordered.reset();
         rows.matches.reset();

@@ -119,10 +119,6 @@ void SearchRun::searchBest() {
     auto search = std::make_shared<const BestSearch>(m_bestInputs);
     m_outcome.bestSearch = search;
     m_outcome.lineCount = search->lineCount();
-    if (!search->rankable()) {
-        m_outcome.best = {BestStatus::NotRankable, nullptr, {}};
-        return;
-    }
     m_stage = Stage::BestThreshold;
     m_bestProgress = BestProgress();
     m_stageClock.start();

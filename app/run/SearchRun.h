@@ -80,7 +80,7 @@ public:
         /// The lines the set-up makes, as it was when the run started.
         zelkomo::LineCount lineCount;
         /// For a set-up past the store: the search of its best lines, and what it found (Found with
-        /// its lines, Cancelled, NotRankable); null and Cancelled when it never ran.
+        /// its lines, or Cancelled); null and Cancelled when it never ran.
         std::shared_ptr<const zelkomo::BestSearch> bestSearch;
         zelkomo::BestLines best{zelkomo::BestStatus::Cancelled, nullptr, {}};
         std::size_t bestCount = 0; ///< the best lines asked for
