@@ -113,6 +113,18 @@ void ProForm::createMethodBox() {
     rbtKeepFractions->setObjectName(QStringLiteral("rbtKeepFractions"));
     rbtKeepFractions->setGeometry(10, 40, 135, 18);
     rbtTruncate->setChecked(true);
+    // Tab enters the group on its checked button, as a radio group does: Qt leaves that to the button
+    // that had the focus last, which may be the other one, where Space would switch the method.
+    connect(rbtTruncate, &QRadioButton::toggled, this, &ProForm::tabToCheckedMethod);
+    tabToCheckedMethod();
+}
+
+void ProForm::tabToCheckedMethod() {
+    for (QRadioButton* button : {rbtTruncate, rbtKeepFractions}) {
+        const Qt::FocusPolicy policy = button->focusPolicy();
+        button->setFocusPolicy(button->isChecked() ? Qt::FocusPolicy(policy | Qt::TabFocus)
+                                                   : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+    }
 }
 
 void ProForm::createButtons() {

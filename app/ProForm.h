@@ -66,6 +66,8 @@ private:
     void restoreFileRates();
     void markHeld(int field, bool held);
     void fieldEdited(int field);
+    /// Lets Tab reach only the checked method button.
+    void tabToCheckedMethod();
 
     std::array<Field, kFieldCount> m_fields;
     Values m_values;

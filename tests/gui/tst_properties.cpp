@@ -114,6 +114,8 @@ private slots:
     void notApplied_data();
     void notApplied();
     void method();
+    void tabEntersTheMethodsOnTheCheckedOne_data();
+    void tabEntersTheMethodsOnTheCheckedOne();
     void valuesTheFormCannotShow();
     void entryForm_data();
     void entryForm();
@@ -302,6 +304,50 @@ void TestProperties::method() {
         pressOk(dialog);
     });
     f.withDialog([&](ProForm& dialog) { QVERIFY(child<QRadioButton>(dialog, "rbtTruncate")->isChecked()); });
+}
+
+void TestProperties::tabEntersTheMethodsOnTheCheckedOne_data() {
+    QTest::addColumn<bool>("keepFractions"); // the method in force as the dialog opens
+    QTest::addColumn<bool>("restore");       // the other button had the focus, then 既定値に戻す
+    QTest::newRow("truncate") << false << false;
+    QTest::newRow("keep fractions") << true << false;
+    QTest::newRow("keep fractions, then the file's values") << true << true;
+}
+
+void TestProperties::tabEntersTheMethodsOnTheCheckedOne() {
+    QFETCH(bool, keepFractions);
+    QFETCH(bool, restore);
+    Fixture f;
+    if (keepFractions) {
+        f.withDialog([&](ProForm& dialog) {
+            child<QRadioButton>(dialog, "rbtKeepFractions")->click();
+            pressOk(dialog);
+        });
+    }
+    f.withDialog([&](ProForm& dialog) {
+        auto* truncate = child<QRadioButton>(dialog, "rbtTruncate");
+        auto* keep = child<QRadioButton>(dialog, "rbtKeepFractions");
+        QRadioButton* checked = keepFractions ? keep : truncate;
+        QVERIFY(checked->isChecked());
+        if (restore) {
+            keep->setFocus(Qt::TabFocusReason);
+            QTest::mouseClick(child<QPushButton>(dialog, "btnDefaults"), Qt::LeftButton);
+            checked = truncate;
+            QVERIFY(checked->isChecked());
+        }
+        // From the last rate forwards, and from OK backwards.
+        field(dialog, QStringLiteral("edtHit8"))->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), checked);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), child<QPushButton>(dialog, "btnOK"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), checked);
+        // Space on it keeps the method.
+        QTest::keyClick(checked, Qt::Key_Space);
+        QVERIFY(checked->isChecked());
+        dialog.reject();
+    });
 }
 
 // 12.50 reads as 1250 and 1000 as 1000; a negative rate cannot come from the file, whose signs the
