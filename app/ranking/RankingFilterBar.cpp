@@ -1,6 +1,7 @@
 #include "app/ranking/RankingFilterBar.h"
 
 #include "app/ShiftJisText.h"
+#include "app/WheelGuard.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -114,6 +115,11 @@ RankingFilterBar::RankingFilterBar(QWidget* parent) : QWidget(parent) {
     second->addWidget(edtRankText, 1);
     layout->addLayout(first);
     layout->addLayout(second);
+
+    // A wheel turned over the filters while the table has the focus scrolls past them: each change
+    // would start a new order or search.
+    for (QComboBox* box : {cmbRankMoves, cmbRankMove, cmbRankRepeats})
+        GuardWheel(box);
 
     connect(cmbRankMoves, &QComboBox::currentIndexChanged, this, &RankingFilterBar::changed);
     connect(cmbRankMove, &QComboBox::activated, this, [this] {

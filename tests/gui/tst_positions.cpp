@@ -10,7 +10,6 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QTabWidget>
-#include <QWheelEvent>
 
 using namespace guitest;
 using zelkomo::kPositionCount;
@@ -69,18 +68,6 @@ private slots:
     void pageKeysWorkFromAnywhere();
     void spaceTicksEverySelectedRow();
 };
-
-namespace {
-
-/// A turn of the mouse wheel over the middle of widget, one notch down.
-void turnWheel(QWidget* widget) {
-    const QPointF at = QRectF(widget->rect()).center();
-    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &wheel);
-}
-
-} // namespace
 
 void TestPositions::wheelChangesOnlyAFocusedList() {
     WindowFixture f(characters());

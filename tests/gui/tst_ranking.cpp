@@ -236,6 +236,7 @@ private slots:
     void excludedMovesAndRepeats_data();
     void excludedMovesAndRepeats();
     void filterKeepsTheOrderAndSortKeepsTheFilter();
+    void wheelOverTheFiltersChangesNothing();
     void keyboardMovesAndCopies();
     void copyOfTooManyRowsIsRefused();
     void copyKeepsFormulasAsText();
@@ -442,6 +443,30 @@ void TestRanking::filterKeepsTheOrderAndSortKeepsTheFilter() {
     ranking.clickHeader(RankingModel::TotalColumn);
     QCOMPARE(ranking.shown(), (Lines{1, 4, 3}));
     QCOMPARE(table->currentIndex().row(), 2);
+}
+
+void TestRanking::wheelOverTheFiltersChangesNothing() {
+    const Ranking ranking;
+    auto* table = ranking.get<RankingTable>("grdRanking");
+    table->setFocus();
+    const Lines before = ranking.shown();
+    QSignalSpy shown(ranking.window, &RankingWindow::rowsShown);
+    for (const char* name : {"cmbRankMoves", "cmbRankMove", "cmbRankRepeats"}) {
+        auto* box = ranking.get<QComboBox>(name);
+        turnWheel(box);
+        QVERIFY2(box->currentIndex() == 0, name);
+        QVERIFY(table->hasFocus());
+    }
+    ranking.settle();
+    QCOMPARE(shown.count(), 0);
+    QCOMPARE(ranking.shown(), before);
+    // A filter the user has moved to still takes the wheel.
+    auto* moves = ranking.get<QComboBox>("cmbRankMoves");
+    moves->setFocus();
+    turnWheel(moves);
+    QCOMPARE(moves->currentIndex(), 1);
+    ranking.settle();
+    QCOMPARE(ranking.shown(), (Lines{0, 2}));
 }
 
 void TestRanking::keyboardMovesAndCopies() {

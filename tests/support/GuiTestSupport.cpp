@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <utility>
 
@@ -97,6 +98,13 @@ void ProgramFolder::writeLines(const QString& name, const QList<QByteArray>& lin
     for (const QByteArray& line : lines)
         bytes += line + "\r\n";
     write(name, bytes);
+}
+
+void turnWheel(QWidget* widget) {
+    const QPointF at = QRectF(widget->rect()).center();
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
 }
 
 void choose(QComboBox* box, int index) {

@@ -19,6 +19,7 @@ class QComboBox;
 class QDialog;
 class QListView;
 class QPlainTextEdit;
+class QWidget;
 class TMainForm;
 
 namespace guitest {
@@ -76,6 +77,8 @@ private:
 
 /// Selects index in box the way a user does: the index changes, then activated is emitted.
 void choose(QComboBox* box, int index);
+/// A turn of the mouse wheel over the middle of widget, one notch down.
+void turnWheel(QWidget* widget);
 /// Ticks the check box of row in the check list.
 void check(QListView* list, int row);
 /// The lines of the results pane.
