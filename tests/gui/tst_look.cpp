@@ -1,0 +1,172 @@
+// How the window reads: the progress bar's text over its filled and its empty part, in a light and a
+// dark palette.
+#include "WindowFixture.h"
+
+#include "app/WindowFont.h"
+#include "app/run/SearchProgressBar.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionProgressBar>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using namespace guitest;
+
+namespace {
+
+double luminance(QRgb rgb) {
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+}
+
+/// The contrast ratio of two colours, 1 for the same to 21 for black on white.
+double contrast(QRgb a, QRgb b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QPalette darkPalette() {
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    return palette;
+}
+
+QImage render(QWidget& widget, const QColor& behind) {
+    QImage image(widget.size(), QImage::Format_ARGB32);
+    image.fill(behind);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+} // namespace
+
+class TestLook : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpApplication(); }
+    void progressTextReadsOverBothParts_data();
+    void progressTextReadsOverBothParts();
+    void progressNamesItsStageAndGroupsItsCounts();
+};
+
+void TestLook::progressTextReadsOverBothParts_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("percent");
+    for (const bool dark : {false, true}) {
+        for (const int percent : {0, 20, 45, 50, 61, 80, 99}) {
+            QTest::addRow("%s %d%%", dark ? "dark" : "light", percent) << dark << percent;
+        }
+    }
+}
+
+/// Each part of the bar, filled and empty, has text pixels that stand out from the bar under them.
+void TestLook::progressTextReadsOverBothParts() {
+    QFETCH(bool, dark);
+    QFETCH(int, percent);
+    SearchProgressBar bar;
+    bar.setFont(WindowFont());
+    bar.setPalette(dark ? darkPalette() : QPalette());
+    bar.resize(60, 17); // its size in the main window
+    SearchRun::Progress progress;
+    progress.expectedLines = 1000;
+    progress.lines = static_cast<uint64_t>(percent * 10);
+    progress.elapsedMs = percent > 0 ? 3000 : 0;
+    bar.showProgress(progress);
+    QVERIFY(!bar.shownText().isEmpty());
+
+    // The same bar without a text, as the style draws it.
+    const QColor behind = bar.palette().color(QPalette::Window);
+    const QImage shown = render(bar, behind);
+    QImage plain(bar.size(), QImage::Format_ARGB32);
+    plain.fill(behind);
+    {
+        QStyleOptionProgressBar option;
+        option.initFrom(&bar);
+        option.minimum = bar.minimum();
+        option.maximum = bar.maximum();
+        option.progress = bar.value();
+        option.textVisible = false;
+        option.state |= QStyle::State_Horizontal;
+        QPainter painter(&plain);
+        bar.style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, &bar);
+    }
+    const QRgb highlight = bar.palette().color(QPalette::Highlight).rgb();
+    // The filled part ends at the last column whose middle pixel is the highlight.
+    int filledEnd = 0;
+    for (int x = 0; x < plain.width(); ++x) {
+        if (plain.pixel(x, plain.height() / 2) == highlight)
+            filledEnd = x + 1;
+    }
+    std::vector<double> filled, empty;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) == plain.pixel(x, y))
+                continue;
+            (x < filledEnd ? filled : empty).push_back(contrast(shown.pixel(x, y), plain.pixel(x, y)));
+        }
+    }
+    QVERIFY2(!filled.empty() || !empty.empty(), "no text drawn");
+    // Glyph edges blend into the bar: the quarter of the text's pixels that stand out most must
+    // stand out as the text of a control does (3:1).
+    for (auto* part : {&filled, &empty}) {
+        if (part->size() < 8)
+            continue; // a sliver of a glyph over the edge
+        std::sort(part->begin(), part->end());
+        const double strong = (*part)[part->size() * 3 / 4];
+        QVERIFY2(strong >= 3.0, qPrintable(QStringLiteral("%1 over the %2 part: contrast %3")
+                                               .arg(bar.shownText(), part == &filled ? "filled" : "empty")
+                                               .arg(strong)));
+    }
+}
+
+void TestLook::progressNamesItsStageAndGroupsItsCounts() {
+    SearchProgressBar bar;
+    bar.setFont(WindowFont());
+    bar.resize(60, 17);
+    SearchRun::Progress progress{4116, 999'997, 2000, SearchRun::Stage::Walk};
+    bar.showProgress(progress);
+    QVERIFY2(bar.toolTip().startsWith(QStringLiteral("4,116 / 999,997 行、残り約 ")),
+             qPrintable(bar.toolTip()));
+    QCOMPARE(bar.accessibleDescription(), bar.toolTip());
+    QVERIFY2(bar.shownText().startsWith(QStringLiteral("0% ")), qPrintable(bar.shownText()));
+
+    // The best lines: what the bar does, where there is room for it, and the time left.
+    progress = {610'000, 1'000'000, 5000, SearchRun::Stage::BestLines};
+    bar.showProgress(progress);
+    QVERIFY2(bar.toolTip().startsWith(QStringLiteral("累計の上位 610,000 / 1,000,000 行、残り約 0:03")),
+             qPrintable(bar.toolTip()));
+    QCOMPARE(bar.shownText(), QStringLiteral("61% 0:03"));
+    bar.resize(160, 17);
+    QCOMPARE(bar.shownText(), QStringLiteral("上位 61% 0:03"));
+
+    // The look through the totals cannot know its end: the bar moves and says what it does.
+    progress = {0, 0, 100, SearchRun::Stage::BestThreshold};
+    bar.showProgress(progress);
+    QCOMPARE(bar.maximum(), 0);
+    QCOMPARE(bar.shownText(), QStringLiteral("上位を探索中"));
+    bar.resize(60, 17);
+    QVERIFY2(bar.shownText().startsWith(QStringLiteral("上位")), qPrintable(bar.shownText()));
+    QVERIFY(bar.toolTip().contains(QStringLiteral("上位")));
+
+    bar.clear();
+    QCOMPARE(bar.shownText(), QString());
+    QCOMPARE(bar.toolTip(), QString());
+}
+
+QTEST_MAIN(TestLook)
+#include "tst_look.moc"
