@@ -58,7 +58,7 @@ class TestLook : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(); }
+    void initTestCase() { prepareApplication(); }
     void progressTextReadsOverBothParts_data();
     void progressTextReadsOverBothParts();
     void progressNamesItsStageAndGroupsItsCounts();
