@@ -6,8 +6,9 @@
 // Set-ups: 26 candidates at all nine positions (5,646,683,826,134 lines), plain, with each move at
 // most once and with a move that must appear; 200 candidates at nine positions; and the starter fixed
 // with five positions of 26 candidates (12,356,631 lines), where both ways run and must give the same
-// rows. peak_bytes_per_line is the growth of the resident memory's peak over one search, per line
-// kept.
+// rows; and 200 candidates of few names with a repeat limit that leaves few lines or none, each after
+// the same search without the limit. peak_bytes_per_line is the growth of the resident memory's peak over one
+// search, per line kept.
 
 #include "search/BestSearch.h"
 #include "search/ComboSearch.h"
@@ -78,6 +79,18 @@ const BestSearch& widestSearch() {
     return search;
 }
 
+/// 200 candidates sharing few names at all nine positions: the set-ups where a repeat limit leaves
+/// fewest lines, or none.
+template <int Names> const BestSearch& fewNamesSearch() {
+    static const BestSearch search = [] {
+        BestInputs inputs = NinePositions(kWazaTableSize, 97);
+        for (std::size_t k = 0; k < inputs.candidates.size(); ++k)
+            inputs.candidates[k].Name = "\x8B\x5A" + std::to_string(k % Names);
+        return BestSearch(inputs);
+    }();
+    return search;
+}
+
 const BestSearch& walkableSearch() {
     static const BestSearch search(WalkableInputs());
     return search;
@@ -86,6 +99,14 @@ const BestSearch& walkableSearch() {
 BestConstraints EachMoveOnce() {
     BestConstraints constraints;
     constraints.maxRepeats = 1;
+    return constraints;
+}
+
+/// The ranking's 段数 9 with 同じ技は k 回まで.
+BestConstraints NineMovesEachAtMost(int repeats) {
+    BestConstraints constraints;
+    constraints.minMoves = kPositionCount;
+    constraints.maxRepeats = repeats;
     return constraints;
 }
 
@@ -215,6 +236,39 @@ BENCHMARK_CAPTURE(BM_Best, nine_of_26_must_have, bigSearch, MustHave(7))
     ->Arg(1'000'000)
     ->Apply(Rounds);
 BENCHMARK_CAPTURE(BM_Best, nine_of_200, widestSearch, BestConstraints{})
+    ->Arg(1000)
+    ->Arg(1'000'000)
+    ->Apply(Rounds);
+// The filters' worst cases, each after the same search without it: no line passes (four names, each
+// at most twice, for nine moves), or the fewest lines do (five names twice, three names three times,
+// nine names once).
+BENCHMARK_CAPTURE(BM_Best, nine_of_200_4_names, fewNamesSearch<4>, BestConstraints{})
+    ->Arg(1'000'000)
+    ->Apply(Rounds);
+BENCHMARK_CAPTURE(BM_Best, nine_of_200_4_names_nine_twice, fewNamesSearch<4>, NineMovesEachAtMost(2))
+    ->Arg(1'000'000)
+    ->Apply(Rounds);
+BENCHMARK_CAPTURE(BM_Best, nine_of_200_5_names, fewNamesSearch<5>, BestConstraints{})
+    ->Arg(1000)
+    ->Arg(1'000'000)
+    ->Apply(Rounds);
+BENCHMARK_CAPTURE(BM_Best, nine_of_200_5_names_nine_twice, fewNamesSearch<5>, NineMovesEachAtMost(2))
+    ->Arg(1000)
+    ->Arg(1'000'000)
+    ->Apply(Rounds);
+BENCHMARK_CAPTURE(BM_Best, nine_of_200_3_names, fewNamesSearch<3>, BestConstraints{})
+    ->Arg(1000)
+    ->Arg(1'000'000)
+    ->Apply(Rounds);
+BENCHMARK_CAPTURE(BM_Best, nine_of_200_3_names_nine_thrice, fewNamesSearch<3>, NineMovesEachAtMost(3))
+    ->Arg(1000)
+    ->Arg(1'000'000)
+    ->Apply(Rounds);
+BENCHMARK_CAPTURE(BM_Best, nine_of_200_9_names, fewNamesSearch<9>, BestConstraints{})
+    ->Arg(1000)
+    ->Arg(1'000'000)
+    ->Apply(Rounds);
+BENCHMARK_CAPTURE(BM_Best, nine_of_200_9_names_nine_once, fewNamesSearch<9>, NineMovesEachAtMost(1))
     ->Arg(1000)
     ->Arg(1'000'000)
     ->Apply(Rounds);

@@ -118,6 +118,8 @@ public:
         }
         if (m_maxRepeats > 0)
             node.availableOk = availableExtension(d, node.missingCount, nullptr, node.available);
+        if ((m_maxRepeats > 0 || missing != 0) && node.looseOk && !completes(d, missing))
+            node.looseOk = node.plainOk = false;
         return node;
     }
 
@@ -195,12 +197,15 @@ private:
                 m_possible = false; // more moves than a combo holds
                 return;
             }
+            m_requiredMoves[static_cast<std::size_t>(m_required)] = found->second;
             m_requiredBit[found->second] = uint32_t{1} << m_required++;
         }
         m_maxRepeats = constraints.maxRepeats > 0 && constraints.maxRepeats < kPositionCount
                            ? constraints.maxRepeats
                            : 0;
         m_counts.assign(moves, 0);
+        m_used.assign(moves, 0);
+        m_seen.assign(moves, 0);
 
         // A line ends at the first position without an allowed move, and at the longest combo allowed.
         const int longest = std::min<int>(constraints.maxMoves, static_cast<int>(positions.size()));
@@ -218,6 +223,11 @@ private:
             m_inTable[static_cast<std::size_t>(p)] = options;
             std::stable_sort(options.begin(), options.end(),
                              [](const C& a, const C& b) { return a.value > b.value; });
+            std::vector<uint16_t>& distinct = m_movesAt[static_cast<std::size_t>(p)];
+            for (const C& option : options) {
+                if (std::find(distinct.begin(), distinct.end(), option.move) == distinct.end())
+                    distinct.push_back(option.move);
+            }
             std::copy_if(options.begin(), options.end(),
                          std::back_inserter(m_requiredByValue[static_cast<std::size_t>(p)]),
                          [this](const C& option) { return m_requiredBit[option.move] != 0; });
@@ -307,6 +317,91 @@ private:
     }
     std::size_t penaltyAt(int d, uint32_t mask) const {
         return (static_cast<std::size_t>(d) << m_required) + mask;
+    }
+
+    /// Whether a line can still be made from a node at depth d, its moves entered, with missing
+    /// required moves to place: the positions d.. filled up to the shortest length allowed, each with
+    /// a move it offers and every move within its uses left, and each missing move at a position of
+    /// its own. Both matchings are found by augmenting paths; one that fills the positions and one
+    /// that places the missing moves make one that does both (the Mendelsohn-Dulmage theorem), so
+    /// the answer is exact, not a bound.
+    bool completes(int d, uint32_t missing) {
+        const int shortest = std::max(m_shortest, d + 1);
+        // The positions from d on take moves one by one, as far as they can.
+        int filled = d;
+        for (; filled < m_length; ++filled) {
+            if (++m_stamp == 0) { // the marks start again rather than meet an old one
+                std::fill(m_seen.begin(), m_seen.end(), 0);
+                m_stamp = 1;
+            }
+            if (!fill(d, filled))
+                break;
+        }
+        for (int p = d; p < filled; ++p)
+            --m_used[m_matchedMove[static_cast<std::size_t>(p)]];
+        if (filled < shortest)
+            return false;
+        // Each missing move at a position of its own among those filled; the more positions, the
+        // easier, so the longest prefix that fills is the one to try.
+        std::array<int, kPositionCount> placedAt{};
+        placedAt.fill(-1);
+        for (uint32_t rest = missing; rest != 0; rest &= rest - 1) {
+            const auto bit = static_cast<std::size_t>(std::countr_zero(rest));
+            std::array<uint8_t, kPositionCount> tried{};
+            if (!place(bit, d, filled, placedAt, tried))
+                return false;
+        }
+        return true;
+    }
+
+    /// Position p takes a move, another filled position giving its move up for another where it
+    /// must; m_matchedMove[d, p) are the moves taken so far.
+    bool fill(int d, int p) {
+        for (const uint16_t move : m_movesAt[static_cast<std::size_t>(p)]) {
+            if (m_seen[move] == m_stamp)
+                continue;
+            m_seen[move] = m_stamp;
+            if (m_maxRepeats == 0 || m_counts[move] + m_used[move] < m_maxRepeats) {
+                m_matchedMove[static_cast<std::size_t>(p)] = move;
+                ++m_used[move];
+                return true;
+            }
+            for (int q = d; q < p; ++q) {
+                if (m_matchedMove[static_cast<std::size_t>(q)] != move)
+                    continue;
+                --m_used[move]; // q lets its use of move go and looks for another
+                if (fill(d, q)) {
+                    m_matchedMove[static_cast<std::size_t>(p)] = move;
+                    ++m_used[move];
+                    return true;
+                }
+                m_matchedMove[static_cast<std::size_t>(q)] = move;
+                ++m_used[move];
+            }
+        }
+        return false;
+    }
+
+    /// The missing required move of bit takes a position of [from, to) that offers it.
+    bool place(std::size_t bit, int from, int to, std::array<int, kPositionCount>& placedAt,
+               std::array<uint8_t, kPositionCount>& tried) const {
+        for (int p = from; p < to; ++p) {
+            const auto at = static_cast<std::size_t>(p);
+            if (tried[at] != 0 || !offers(p, m_requiredMoves[bit]))
+                continue;
+            tried[at] = 1;
+            if (placedAt[at] < 0 ||
+                place(static_cast<std::size_t>(placedAt[at]), from, to, placedAt, tried)) {
+                placedAt[at] = static_cast<int>(bit);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool offers(int p, uint16_t move) const {
+        const std::vector<uint16_t>& moves = m_movesAt[static_cast<std::size_t>(p)];
+        return std::find(moves.begin(), moves.end(), move) != moves.end();
     }
 
     /// For the repeat limit: the best moves still allowed at each position after depth d.
@@ -424,6 +519,14 @@ private:
     std::array<std::vector<C>, kPositionCount> m_requiredByValue; // the required moves' options
     std::vector<uint32_t> m_requiredBit;                          // of each move; 0 when not required
     std::vector<uint8_t> m_counts;                                // of each move in the combo so far
+    std::array<std::vector<uint16_t>, kPositionCount> m_movesAt;  // each position's moves, once each
+    std::array<uint16_t, kPositionCount> m_requiredMoves{};       // the move of each required bit
+    // The matching of completes(): the move each position takes, the uses it makes of each move,
+    // and the moves an augmenting path has looked at (those marked with the current stamp).
+    std::array<uint16_t, kPositionCount> m_matchedMove{};
+    std::vector<uint8_t> m_used;
+    std::vector<uint32_t> m_seen;
+    uint32_t m_stamp = 0;
     std::vector<V> m_ext;
     std::vector<uint8_t> m_extOk;
     std::vector<V> m_penalty;

@@ -143,6 +143,9 @@ std::vector<ConstraintCase> ConstraintCases() {
         {"together, repeated", {3, 9, {"C", "B"}, {"E"}, 2}},
         {"a move the set-up does not have", {1, 9, {"Z"}, {}, 0}},
         {"more moves than allowed", {3, 2, {}, {}, 0}},
+        {"four moves, each once", {4, 4, {}, {}, 1}},
+        {"must have B, C and D in three moves, each once", {3, 3, {"B", "C", "D"}, {}, 1}},
+        {"must have A and C, each at most twice", {1, 9, {"A", "C"}, {}, 2}},
     };
 }
 
@@ -237,6 +240,46 @@ TEST(BestSearch, HugeHitsStayExactAndRankable) {
             ASSERT_EQ(best.status, BestStatus::Found);
             EXPECT_EQ(RankedLines(best), TextsOf(walk, ExpectedBest(walk, c.constraints, 300)));
         }
+    }
+}
+
+TEST(BestSearch, FindsAtOnceThatNoLinePasses) {
+    // Two hundred candidates of few names at nine positions: every prefix the constraints leave would
+    // take days to look through, so each search must see from the start that no line can be made.
+    // A progress report comes every 65,536 prefixes looked at: none may come.
+    const auto fewNames = [](int names, std::array<std::string, kPositionCount> fixed = {}) {
+        BestInputs inputs = MakeInputs({C, C, C, C, C, C, C, C, C}, {}, kAirRates, std::move(fixed));
+        for (int k = 0; k < kWazaTableSize; ++k)
+            inputs.candidates.push_back({"M" + std::to_string(k % names), 5 + k * 37 % 97});
+        for (int p = 0; p < kPositionCount; ++p) {
+            if (!inputs.fixedMoves[static_cast<std::size_t>(p)].empty())
+                inputs.modes[static_cast<std::size_t>(p)] = F;
+        }
+        return inputs;
+    };
+    struct Case {
+        std::string label;
+        BestInputs inputs;
+        BestConstraints constraints;
+    };
+    const Case cases[] = {
+        {"nine moves of four names, each at most twice", fewNames(4), {9, 9, {}, {}, 2}},
+        {"nine moves of eight names, each once", fewNames(8), {9, 9, {}, {}, 1}},
+        {"eight moves of two names, each at most three times", fewNames(2), {8, 9, {}, {}, 3}},
+        {"a fixed move once too often, at the last position",
+         fewNames(3, {"", "", MoveLine("M0", 9), "", MoveLine("M0", 9), "", MoveLine("M0", 9), "",
+                      MoveLine("M0", 9)}),
+         {9, 9, {}, {}, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const BestSearch search(c.inputs);
+        int reports = 0;
+        const BestLines best =
+            search.run(1'000'000, c.constraints, {}, [&](const BestProgress&) { ++reports; });
+        ASSERT_EQ(best.status, BestStatus::Found);
+        EXPECT_TRUE(best.ranked.empty());
+        EXPECT_EQ(reports, 0);
     }
 }
 
