@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "app/MessageBox.h"
+#include "app/WindowPlace.h"
 #include "app/ranking/RankingFilterBar.h"
 #include "app/ranking/RankingModel.h"
 #include "app/ranking/RankingTable.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -149,13 +149,8 @@ void RankingWindow::connectControls() {
 
 void RankingWindow::showAndRaise() {
     if (!m_placed && m_mainWindow) {
-        // Beside the main window, where it fits on the screen.
         m_placed = true;
-        const QRect screen = m_mainWindow->screen()->availableGeometry();
-        QPoint at = m_mainWindow->frameGeometry().topRight() + QPoint(8, 0);
-        at.setX(std::max(screen.left(), std::min(at.x(), screen.right() - frameGeometry().width())));
-        at.setY(std::max(screen.top(), std::min(at.y(), screen.bottom() - frameGeometry().height())));
-        move(at);
+        PlaceBeside(*this, *m_mainWindow);
     }
     show();
     raise();

@@ -1,6 +1,7 @@
 #include "app/tablecheck/TableCheckWindow.h"
 
 #include "app/WindowFont.h"
+#include "app/WindowPlace.h"
 #include "app/lists/DataLines.h"
 #include "app/tablecheck/FaultText.h"
 #include "app/tablecheck/TableCheckModel.h"
@@ -157,6 +158,10 @@ void TableCheckWindow::showProblem(const TableCheck* check, std::size_t number) 
     const int row = m_model->rowOf(check, number);
     if (row >= 0)
         grdCheck->setCurrentIndex(m_model->index(row, 0));
+    if (!m_placed && parentWidget()) {
+        m_placed = true;
+        PlaceBeside(*this, *parentWidget());
+    }
     show();
     raise();
     activateWindow();

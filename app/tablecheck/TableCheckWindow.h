@@ -42,6 +42,7 @@ private:
     QPushButton* btnCheckClose = nullptr;
     std::shared_ptr<const zelkomo::TableCheck> m_characters;
     std::shared_ptr<const zelkomo::TableCheck> m_moves;
+    bool m_placed = false;
 };
 
 /// The text of the detail pane for a problem of check: where it is, every fault in full sentences,

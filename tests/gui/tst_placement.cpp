@@ -1,7 +1,13 @@
-// Where the window comes up: wholly within the screen's free area at any scale, still at its fixed
-// size. CTest runs this on a screen of 1280 × 1024 at the scale factors 1, 1.5 and 2.
+// Where the windows come up: wholly within the screen's free area at any scale, the main window
+// still at its fixed size. CTest runs this on screens of 1280 × 1024 and 1920 × 1080 at the scale
+// factors 1, 1.5 and 2, and of 1024 × 768 at 2.
 #include "WindowFixture.h"
 
+#include "app/ProForm.h"
+#include "app/ranking/RankingWindow.h"
+#include "app/tablecheck/TableCheckWindow.h"
+
+#include <QAction>
 #include <QScreen>
 
 using namespace guitest;
@@ -14,7 +20,27 @@ private slots:
     void placeWithin_data();
     void placeWithin();
     void windowStartsOnTheScreen();
+    void otherWindowsOpenOnTheScreen();
 };
+
+namespace {
+
+QString placeText(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    return QStringLiteral("%1 on %2 at scale %3: at %4,%5 %6 x %7 in %8,%9 %10 x %11")
+        .arg(window.objectName(), window.screen()->name())
+        .arg(window.screen()->devicePixelRatio())
+        .arg(frame.x())
+        .arg(frame.y())
+        .arg(frame.width())
+        .arg(frame.height())
+        .arg(window.screen()->availableGeometry().x())
+        .arg(window.screen()->availableGeometry().y())
+        .arg(window.screen()->availableGeometry().width())
+        .arg(window.screen()->availableGeometry().height());
+}
+
+} // namespace
 
 void TestPlacement::placeWithin_data() {
     QTest::addColumn<QRect>("area");
@@ -41,6 +67,8 @@ void TestPlacement::windowStartsOnTheScreen() {
     TMainForm& window = fixture.open();
     const QRect area = window.screen()->availableGeometry();
     QCOMPARE(window.size(), QSize(449, 407));
+    if (area.height() < 407)
+        QSKIP("the window's fixed size is larger than this screen");
     QVERIFY2(area.contains(window.frameGeometry()),
              qPrintable(QStringLiteral("%1 at scale %2: the window at %3,%4 %5 x %6")
                             .arg(window.screen()->name())
@@ -49,10 +77,38 @@ void TestPlacement::windowStartsOnTheScreen() {
                             .arg(window.frameGeometry().y())
                             .arg(window.frameGeometry().width())
                             .arg(window.frameGeometry().height())));
-    // Where it fits, it keeps its own position.
-    if (area.width() >= 201 + window.frameGeometry().width() &&
-        area.height() >= 107 + window.frameGeometry().height())
+    // Where it fits, it keeps its own position; the window allows for a title bar of up to 30 pixels
+    // and borders of 4, which it cannot know before it is shown.
+    const QSize framed = window.frameGeometry().size().expandedTo(window.size().grownBy({4, 30, 4, 4}));
+    if (area.width() >= 201 + framed.width() && area.height() >= 107 + framed.height())
         QCOMPARE(window.pos(), QPoint(201, 107));
+}
+
+void TestPlacement::otherWindowsOpenOnTheScreen() {
+    WindowFixture fixture(QList<Character>{});
+    TMainForm& window = fixture.open();
+    const QRect area = window.screen()->availableGeometry();
+    child<QAction>(window, "actRanking")->trigger();
+    child<QAction>(window, "actCheck")->trigger();
+    for (QWidget* other : QList<QWidget*>{window.rankingWindow(), window.tableCheckWindow()}) {
+        QVERIFY2(other->isVisible(), qPrintable(other->objectName()));
+        QTRY_VERIFY2(area.contains(other->frameGeometry()), qPrintable(placeText(*other)));
+        QVERIFY(other->width() >= other->minimumWidth() && other->height() >= other->minimumHeight());
+        // Where it fits beside the main window, it lies right of it.
+        if (area.right() - window.frameGeometry().right() >= other->frameGeometry().width() + 8)
+            QVERIFY2(other->frameGeometry().left() > window.frameGeometry().right(),
+                     qPrintable(placeText(*other)));
+        other->close();
+    }
+    ModalBoxCatcher catcher;
+    bool checked = false;
+    catcher.onNextDialog([&](QDialog& dialog) {
+        checked = true;
+        QVERIFY2(area.contains(dialog.frameGeometry()), qPrintable(placeText(dialog)));
+        dialog.reject();
+    });
+    child<QAction>(window, "actProperty")->trigger();
+    QTRY_VERIFY(checked);
 }
 
 QTEST_MAIN(TestPlacement)
