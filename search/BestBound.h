@@ -34,12 +34,23 @@ template <typename V> struct Available {
 };
 
 /// The most a combo prefix can still reach under the constraints, in the type V that holds every
-/// total and bound without overflow. A line's total is a sum of one value per position, so the best
-/// a prefix can reach is its total plus the best each position after it adds, over every length the
-/// line may end at; less what the required moves still missing lose against the best moves, where
-/// they lose least; and, under a repeat limit, with the moves each position may still take. The
-/// bound is never below the best line through the prefix, so a search that cuts off below it stays
-/// exact.
+/// total and bound without overflow. A line's total is a sum of one value per position, so for a
+/// prefix of d moves with total t and the required moves R still missing, the lines through its child
+/// o (the option o at position d) reach at most
+///
+///     bound(o) = t + value(o) + min(bestRest[d + 1][|R'|] - requiredLoss[d + 1][R'],
+///                                   restUnderRepeats(d, o))            R' = R less the move of o
+///
+///   bestRest[e][m]       the most positions e.. add, each with its best move, over every length the
+///                        line may end at that leaves m positions or more for the moves still missing;
+///   requiredLoss[e][M]   the least the moves of M lose against those best moves, each at the
+///                        position from e on where it loses least;
+///   restUnderRepeats     under a repeat limit only: the most positions d + 1.. add when each takes
+///                        a move with uses left (see there); without one, no limit on the sum.
+///
+/// A child is cut when it cannot reach the threshold; a node, besides, when no line through it can
+/// meet the constraints at all (completes()). The bound is never below the best line through the
+/// prefix, so a search that cuts off below it stays exact.
 ///
 /// It follows the combo so far: enter and leave each move as a walk takes and drops it.
 template <typename V> class Bound {
@@ -72,20 +83,19 @@ public:
     void leave(uint16_t move) { --m_counts[move]; }
 
     /// What the children of a node at depth d share: the total so far, the required moves still
-    /// missing, and the most the positions after a child can add, for a child that places none of
-    /// them (plain) and for any child (loose).
+    /// missing, and the parts of the bound after a child that do not depend on which child it is.
     struct Node {
         V total{};
-        V plain{};
-        V loose{};
-        V available{}; ///< under the repeat limit, for a child that fills no move it is best at after
-                       ///< it and places no required move
+        V restOthers{};  ///< the first part of the min for a child that places no missing move
+        V restMost{};    ///< the most the first part is for any child: where the options by value stop
+        V restRepeats{}; ///< restUnderRepeats for a child whose move is no later position's best and
+                         ///< that places no missing move
         uint32_t missing = 0;
         int depth = 0;
         int missingCount = 0;
-        bool plainOk = false;
-        bool looseOk = false;
-        bool availableOk = false;
+        bool restOthersOk = false;
+        bool restMostOk = false;
+        bool restRepeatsOk = false;
     };
 
     /// The node at depth d of the combo so far (its moves entered), with total and missing required
@@ -98,28 +108,28 @@ public:
         node.missing = missing;
         node.depth = d;
         node.missingCount = std::popcount(missing);
-        const std::size_t plain = extAt(d + 1, node.missingCount);
-        const std::size_t penalty = penaltyAt(d + 1, missing);
-        node.plainOk = m_extOk[plain] && m_penaltyOk[penalty];
-        node.plain = m_ext[plain] - m_penalty[penalty];
-        node.looseOk = node.plainOk;
-        node.loose = node.plain;
+        const std::size_t rest = bestRestAt(d + 1, node.missingCount);
+        const std::size_t loss = requiredLossAt(d + 1, missing);
+        node.restOthersOk = m_bestRestOk[rest] && m_requiredLossOk[loss];
+        node.restOthers = m_bestRest[rest] - m_requiredLoss[loss];
+        node.restMostOk = node.restOthersOk;
+        node.restMost = node.restOthers;
         // A child that places one of the missing moves.
-        const std::size_t placed = extAt(d + 1, std::max(node.missingCount - 1, 0));
-        for (uint32_t rest = missing; rest != 0 && m_extOk[placed]; rest &= rest - 1) {
-            const uint32_t lowest = rest & (~rest + 1);
-            const std::size_t q = penaltyAt(d + 1, missing & ~lowest);
-            if (!m_penaltyOk[q])
+        const std::size_t placed = bestRestAt(d + 1, std::max(node.missingCount - 1, 0));
+        for (uint32_t left = missing; left != 0 && m_bestRestOk[placed]; left &= left - 1) {
+            const uint32_t lowest = left & (~left + 1);
+            const std::size_t q = requiredLossAt(d + 1, missing & ~lowest);
+            if (!m_requiredLossOk[q])
                 continue;
-            const V most = m_ext[placed] - m_penalty[q];
-            if (!node.looseOk || most > node.loose)
-                node.loose = most;
-            node.looseOk = true;
+            const V most = m_bestRest[placed] - m_requiredLoss[q];
+            if (!node.restMostOk || most > node.restMost)
+                node.restMost = most;
+            node.restMostOk = true;
         }
         if (m_maxRepeats > 0)
-            node.availableOk = availableExtension(d, node.missingCount, nullptr, node.available);
-        if ((m_maxRepeats > 0 || missing != 0) && node.looseOk && !completes(d, missing))
-            node.looseOk = node.plainOk = false;
+            node.restRepeatsOk = restUnderRepeats(d, node.missingCount, nullptr, node.restRepeats);
+        if ((m_maxRepeats > 0 || missing != 0) && node.restMostOk && !completes(d, missing))
+            node.restMostOk = node.restOthersOk = false;
         return node;
     }
 
@@ -127,7 +137,7 @@ public:
     /// through another move would lack one.
     const std::vector<C>& optionsOf(const Node& node) const {
         const auto d = static_cast<std::size_t>(node.depth);
-        return node.plainOk ? m_byValue[d] : m_requiredByValue[d];
+        return node.restOthersOk ? m_byValue[d] : m_requiredByValue[d];
     }
 
     /// The most any line through the child of node that takes option can reach; false when no line
@@ -138,24 +148,24 @@ public:
         if ((m_requiredBit[option.move] & node.missing) != 0) {
             const uint32_t left = node.missing & ~m_requiredBit[option.move];
             leftCount -= 1;
-            const std::size_t e = extAt(node.depth + 1, leftCount);
-            const std::size_t q = penaltyAt(node.depth + 1, left);
-            if (!m_extOk[e] || !m_penaltyOk[q])
+            const std::size_t rest = bestRestAt(node.depth + 1, leftCount);
+            const std::size_t loss = requiredLossAt(node.depth + 1, left);
+            if (!m_bestRestOk[rest] || !m_requiredLossOk[loss])
                 return false;
-            bound = reached + m_ext[e] - m_penalty[q];
+            bound = reached + m_bestRest[rest] - m_requiredLoss[loss];
         } else {
-            if (!node.plainOk)
+            if (!node.restOthersOk)
                 return false;
-            bound = reached + node.plain;
+            bound = reached + node.restOthers;
         }
         if (m_maxRepeats > 0) {
             // A child whose move is no position's best after it leaves the bound as it is.
             const bool takesBest = isFirstAfter(node.depth, option.move);
-            V most = node.available;
+            V most = node.restRepeats;
             if (takesBest || leftCount != node.missingCount) {
-                if (!availableExtension(node.depth, leftCount, takesBest ? &option.move : nullptr, most))
+                if (!restUnderRepeats(node.depth, leftCount, takesBest ? &option.move : nullptr, most))
                     return false;
-            } else if (!node.availableOk) {
+            } else if (!node.restRepeatsOk) {
                 return false;
             }
             bound = std::min(bound, reached + most);
@@ -242,19 +252,18 @@ private:
         makeBoundTables();
     }
 
-    /// m_ext[d][m]: the most positions d.. can add to a line that still has m required moves to place,
-    /// over every length the line may end at (infeasible when none is left). m_penalty[d][mask]: the
-    /// least the required moves of mask lose against the best move, each at the position from d on
-    /// where it loses least.
+    /// The tables of the bound's first part, bestRest[d][m] and requiredLoss[d][mask] (see the
+    /// class); an entry is infeasible when no length is left for the line, or a move of mask is at no
+    /// position from d on.
     void makeBoundTables() {
         const int requiredStates = 1 << m_required;
         const auto L = static_cast<std::size_t>(m_length);
         std::array<V, kPositionCount> best{};
         for (std::size_t p = 0; p < L; ++p)
             best[p] = m_byValue[p].front().value;
-        m_extWidth = static_cast<std::size_t>(m_required) + 1;
-        m_ext.assign((L + 1) * m_extWidth, {});
-        m_extOk.assign((L + 1) * m_extWidth, 0);
+        m_bestRestWidth = static_cast<std::size_t>(m_required) + 1;
+        m_bestRest.assign((L + 1) * m_bestRestWidth, {});
+        m_bestRestOk.assign((L + 1) * m_bestRestWidth, 0);
         for (int d = 0; d <= m_length; ++d) {
             for (int m = 0; m <= m_required; ++m) {
                 V sum{};
@@ -268,8 +277,8 @@ private:
                         ok = true;
                     }
                 }
-                m_ext[extAt(d, m)] = most;
-                m_extOk[extAt(d, m)] = ok;
+                m_bestRest[bestRestAt(d, m)] = most;
+                m_bestRestOk[bestRestAt(d, m)] = ok;
             }
         }
         // The least loss of each required move from each position on.
@@ -292,8 +301,8 @@ private:
                 loss[bit][d] = least;
             }
         }
-        m_penalty.assign((L + 1) * static_cast<std::size_t>(requiredStates), {});
-        m_penaltyOk.assign((L + 1) * static_cast<std::size_t>(requiredStates), 0);
+        m_requiredLoss.assign((L + 1) * static_cast<std::size_t>(requiredStates), {});
+        m_requiredLossOk.assign((L + 1) * static_cast<std::size_t>(requiredStates), 0);
         for (std::size_t d = 0; d <= L; ++d) {
             for (int mask = 0; mask < requiredStates; ++mask) {
                 V sum{};
@@ -305,17 +314,17 @@ private:
                         sum += lost.second;
                     }
                 }
-                m_penalty[penaltyAt(static_cast<int>(d), static_cast<uint32_t>(mask))] = sum;
-                m_penaltyOk[penaltyAt(static_cast<int>(d), static_cast<uint32_t>(mask))] = ok;
+                m_requiredLoss[requiredLossAt(static_cast<int>(d), static_cast<uint32_t>(mask))] = sum;
+                m_requiredLossOk[requiredLossAt(static_cast<int>(d), static_cast<uint32_t>(mask))] = ok;
             }
         }
         m_allRequired = static_cast<uint32_t>(requiredStates - 1);
     }
 
-    std::size_t extAt(int d, int m) const {
-        return static_cast<std::size_t>(d) * m_extWidth + static_cast<std::size_t>(m);
+    std::size_t bestRestAt(int d, int m) const {
+        return static_cast<std::size_t>(d) * m_bestRestWidth + static_cast<std::size_t>(m);
     }
-    std::size_t penaltyAt(int d, uint32_t mask) const {
+    std::size_t requiredLossAt(int d, uint32_t mask) const {
         return (static_cast<std::size_t>(d) << m_required) + mask;
     }
 
@@ -446,7 +455,7 @@ private:
     /// only as many as that move has uses left keep it, those that lose least by giving it up take
     /// the next best move instead. The limits of those next moves are not looked at, so this is an
     /// upper bound, not the best assignment.
-    bool availableExtension(int d, int missing, const uint16_t* childMove, V& most) const {
+    bool restUnderRepeats(int d, int missing, const uint16_t* childMove, V& most) const {
         const int next = d + 1;
         const int shortest = std::max(next + missing, m_shortest);
         bool ok = shortest <= next;
@@ -527,13 +536,13 @@ private:
     std::vector<uint8_t> m_used;
     std::vector<uint32_t> m_seen;
     uint32_t m_stamp = 0;
-    std::vector<V> m_ext;
-    std::vector<uint8_t> m_extOk;
-    std::vector<V> m_penalty;
-    std::vector<uint8_t> m_penaltyOk;
+    std::vector<V> m_bestRest;
+    std::vector<uint8_t> m_bestRestOk;
+    std::vector<V> m_requiredLoss;
+    std::vector<uint8_t> m_requiredLossOk;
     std::array<std::array<Available<V>, kPositionCount>, kPositionCount> m_available{};
     std::array<FirstMoves, kPositionCount> m_firstMoves{}; // the moves of each depth's first options
-    std::size_t m_extWidth = 1;
+    std::size_t m_bestRestWidth = 1;
     const CalcMethod m_method;
     uint32_t m_allRequired = 0;
     int m_length = 0;

@@ -121,14 +121,14 @@ private:
         if (!tick())
             return;
         const Node node = m_bound.nodeAt(d, total, missing);
-        if (!node.looseOk)
+        if (!node.restMostOk)
             return;
         for (const C& option : m_bound.optionsOf(node)) {
             if (m_bound.spent(option.move))
                 continue;
             const V reached = total + option.value;
             // The options come best first, so once one cannot beat the threshold, none after it can.
-            if (m_haveThreshold && reached + node.loose <= m_threshold)
+            if (m_haveThreshold && reached + node.restMost <= m_threshold)
                 break;
             V bound;
             if (!m_bound.childBound(node, option, bound) || (m_haveThreshold && bound <= m_threshold))
@@ -165,7 +165,7 @@ private:
         if (!tick())
             return;
         const Node node = m_bound.nodeAt(d, total, missing);
-        if (!node.looseOk)
+        if (!node.restMostOk)
             return;
         const std::vector<C>& byValue = m_bound.optionsOf(node);
         const std::vector<C>& inTable = m_bound.inTable(d);
@@ -174,11 +174,11 @@ private:
         const auto reachable = static_cast<std::size_t>(
             std::partition_point(
                 byValue.begin(), byValue.end(),
-                [&](const C& option) { return reaches(total + option.value + node.loose); }) -
+                [&](const C& option) { return reaches(total + option.value + node.restMost); }) -
             byValue.begin());
         if (reachable == 0)
             return;
-        if (!node.plainOk || reachable * 8 < inTable.size()) {
+        if (!node.restOthersOk || reachable * 8 < inTable.size()) {
             std::array<uint8_t, kWazaTableSize> order{};
             for (std::size_t k = 0; k < reachable; ++k)
                 order[k] = byValue[k].index;
@@ -189,7 +189,7 @@ private:
             for (const C& option : inTable) {
                 if (m_done)
                     break;
-                if (reaches(total + option.value + node.loose))
+                if (reaches(total + option.value + node.restMost))
                     keepChild(node, option);
             }
         }
@@ -336,9 +336,15 @@ BestSearch::BestSearch(const BestInputs& inputs) : m_rates(inputs.rates), m_meth
 BestLines BestSearch::run(std::size_t count, const BestConstraints& constraints, const std::stop_token& stop,
                           const BestProgressReport& progress) const {
     count = std::min(count, ComboStore::kDefaultLimit);
+    // A truncated hit is below 2^25 in magnitude, so truncated totals and bounds always fit 64 bits.
     bool wide = false;
     if (m_method == CalcMethod::KeepFractions) {
-        // Totals and bounds stay within a few times the sum of the largest hits.
+        // With S the sum over the positions of the largest hit in magnitude, every value the search
+        // adds or compares is within (3 + 2r) S for r required moves: a total, bestRest and any sum
+        // of one value a position within S each; a required move's loss within 2 S (its hit against
+        // the best at the same position); and a step of restUnderRepeats (a hit less another's loss)
+        // within 3 S. 64 bits hold that unless S comes near 2^63 / (3 + 2r); nine hits of 2^62
+        // hundredths need more, and 128 bits always suffice (S < 2^66, r <= 9).
         Wide largest = 0;
         for (std::size_t p = 0; p < m_positions.size(); ++p) {
             Wide most = 0;
@@ -346,7 +352,9 @@ BestLines BestSearch::run(std::size_t count, const BestConstraints& constraints,
                 most = std::max(most, absolute(static_cast<Wide>(m_rates[p]) * option.damage));
             largest += most;
         }
-        wide = largest > INT64_MAX / 4;
+        const auto required =
+            static_cast<Wide>(std::min(constraints.required.size(), std::size_t{kPositionCount}));
+        wide = largest * (3 + 2 * required) > INT64_MAX;
     }
     if (wide)
         return Engine<Wide>(m_positions, m_rates, m_method, m_moveNames, constraints, count, stop, progress)
