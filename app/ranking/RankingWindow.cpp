@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -21,9 +22,11 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 using zelkomo::ComboStore;
 
@@ -156,6 +159,19 @@ void RankingWindow::showAndRaise() {
     raise();
     activateWindow();
     grdRanking->setFocus();
+}
+
+void RankingWindow::closeEvent(QCloseEvent* event) {
+    // A search for best lines is for the window: it stops as the window closes, and starts again
+    // when the window shows.
+    m_rowsDue = m_worker->stopSearch() || m_rowsDue;
+    QWidget::closeEvent(event);
+}
+
+void RankingWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (std::exchange(m_rowsDue, false))
+        requestRows();
 }
 
 void RankingWindow::setStore(std::shared_ptr<const ComboStore> store) {

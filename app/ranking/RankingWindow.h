@@ -62,6 +62,10 @@ signals:
     void rowsShown();
     void csvSaved(bool saved);
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void createFilterBar();
     void createTable();
@@ -100,4 +104,5 @@ private:
     std::optional<uint32_t> m_keptLine; // the current line, found again in the new rows
     QString m_saveFolder;
     bool m_placed = false;
+    bool m_rowsDue = false; // a search for the rows stopped as the window closed
 };

@@ -117,6 +117,7 @@ void RankingWorker::start(RankingRows rows) {
     m_stop = std::stop_source();
     const quint64 generation = ++m_generation;
     m_busy = true;
+    m_searching = !rows.store;
 
     if (rows.store && m_kept.store == rows.store) {
         if (m_kept.order == rows.order)
@@ -162,6 +163,15 @@ void RankingWorker::cancel() {
     ++m_generation;
     m_busy = false;
     m_kept = RankingRows();
+}
+
+bool RankingWorker::stopSearch() {
+    if (!m_busy || !m_searching)
+        return false;
+    m_stop.request_stop();
+    ++m_generation;
+    m_busy = false;
+    return true;
 }
 
 void RankingWorker::saveCsv(std::shared_ptr<const zelkomo::ComboStore> store,

@@ -57,6 +57,9 @@ public:
                   const zelkomo::BestLines& lines);
     /// Drops the request under way and what is kept.
     void cancel();
+    /// Stops the request under way when it searches for best lines, and keeps the rest; false when
+    /// there is no such request.
+    bool stopSearch();
     bool busy() const { return m_busy; }
 
     /// Writes rows of store as CSV to path, replacing the file only once all of it is written;
@@ -80,6 +83,7 @@ private:
     std::stop_source m_saveStop; // of the saves, only when the worker goes
     quint64 m_generation = 0;
     bool m_busy = false;
+    bool m_searching = false; // the request under way searches for best lines
     bool m_saving = false;
     RankingRows m_kept;
 };

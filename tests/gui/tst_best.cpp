@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QToolButton>
 
 #include <algorithm>
@@ -183,6 +184,7 @@ private slots:
     void textFiltersTheLinesHeld();
     void fixedMoveThatFailsGivesNoBestList_data();
     void fixedMoveThatFailsGivesNoBestList();
+    void closingTheRankingStopsItsSearch();
     void cancelDuringTheBestSearch_data();
     void cancelDuringTheBestSearch();
     void lineCountFollowsTheSetUp();
@@ -368,6 +370,30 @@ void TestBest::fixedMoveThatFailsGivesNoBestList() {
     QCOMPARE(f.window().rankingWindow()->model()->rowCount(), 0);
     QVERIFY(!f.window().searchRun().isRunning());
     verifyAfterRun(f);
+}
+
+void TestBest::closingTheRankingStopsItsSearch() {
+    WindowFixture f({{"kaede", "楓", tieTable()}});
+    setUpPastTheStore(f, 8);
+    const QList<Line> all = referenceLines(f, kChecked, tieTable());
+    f.search();
+    RankingWindow& ranking = *f.window().rankingWindow();
+    settle(ranking);
+    ranking.showAndRaise();
+    QSignalSpy shown(&ranking, &RankingWindow::rowsShown);
+
+    // The filter asks for a new search; the window closes before its rows can come.
+    child<QComboBox>(ranking, "cmbRankRepeats")->setCurrentIndex(1);
+    QVERIFY(ranking.isUpdating());
+    ranking.close();
+    QTest::qWait(300);
+    QCOMPARE(shown.count(), 0);
+
+    // Shown again, it searches again and shows what the filter asks for.
+    ranking.showAndRaise();
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, 20000);
+    settle(ranking);
+    QCOMPARE(rankingTexts(ranking), bestTexts(all, {0, QString(), {}, 1}, 8));
 }
 
 void TestBest::cancelDuringTheBestSearch_data() {
