@@ -360,6 +360,63 @@ std::vector<uint32_t> OrderLines(const ComboStore& store, LineOrder order, const
     return lines;
 }
 
+TotalRanks::TotalRanks(const ComboStore& store, std::span<const uint32_t> byTotal,
+                       const std::stop_token& stop) {
+    if (stop.stop_requested())
+        return;
+    if (byTotal.size() != store.rowCount()) {
+        // Sorted here, and let go once ranked.
+        const std::vector<uint32_t> sorted = OrderLines(store, {OrderKey::Total, true}, stop);
+        if (!stop.stop_requested())
+            rankInOrder(store, sorted, true);
+        return;
+    }
+    const bool descending =
+        byTotal.size() < 2 || !(store[byTotal.front()].total() < store[byTotal.back()].total());
+    rankInOrder(store, byTotal, descending);
+}
+
+void TotalRanks::rankInOrder(const ComboStore& store, std::span<const uint32_t> byTotal, bool descending) {
+    const std::size_t count = byTotal.size();
+    // Highest first, whichever way the order runs; a rank is the place of its total's first row.
+    const auto lineAt = [&](std::size_t k) { return byTotal[descending ? k : count - 1 - k]; };
+    std::size_t distinct = 0;
+    for (std::size_t k = 0; k < count; ++k)
+        distinct += k == 0 || !(store[lineAt(k)].total() == store[lineAt(k - 1)].total()) ? 1 : 0;
+    const bool byLine = distinct * (sizeof(ExactDamage) + sizeof(uint32_t)) > store.size() * sizeof(uint32_t);
+    if (byLine)
+        m_lineRanks.assign(store.size(), 0);
+    else {
+        m_totals.reserve(distinct);
+        m_ranks.reserve(distinct);
+    }
+    uint32_t rank = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const ExactDamage total = store[lineAt(k)].total();
+        if (k == 0 || !(total == store[lineAt(k - 1)].total())) {
+            rank = static_cast<uint32_t>(k + 1);
+            if (!byLine) {
+                m_totals.push_back(total);
+                m_ranks.push_back(rank);
+            }
+        }
+        if (byLine)
+            m_lineRanks[lineAt(k)] = rank;
+    }
+}
+
+std::size_t TotalRanks::rankOf(const ComboStore& store, uint32_t line) const {
+    if (!m_lineRanks.empty())
+        return line < m_lineRanks.size() ? m_lineRanks[line] : 0;
+    const ExactDamage total = store[line].total();
+    const auto found =
+        std::lower_bound(m_totals.begin(), m_totals.end(), total,
+                         [](const ExactDamage& held, const ExactDamage& wanted) { return wanted < held; });
+    if (found == m_totals.end() || !(*found == total))
+        return 0;
+    return m_ranks[static_cast<std::size_t>(found - m_totals.begin())];
+}
+
 std::vector<uint32_t> MoveNameRanks(const ComboStore& store) {
     const std::size_t count = store.moveCount();
     std::vector<std::u16string> names(count);

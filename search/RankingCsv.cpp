@@ -70,6 +70,16 @@ void RankingCsv::appendHeader(std::string& out) {
     out += "\r\n";
 }
 
+std::string RankingCsv::tsvHeader() {
+    std::string header;
+    for (const std::string& caption : RankingColumnCaptions()) {
+        if (!header.empty())
+            header += '\t';
+        header += caption;
+    }
+    return header;
+}
+
 std::string RankingCsv::comboText(uint32_t line) const {
     std::array<uint16_t, ComboStore::kMaxDepth> moves{};
     const std::size_t count = m_store.movesOf(line, moves);
@@ -118,14 +128,14 @@ std::string RankingCsv::tsvRow(std::size_t rank, uint32_t line) const {
     return row;
 }
 
-bool WriteRankingCsv(const ComboStore& store, std::span<const uint32_t> rows,
+bool WriteRankingCsv(const ComboStore& store, const TotalRanks& ranks, std::span<const uint32_t> rows,
                      const std::function<bool(std::string_view)>& write, const std::stop_token& stop) {
     const RankingCsv csv(store);
     std::string piece;
     piece.reserve(kPieceBytes + 4096);
     RankingCsv::appendHeader(piece);
     for (std::size_t k = 0; k < rows.size(); ++k) {
-        csv.appendRow(piece, k + 1, rows[k]);
+        csv.appendRow(piece, ranks.rankOf(store, rows[k]), rows[k]);
         if (piece.size() >= kPieceBytes) {
             if (stop.stop_requested() || !write(piece))
                 return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/ComboOrder.h"
 #include "search/ComboStore.h"
 
 #include <cstdint>
@@ -33,7 +34,9 @@ public:
 
     /// The byte-order mark, so that spreadsheet programs take the file as UTF-8, and the header row.
     static void appendHeader(std::string& out);
-    /// The CSV row of a line at rank (1-based), ended by CR LF.
+    /// The captions separated by tabs, for the clipboard's first line.
+    static std::string tsvHeader();
+    /// The CSV row of a line of rank (from 1), ended by CR LF.
     void appendRow(std::string& out, std::size_t rank, uint32_t line) const;
     /// The same cells separated by tabs, for the clipboard, without a line end; a tab or a line break
     /// inside a cell becomes a blank.
@@ -47,9 +50,10 @@ private:
     std::vector<std::string> m_csvCells; // each name as SpreadsheetText, then as a CSV field
 };
 
-/// Writes the header and a row for each of rows, ranked from 1 in their order, through write in
-/// pieces of about a megabyte. False as soon as write returns false or stop is requested.
-bool WriteRankingCsv(const ComboStore& store, std::span<const uint32_t> rows,
+/// Writes the header and a row for each of rows, in their order, each with its rank by total in ranks,
+/// through write in pieces of about a megabyte. False as soon as write returns false or stop is
+/// requested.
+bool WriteRankingCsv(const ComboStore& store, const TotalRanks& ranks, std::span<const uint32_t> rows,
                      const std::function<bool(std::string_view)>& write, const std::stop_token& stop = {});
 
 } // namespace zelkomo

@@ -17,8 +17,8 @@ const std::shared_ptr<const RankingModel::Rows> kNoRows = std::make_shared<const
 
 RankingModel::RankingModel(QObject* parent) : QAbstractTableModel(parent), m_rows(kNoRows) {}
 
-void RankingModel::setRows(std::shared_ptr<const zelkomo::ComboStore> store,
-                           std::shared_ptr<const Rows> rows) {
+void RankingModel::setRows(std::shared_ptr<const zelkomo::ComboStore> store, std::shared_ptr<const Rows> rows,
+                           std::shared_ptr<const zelkomo::TotalRanks> ranks) {
     beginResetModel();
     if (m_store != store) {
         m_names.clear();
@@ -26,10 +26,13 @@ void RankingModel::setRows(std::shared_ptr<const zelkomo::ComboStore> store,
             m_names.push_back(FromShiftJis(store->moveName(move)));
     }
     m_store = std::move(store);
-    if (m_store && rows)
+    if (m_store && rows && ranks) {
         m_rows = std::move(rows);
-    else
+        m_ranks = std::move(ranks);
+    } else {
         m_rows = kNoRows;
+        m_ranks.reset();
+    }
     m_count = static_cast<int>(m_rows->size());
     m_first = 0;
     m_keeping = false;
@@ -37,7 +40,7 @@ void RankingModel::setRows(std::shared_ptr<const zelkomo::ComboStore> store,
 }
 
 void RankingModel::clear() {
-    setRows(nullptr, nullptr);
+    setRows(nullptr, nullptr, nullptr);
 }
 
 void RankingModel::keepOnly(int first, int count) {
@@ -53,6 +56,10 @@ bool RankingModel::hasRow(int row) const {
     return row >= m_first && row - m_first < static_cast<int>(m_rows->size());
 }
 
+std::size_t RankingModel::rankAt(int row) const {
+    return m_ranks->rankOf(*m_store, lineAt(row));
+}
+
 int RankingModel::rowOfLine(uint32_t line) const {
     const auto found = std::find(m_rows->begin(), m_rows->end(), line);
     return found == m_rows->end() ? -1 : m_first + static_cast<int>(found - m_rows->begin());
@@ -62,7 +69,7 @@ QString RankingModel::cellText(int row, int column) const {
     const uint32_t line = lineAt(row);
     switch (column) {
     case RankColumn:
-        return QString::number(row + 1);
+        return QString::number(rankAt(row));
     case MovesColumn:
         return QString::number((*m_store)[line].depth);
     case ComboColumn: {
@@ -84,17 +91,18 @@ QString RankingModel::cellText(int row, int column) const {
     }
 }
 
-OrderKey RankingModel::orderKeyOf(int column) {
+zelkomo::LineOrder RankingModel::orderOf(int column, Qt::SortOrder order) {
+    const bool descending = order == Qt::DescendingOrder;
     switch (column) {
     case MovesColumn:
-        return OrderKey::Moves;
+        return {OrderKey::Moves, descending};
     case ComboColumn:
-        return OrderKey::Combo;
+        return {OrderKey::Combo, descending};
     case TotalColumn:
-        return OrderKey::Total;
+        return {OrderKey::Total, descending};
     default:
-        // 順位 is the place in the order shown, so its header asks for the walk's own order.
-        return OrderKey::Walk;
+        // The first rank is the highest total.
+        return {OrderKey::Total, !descending};
     }
 }
 
@@ -145,8 +153,9 @@ QVariant RankingModel::headerData(int section, Qt::Orientation orientation, int 
     case Qt::DisplayRole:
         return QString::fromUtf8(captions[section]);
     case Qt::ToolTipRole:
-        return section == RankColumn ? QStringLiteral("クリックで検索した順に並べ替えます")
-                                     : QStringLiteral("クリックで並べ替えます（もう一度で逆順）");
+        return section == RankColumn
+                   ? QStringLiteral("累計の順位（同じ累計は同じ順位）。クリックで順位の順に並べ替えます")
+                   : QStringLiteral("クリックで並べ替えます（もう一度で逆順）");
     case Qt::InitialSortOrderRole:
         // The highest total first, everything else from the start.
         return section == TotalColumn ? Qt::DescendingOrder : Qt::AscendingOrder;

@@ -11,7 +11,8 @@
 #include <vector>
 
 /// The table of a ranking: the lines of one run's store in the order of an index vector, each row
-/// made when the view asks for it. 順位 is the row's place in that order.
+/// made when the view asks for it. 順位 is the line's rank by total among the store's rows, whatever
+/// the order and filter.
 class RankingModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -22,8 +23,9 @@ public:
 
     explicit RankingModel(QObject* parent = nullptr);
 
-    /// Shows rows, lines of store, in their order; the view starts over.
-    void setRows(std::shared_ptr<const zelkomo::ComboStore> store, std::shared_ptr<const Rows> rows);
+    /// Shows rows, lines of store, in their order, each with its rank in ranks; the view starts over.
+    void setRows(std::shared_ptr<const zelkomo::ComboStore> store, std::shared_ptr<const Rows> rows,
+                 std::shared_ptr<const zelkomo::TotalRanks> ranks);
     /// Shows nothing.
     void clear();
     /// Lets the rows go but count rows from first, whose lines are kept: the view goes on showing
@@ -34,6 +36,9 @@ public:
     bool isKeeping() const { return m_keeping; }
 
     const std::shared_ptr<const zelkomo::ComboStore>& store() const { return m_store; }
+    const std::shared_ptr<const zelkomo::TotalRanks>& ranks() const { return m_ranks; }
+    /// The rank by total of the line a row shows; the row must be there.
+    std::size_t rankAt(int row) const;
     /// The rows given to setRows; none while keeping only some.
     const std::shared_ptr<const Rows>& rows() const { return m_rows; }
     /// The line of the store a row shows; the row must be there.
@@ -43,8 +48,9 @@ public:
     /// The row that shows line, or -1.
     int rowOfLine(uint32_t line) const;
 
-    /// The order a click on a column's header asks for.
-    static zelkomo::OrderKey orderKeyOf(int column);
+    /// The order a click on a column's header asks for: 順位 from the first rank, which is the order
+    /// by total from the highest.
+    static zelkomo::LineOrder orderOf(int column, Qt::SortOrder order);
     static int columnOf(zelkomo::OrderKey key);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -57,6 +63,7 @@ private:
 
     std::shared_ptr<const zelkomo::ComboStore> m_store;
     std::shared_ptr<const Rows> m_rows;
+    std::shared_ptr<const zelkomo::TotalRanks> m_ranks;
     QList<QString> m_names; // the store's move names, decoded
     int m_count = 0;        // rows
     int m_first = 0;        // the row m_rows starts at

@@ -198,7 +198,7 @@ void RankingWindow::clearStore() {
 }
 
 void RankingWindow::sortByColumn(int column, Qt::SortOrder order) {
-    m_order = {RankingModel::orderKeyOf(column), order == Qt::DescendingOrder};
+    m_order = RankingModel::orderOf(column, order);
     requestRows();
 }
 
@@ -260,7 +260,7 @@ void RankingWindow::showRows(const RankingRows& rows) {
     m_shownConstraints = rows.constraints;
     m_shownBest = rows.best;
     grdRanking->release();
-    m_model->setRows(rows.store, rows.shown);
+    m_model->setRows(rows.store, rows.shown, rows.ranks);
     finishRows();
 }
 
@@ -285,7 +285,7 @@ void RankingWindow::showFailure(const QString& message) {
     // The rows before it are gone: the table is left empty, with the lines still named.
     grdRanking->release();
     if (m_model->isKeeping())
-        m_model->setRows(m_model->store(), nullptr);
+        m_model->setRows(m_model->store(), nullptr, nullptr);
     showCount();
     actRankCopy->setEnabled(true);
     lblRankStatus->setText(QStringLiteral("並べ替えられませんでした"));
@@ -343,14 +343,15 @@ void RankingWindow::copySelectedRows() {
                            .arg(grouped(kMaxCopiedRows), grouped(count)));
         return;
     }
-    // The cells of the CSV, a column for each move and formulas kept as text, separated by tabs.
+    // The cells of the CSV under its header, a column for each move and formulas kept as text,
+    // separated by tabs: a spreadsheet's paste gets the columns' names.
     const zelkomo::RankingCsv cells(*m_model->store());
     QStringList lines;
-    lines.reserve(count);
+    lines.reserve(count + 1);
+    lines.push_back(QString::fromStdString(zelkomo::RankingCsv::tsvHeader()));
     for (const auto& [first, last] : merged) {
         for (int row = first; row <= last; ++row)
-            lines.push_back(QString::fromStdString(
-                cells.tsvRow(static_cast<std::size_t>(row) + 1, m_model->lineAt(row))));
+            lines.push_back(QString::fromStdString(cells.tsvRow(m_model->rankAt(row), m_model->lineAt(row))));
     }
     QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
 }
@@ -377,7 +378,7 @@ void RankingWindow::saveCsvTo(const QString& path) {
         return;
     lblRankStatus->setText(QStringLiteral("保存しています…"));
     actRankSave->setEnabled(false);
-    m_worker->saveCsv(m_model->store(), m_model->rows(), path);
+    m_worker->saveCsv(m_model->store(), m_model->ranks(), m_model->rows(), path);
 }
 
 void RankingWindow::finishSave(const QString& path, const QString& error) {

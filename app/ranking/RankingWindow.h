@@ -49,7 +49,8 @@ public:
     /// True while a new order or filter is being worked out; the table shows the rows in view before
     /// it.
     bool isUpdating() const;
-    /// Puts the selected rows on the clipboard, as tab-separated text with a line a row.
+    /// Puts the selected rows on the clipboard, as tab-separated text: the columns' names, then a line
+    /// a row.
     void copySelectedRows();
     /// Writes the rows shown to path as CSV; csvSaved follows.
     void saveCsvTo(const QString& path);

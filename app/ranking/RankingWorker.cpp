@@ -40,6 +40,7 @@ std::optional<RankingRows> makeRows(RankingRows rows, const std::stop_token& sto
         rows.store = std::move(best.store);
         rows.ordered.reset();
         rows.matches.reset();
+        rows.ranks.reset();
         if (rows.order == zelkomo::kDefaultOrder)
             rows.ordered = std::make_shared<const std::vector<uint32_t>>(std::move(best.ranked));
     }
@@ -51,6 +52,14 @@ std::optional<RankingRows> makeRows(RankingRows rows, const std::stop_token& sto
     }
     if (stop.stop_requested())
         return std::nullopt;
+    if (!rows.ranks) {
+        // From the order when it is by total, which it is as the ranking opens.
+        const bool byTotal = rows.order.key == zelkomo::OrderKey::Total;
+        rows.ranks = std::make_shared<const zelkomo::TotalRanks>(
+            store, byTotal ? std::span<const uint32_t>(*rows.ordered) : std::span<const uint32_t>(), stop);
+        if (stop.stop_requested())
+            return std::nullopt;
+    }
     if (rows.filter.takesEveryLine()) {
         rows.matches.reset();
         rows.shown = rows.ordered;
@@ -110,6 +119,7 @@ void RankingWorker::keepBest(std::shared_ptr<const zelkomo::BestSearch> search, 
     m_kept.best = std::move(search);
     m_kept.bestCount = count;
     m_kept.ordered = std::make_shared<const std::vector<uint32_t>>(lines.ranked);
+    m_kept.ranks = std::make_shared<const zelkomo::TotalRanks>(*lines.store, lines.ranked);
 }
 
 void RankingWorker::start(RankingRows rows) {
@@ -124,6 +134,9 @@ void RankingWorker::start(RankingRows rows) {
             rows.ordered = m_kept.ordered;
         if (m_kept.filter == rows.filter)
             rows.matches = m_kept.matches;
+        rows.ranks = m_kept.ranks;
+    } else {
+        m_kept.ranks.reset();
     }
     // What this request does not take goes now: the new rows are made in its room.
     m_kept.ordered = rows.ordered;
@@ -175,10 +188,11 @@ bool RankingWorker::stopSearch() {
 }
 
 void RankingWorker::saveCsv(std::shared_ptr<const zelkomo::ComboStore> store,
+                            std::shared_ptr<const zelkomo::TotalRanks> ranks,
                             std::shared_ptr<const std::vector<uint32_t>> rows, const QString& path) {
     m_saving = true;
     m_pool.start(
-        [this, store = std::move(store), rows = std::move(rows), path, stop = m_saveStop.get_token()] {
+        [this, store = std::move(store), ranks, rows = std::move(rows), path, stop = m_saveStop.get_token()] {
             QString error;
             try {
                 QSaveFile file(path);
@@ -189,7 +203,7 @@ void RankingWorker::saveCsv(std::shared_ptr<const zelkomo::ComboStore> store,
                     // file may set another error, and Qt reports a write cut short as unknown.
                     QString cause;
                     const bool written = zelkomo::WriteRankingCsv(
-                        *store, *rows,
+                        *store, *ranks, *rows,
                         [&file, &cause](std::string_view piece) {
                             errno = 0;
                             const auto size = static_cast<qint64>(piece.size());

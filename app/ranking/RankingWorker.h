@@ -30,6 +30,7 @@ struct RankingRows {
     std::shared_ptr<const std::vector<uint32_t>> ordered; ///< every line, in order
     std::shared_ptr<const std::vector<uint8_t>> matches;  ///< the filter's flags; none when it takes all
     std::shared_ptr<const std::vector<uint32_t>> shown;   ///< the lines that pass, in order
+    std::shared_ptr<const zelkomo::TotalRanks> ranks;     ///< of every row of store
 };
 
 /// Sorts, filters and saves a ranking off the user-interface thread. A store is never changed while
@@ -62,9 +63,10 @@ public:
     bool stopSearch();
     bool busy() const { return m_busy; }
 
-    /// Writes rows of store as CSV to path, replacing the file only once all of it is written;
-    /// csvSaved follows.
+    /// Writes rows of store, ranked by ranks, as CSV to path, replacing the file only once all of it is
+    /// written; csvSaved follows.
     void saveCsv(std::shared_ptr<const zelkomo::ComboStore> store,
+                 std::shared_ptr<const zelkomo::TotalRanks> ranks,
                  std::shared_ptr<const std::vector<uint32_t>> rows, const QString& path);
     bool saving() const { return m_saving; }
 

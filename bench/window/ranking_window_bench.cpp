@@ -150,7 +150,7 @@ void proxyFigures(const std::shared_ptr<const zelkomo::ComboStore>& store, int r
     for (uint32_t i = 0; i < kProxyRows; ++i)
         (*rows)[i] = i;
     NumericTotals model;
-    model.setRows(store, rows);
+    model.setRows(store, rows, std::make_shared<const zelkomo::TotalRanks>(*store));
     Series sorts;
     Series filters;
     for (int round = 0; round < rounds; ++round) {

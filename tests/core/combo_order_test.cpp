@@ -289,6 +289,98 @@ TEST(ComboOrder, PrefixOnlyLinesAreLeftOut) {
     }
 }
 
+struct RanksCase {
+    const char* name;
+    std::vector<int64_t> totals; // in hundredths, a first move each
+    std::vector<std::size_t> ranks;
+};
+
+class RanksByTotal : public testing::TestWithParam<RanksCase> {};
+
+// Whether worked out from the order by total either way or from no order at all, a row's rank is
+// one more than the rows above its total: equal totals share it, and the next rank skips them.
+TEST_P(RanksByTotal, EqualTotalsShareARank) {
+    const RanksCase& c = GetParam();
+    for (const bool fractions : {false, true}) {
+        const auto store = firstMoves(c.totals, fractions);
+        const Order highest = OrderLines(*store, {OrderKey::Total, true});
+        const Order lowest = OrderLines(*store, {OrderKey::Total, false});
+        for (const auto& [how, ranks] : {std::pair{"sorted here", TotalRanks(*store)},
+                                         std::pair{"highest first", TotalRanks(*store, highest)},
+                                         std::pair{"lowest first", TotalRanks(*store, lowest)}}) {
+            SCOPED_TRACE(testing::Message() << how << (fractions ? ", fractions kept" : ""));
+            std::vector<std::size_t> got;
+            for (uint32_t line = 0; line < store->size(); ++line)
+                got.push_back(ranks.rankOf(*store, line));
+            EXPECT_EQ(got, c.ranks);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ComboOrder, RanksByTotal,
+    testing::Values(RanksCase{"one", {500}, {1}}, RanksCase{"distinct", {300, 100, 200}, {1, 3, 2}},
+                    RanksCase{"ties", {500, 800, 500, 900, 500, 100}, {3, 2, 3, 1, 3, 6}},
+                    RanksCase{"all equal", {700, 700, 700}, {1, 1, 1}},
+                    RanksCase{"hundredths apart", {1000, 1001, 1000, 999}, {2, 1, 2, 4}},
+                    RanksCase{"below zero", {-50, 0, -50, -100}, {2, 1, 2, 4}}),
+    [](const testing::TestParamInfo<RanksCase>& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+// Few totals are kept as a table of totals, many as a rank for each line: both rank alike, and
+// neither takes more than the 4 bytes a line of the second.
+TEST(ComboOrder, RanksOfFewTotalsAndOfManyAgree) {
+    std::mt19937 random(7);
+    for (const int64_t spread : {5, 1'000'000}) {
+        std::vector<int64_t> totals(600);
+        for (int64_t& total : totals)
+            total = static_cast<int64_t>(random() % spread) * 100 - 200;
+        for (const bool fractions : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "spread " << spread << (fractions ? ", fractions kept" : ""));
+            const auto store = firstMoves(totals, fractions);
+            const TotalRanks ranks(*store);
+            EXPECT_LE(ranks.memoryBytes(), store->size() * 4);
+            for (uint32_t line = 0; line < store->size(); ++line) {
+                std::size_t above = 0;
+                for (uint32_t other = 0; other < store->size(); ++other)
+                    above += (*store)[line].total() < (*store)[other].total() ? 1 : 0;
+                ASSERT_EQ(ranks.rankOf(*store, line), above + 1) << "line " << line;
+            }
+        }
+    }
+}
+
+// Lines that are only prefixes have no rank and take no place: each row's rank is counted by hand.
+TEST(ComboOrder, RanksCountRowsOnly) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        const auto all = randomTree(300, seed);
+        ComboStore store;
+        std::mt19937 random(seed);
+        for (uint32_t i = 0; i < all->size(); ++i) {
+            const StoredLine& line = (*all)[i];
+            const auto move = static_cast<uint16_t>(store.moveIndex(all->moveName(line.move)));
+            if (random() % 3 == 0)
+                store.appendPrefix(line.parent, move, line.total());
+            else
+                store.append(line.parent, move, line.total());
+        }
+        const TotalRanks ranks(store);
+        const TotalRanks fromOrder(store, OrderLines(store, {OrderKey::Total, false}));
+        for (uint32_t line = 0; line < store.size(); ++line) {
+            if (!store.isRow(line))
+                continue;
+            std::size_t above = 0;
+            for (uint32_t other = 0; other < store.size(); ++other)
+                above += store.isRow(other) && store[line].total() < store[other].total() ? 1 : 0;
+            ASSERT_EQ(ranks.rankOf(store, line), above + 1) << "seed " << seed << " line " << line;
+            ASSERT_EQ(fromOrder.rankOf(store, line), above + 1) << "seed " << seed << " line " << line;
+        }
+    }
+}
+
 // The deepest lines are placed into the order last, in runs under their parents' groups: first
 // moves alone make one run, and a run too long to sort beside its keys is sorted in place, at the
 // deepest depth and above it.

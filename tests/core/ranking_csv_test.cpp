@@ -135,13 +135,14 @@ TEST(RankingCsv, WriteSendsEveryRowInPiecesAndStopsAtAFailedWrite) {
     std::string expected;
     RankingCsv::appendHeader(expected);
     const RankingCsv csv(*store);
+    const TotalRanks ranks(*store);
     for (std::size_t k = 0; k < rows.size(); ++k)
-        csv.appendRow(expected, k + 1, rows[k]);
+        csv.appendRow(expected, ranks.rankOf(*store, rows[k]), rows[k]);
     ASSERT_GT(expected.size(), std::size_t{2} << 20); // so that it takes several pieces
 
     std::string written;
     int writes = 0;
-    EXPECT_TRUE(WriteRankingCsv(*store, rows, [&](std::string_view piece) {
+    EXPECT_TRUE(WriteRankingCsv(*store, ranks, rows, [&](std::string_view piece) {
         written += piece;
         ++writes;
         return true;
@@ -150,15 +151,30 @@ TEST(RankingCsv, WriteSendsEveryRowInPiecesAndStopsAtAFailedWrite) {
     EXPECT_GE(writes, 2);
 
     writes = 0;
-    EXPECT_FALSE(WriteRankingCsv(*store, rows, [&](std::string_view) { return ++writes, false; }));
+    EXPECT_FALSE(WriteRankingCsv(*store, ranks, rows, [&](std::string_view) { return ++writes, false; }));
     EXPECT_EQ(writes, 1);
 }
 
 TEST(RankingCsv, NoRowsIsTheHeaderAlone) {
     const ComboStore empty;
     std::string written;
-    EXPECT_TRUE(WriteRankingCsv(empty, {}, [&](std::string_view piece) { return written += piece, true; }));
+    EXPECT_TRUE(WriteRankingCsv(empty, TotalRanks(empty), {},
+                                [&](std::string_view piece) { return written += piece, true; }));
     EXPECT_EQ(written, kHeader);
+}
+
+// Whatever the order of the rows written, each carries its rank by total, shared by equal totals.
+TEST(RankingCsv, RowsCarryTheirRankByTotal) {
+    const auto store = handStore({{-1, "a", 500}, {-1, "b", 900}, {-1, "c", 500}, {-1, "d", 100}});
+    const std::vector<uint32_t> rows = {3, 0, 1, 2};
+    std::string written;
+    EXPECT_TRUE(WriteRankingCsv(*store, TotalRanks(*store), rows,
+                                [&](std::string_view piece) { return written += piece, true; }));
+    EXPECT_EQ(written, std::string(kHeader) + "4,1,d,d,,,,,,,,,1\r\n2,1,a,a,,,,,,,,,5\r\n"
+                                              "1,1,b,b,,,,,,,,,9\r\n2,1,c,c,,,,,,,,,5\r\n");
+    EXPECT_EQ(
+        RankingCsv::tsvHeader(),
+        "順位\t段数\tコンボ\t始動技\t１発目\t２発目\t３発目\t４発目\t５発目\t６発目\t７発目\t８発目\t累計");
 }
 
 } // namespace

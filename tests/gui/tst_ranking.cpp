@@ -194,10 +194,11 @@ std::shared_ptr<zelkomo::ComboStore> farTotals(std::size_t lines) {
 std::vector<std::size_t> csvPieces(const zelkomo::ComboStore& store) {
     const std::vector<uint32_t> rows = zelkomo::OrderLines(store, zelkomo::kDefaultOrder);
     std::vector<std::size_t> pieces;
-    zelkomo::WriteRankingCsv(store, rows, [&pieces](std::string_view piece) {
-        pieces.push_back(piece.size());
-        return true;
-    });
+    zelkomo::WriteRankingCsv(store, zelkomo::TotalRanks(store, rows), rows,
+                             [&pieces](std::string_view piece) {
+                                 pieces.push_back(piece.size());
+                                 return true;
+                             });
     return pieces;
 }
 
@@ -264,7 +265,10 @@ void TestRanking::opensHighestTotalFirst() {
     for (int column = 0; column < RankingModel::ColumnCount; ++column)
         QCOMPARE(ranking.cell(0, column), first[column]);
     QCOMPARE(ranking.cell(2, RankingModel::ComboColumn), QStringLiteral("掌底 ソ表 \"a,b\""));
-    QCOMPARE(ranking.cell(5, RankingModel::RankColumn), QStringLiteral("6"));
+    // Equal totals share a rank: 25, 18, 18, 16, 10, 10.
+    QCOMPARE(ranking.cell(2, RankingModel::RankColumn), QStringLiteral("2"));
+    QCOMPARE(ranking.cell(3, RankingModel::RankColumn), QStringLiteral("4"));
+    QCOMPARE(ranking.cell(5, RankingModel::RankColumn), QStringLiteral("5"));
     QCOMPARE(ranking.count(), QStringLiteral("一致: 6 / 6 行"));
 
     const QHeaderView* header = ranking.get<RankingTable>("grdRanking")->horizontalHeader();
@@ -321,10 +325,12 @@ void TestRanking::headerClicksSort_data() {
                            << Qt::AscendingOrder;
     QTest::newRow("moves most first") << QList<int>{RankingModel::MovesColumn, RankingModel::MovesColumn}
                                       << Lines{5, 1, 3, 4, 0, 2} << Qt::DescendingOrder;
-    QTest::newRow("walk") << QList<int>{RankingModel::RankColumn} << Lines{0, 1, 2, 3, 4, 5}
+    QTest::newRow("rank") << QList<int>{RankingModel::RankColumn} << Lines{3, 4, 5, 1, 0, 2}
                           << Qt::AscendingOrder;
-    QTest::newRow("walk reversed") << QList<int>{RankingModel::RankColumn, RankingModel::RankColumn}
-                                   << Lines{5, 4, 3, 2, 1, 0} << Qt::DescendingOrder;
+    QTest::newRow("rank from the last") << QList<int>{RankingModel::RankColumn, RankingModel::RankColumn}
+                                        << Lines{0, 2, 1, 4, 5, 3} << Qt::DescendingOrder;
+    QTest::newRow("combo, then rank") << QList<int>{RankingModel::ComboColumn, RankingModel::RankColumn}
+                                      << Lines{3, 4, 5, 1, 0, 2} << Qt::AscendingOrder;
 }
 
 void TestRanking::headerClicksSort() {
@@ -338,8 +344,10 @@ void TestRanking::headerClicksSort() {
     const QHeaderView* header = ranking.get<RankingTable>("grdRanking")->horizontalHeader();
     QCOMPARE(header->sortIndicatorSection(), clicks.last());
     QCOMPARE(header->sortIndicatorOrder(), indicator);
-    // 順位 is the place in the order shown, whatever the order.
-    QCOMPARE(ranking.cell(0, RankingModel::RankColumn), QStringLiteral("1"));
+    // 順位 is the rank by total whatever the order: 25, 18, 18, 16, 10, 10 rank 1, 2, 2, 4, 5, 5.
+    const QMap<uint32_t, QString> ranks{{3, "1"}, {4, "2"}, {5, "2"}, {1, "4"}, {0, "5"}, {2, "5"}};
+    for (int row = 0; row < expected.size(); ++row)
+        QCOMPARE(ranking.cell(row, RankingModel::RankColumn), ranks[expected[row]]);
 }
 
 void TestRanking::filters_data() {
@@ -481,9 +489,12 @@ void TestRanking::keyboardMovesAndCopies() {
     QTest::keyClick(table, Qt::Key_Down);
     QTest::keyClick(table, Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    // The columns' names first, as the CSV's, for a spreadsheet's paste.
+    const QString header = QString::fromStdString(zelkomo::RankingCsv::tsvHeader());
+    QCOMPARE(header.split(QLatin1Char('\t')).first(), QStringLiteral("順位"));
     QCOMPARE(QApplication::clipboard()->text(),
-             QStringLiteral("2\t2\t掌底 ソ表\t掌底\tソ表\t\t\t\t\t\t\t\t18\n"
-                            "3\t3\t掌底 ソ表 \"a,b\"\t掌底\tソ表\t\"a,b\"\t\t\t\t\t\t\t18"));
+             header + QStringLiteral("\n2\t2\t掌底 ソ表\t掌底\tソ表\t\t\t\t\t\t\t\t18\n"
+                                     "2\t3\t掌底 ソ表 \"a,b\"\t掌底\tソ表\t\"a,b\"\t\t\t\t\t\t\t18"));
 
     QTest::keyClick(table, Qt::Key_PageDown);
     QCOMPARE(table->currentIndex().row(), 5);
@@ -492,9 +503,10 @@ void TestRanking::keyboardMovesAndCopies() {
     QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
     const QStringList rows = QApplication::clipboard()->text().split(QLatin1Char('\n'));
-    QCOMPARE(rows.size(), 6);
-    QCOMPARE(rows.first(), QStringLiteral("1\t2\t掌底 回し蹴り\t掌底\t回し蹴り\t\t\t\t\t\t\t\t25"));
-    QCOMPARE(rows.last(), QStringLiteral("6\t1\t掌底\t掌底\t\t\t\t\t\t\t\t\t10"));
+    QCOMPARE(rows.size(), 7);
+    QCOMPARE(rows.first(), header);
+    QCOMPARE(rows[1], QStringLiteral("1\t2\t掌底 回し蹴り\t掌底\t回し蹴り\t\t\t\t\t\t\t\t25"));
+    QCOMPARE(rows.last(), QStringLiteral("5\t1\t掌底\t掌底\t\t\t\t\t\t\t\t\t10"));
 }
 
 // A spreadsheet pasted into runs no formula from a move's name; the negative total stays a number.
@@ -504,8 +516,9 @@ void TestRanking::copyKeepsFormulasAsText() {
     QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(),
-             QStringLiteral("1\t1\t'=1+1\t'=1+1\t\t\t\t\t\t\t\t\t5\n"
-                            "2\t2\t'=1+1 @x\t'=1+1\t'@x\t\t\t\t\t\t\t\t-9"));
+             QString::fromStdString(zelkomo::RankingCsv::tsvHeader()) +
+                 QStringLiteral("\n1\t1\t'=1+1\t'=1+1\t\t\t\t\t\t\t\t\t5\n"
+                                "2\t2\t'=1+1 @x\t'=1+1\t'@x\t\t\t\t\t\t\t\t-9"));
 }
 
 void TestRanking::copyOfTooManyRowsIsRefused() {
@@ -530,7 +543,8 @@ void TestRanking::copyOfTooManyRowsIsRefused() {
                        ranking.window->model()->index(RankingWindow::kMaxCopiedRows, 3)),
         QItemSelectionModel::ClearAndSelect);
     QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QApplication::clipboard()->text().count(QLatin1Char('\n')), RankingWindow::kMaxCopiedRows - 1);
+    // The header and the rows.
+    QCOMPARE(QApplication::clipboard()->text().count(QLatin1Char('\n')), RankingWindow::kMaxCopiedRows);
     QCOMPARE(catcher.boxes().size(), 1);
 }
 
@@ -564,7 +578,7 @@ void TestRanking::savesTheShownRowsAndNothingElse() {
     QFile file(folder.filePath(QStringLiteral("best.csv")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(),
-             csvOf({QStringLiteral("1,2,掌底 ソ表,掌底,ソ表,,,,,,,,18"),
+             csvOf({QStringLiteral("2,2,掌底 ソ表,掌底,ソ表,,,,,,,,18"),
                     QStringLiteral("2,3,\"掌底 ソ表 \"\"a,b\"\"\",掌底,ソ表,\"\"\"a,b\"\"\",,,,,,,18")}));
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("best.csv")});
@@ -764,7 +778,13 @@ void TestRanking::largeRankingKeepsTheRowsInViewMeanwhile() {
     QCOMPARE(model->lineAt(table->currentIndex().row()), current);
     QVERIFY(table->viewport()->rect().contains(table->visualRect(table->currentIndex())));
 
-    QCOMPARE(ranking.cell(int(size) - 1, RankingModel::RankColumn), QString::number(size));
+    // In the order by combo, the last row's 順位 is still its rank by total, counted here.
+    const zelkomo::ComboStore& store = *model->store();
+    const zelkomo::ExactDamage last = store[model->lineAt(int(size) - 1)].total();
+    std::size_t above = 0;
+    for (std::size_t line = 0; line < store.size(); ++line)
+        above += last < store[line].total() ? 1 : 0;
+    QCOMPARE(ranking.cell(int(size) - 1, RankingModel::RankColumn), QString::number(above + 1));
 }
 
 namespace {
