@@ -242,7 +242,7 @@ void TMainForm::loadMoveTable(const std::string& key) {
 void TMainForm::showTableCheck() {
     QStringList unusable;
     for (const TableCheck* check : {m_characterCheck.get(), m_moveCheck.get()}) {
-        if (check && !check->problems.empty())
+        if (check && !check->clean())
             unusable << UnusableLinesText(*check);
     }
     actCheck->setToolTip(unusable.isEmpty() ? actCheck->text() : unusable.join(QLatin1Char('\n')));

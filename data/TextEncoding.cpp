@@ -82,7 +82,10 @@ bool IsUtf16(std::string_view bytes) {
         if (bytes[i] == '\0')
             ++(i % 2 == 0 ? evenNuls : oddNuls);
     }
-    return (evenNuls == 0) != (oddNuls == 0);
+    // ASCII text in UTF-16 leaves a NUL in every other byte; a table's columns of blanks and digits
+    // leave them in at least a quarter of its units. A stray NUL in a Shift-JIS file is no such thing.
+    const std::size_t nuls = evenNuls + oddNuls;
+    return (evenNuls == 0) != (oddNuls == 0) && nuls * 4 >= bytes.size() / 2;
 }
 
 } // namespace zelkomo

@@ -15,7 +15,8 @@ bool IsShiftJis(std::string_view bytes);
 bool IsUtf8BeyondAscii(std::string_view bytes);
 
 /// True when a file's bytes are UTF-16: a byte-order mark of either order, or NUL bytes all in the
-/// same half of the 16-bit units of a file of whole units, as ASCII characters in UTF-16 leave them.
+/// same half of the 16-bit units of a file of whole units, in at least a quarter of them, as ASCII
+/// characters in UTF-16 leave them.
 bool IsUtf16(std::string_view bytes);
 
 } // namespace zelkomo

@@ -18,12 +18,37 @@ QString quoted(const std::string& bytes) {
     return QStringLiteral("'") + FromShiftJis(bytes) + QStringLiteral("'");
 }
 
+/// The letters of the damage field that stand for digits, each named, since most fonts draw O as 0.
+QString lettersForDigits(const LineProblem& problem) {
+    QStringList names;
+    for (const char letter : {'O', 'o', 'l', 'I'}) {
+        if (problem.field.find(letter) == std::string::npos)
+            continue;
+        switch (letter) {
+        case 'O':
+            names << QStringLiteral("O は英字のオー（数字の 0 ではありません）");
+            break;
+        case 'o':
+            names << QStringLiteral("o は英字の小文字のオー（数字の 0 ではありません）");
+            break;
+        case 'l':
+            names << QStringLiteral("l は英字の小文字のエル（数字の 1 ではありません）");
+            break;
+        default:
+            names << QStringLiteral("I は英字のアイ（数字の 1 ではありません）");
+        }
+    }
+    return names.isEmpty() ? QStringLiteral("数字に似た英字があります") : names.join(QStringLiteral("、"));
+}
+
 } // namespace
 
 QString FaultSummary(const LineProblem& problem, LineFault fault) {
     switch (fault) {
     case LineFault::Utf16:
         return QStringLiteral("UTF-16 のファイルです");
+    case LineFault::NulByte:
+        return QStringLiteral("%1 バイト目の NUL から後は読まれません").arg(problem.byte);
     case LineFault::ByteOrderMark:
         return QStringLiteral("先頭に UTF-8 の BOM があります");
     case LineFault::EmptyLine:
@@ -34,10 +59,16 @@ QString FaultSummary(const LineProblem& problem, LineFault fault) {
         return QStringLiteral("Shift-JIS ではないバイトがあります");
     case LineFault::Tab:
         return QStringLiteral("桁の区切りにタブがあります");
+    case LineFault::FullWidthBlank:
+        return QStringLiteral("技名の前後に全角の空白があります");
     case LineFault::NameTooLong:
         return QStringLiteral("技名が 32 バイトを超えて威力の桁に入っています");
     case LineFault::DamageOutsideColumn:
         return QStringLiteral("威力が 33〜40 バイト目に収まっていません");
+    case LineFault::FullWidthDigits:
+        return QStringLiteral("威力が全角の数字で書かれています");
+    case LineFault::LetterForDigit:
+        return QStringLiteral("威力 %1 の %2").arg(quoted(problem.field), lettersForDigits(problem));
     case LineFault::DamageNotInteger:
         return QStringLiteral("威力 %1 は整数ではありません").arg(quoted(problem.field));
     case LineFault::KeyTooLong:
@@ -55,6 +86,11 @@ QString FaultExplanation(const LineProblem& problem, LineFault fault) {
             "このファイルは UTF-16 で保存されています。読み込みは最初の NUL バイトで終わるため、"
             "ファイル全体が 1 行として読まれます。Shift-JIS で保存し直してください"
             "（例: iconv -f UTF-16 -t SHIFT_JIS）。");
+    case LineFault::NulByte:
+        return QStringLiteral(
+                   "この行の %1 バイト目に NUL バイト（00）があります。読み込みはそこで終わるため、"
+                   "そこから後の部分と後の行は一覧にも検索にも出てきません。NUL を消してください。")
+            .arg(problem.byte);
     case LineFault::ByteOrderMark:
         return QStringLiteral("ファイルの先頭に UTF-8 の BOM（EF BB BF）があり、最初の行はその 3 バイトから"
                               "始まるものとして読まれます。BOM なしで保存し直してください。");
@@ -65,9 +101,12 @@ QString FaultExplanation(const LineProblem& problem, LineFault fault) {
                                     "止まります。行を消してください。");
     case LineFault::Utf8:
         return QStringLiteral(
-            "Shift-JIS ではなく UTF-8 で書かれているようです。一覧や結果では文字化けし、"
-            "桁もずれます。Shift-JIS で保存し直してください（例: iconv -f UTF-8 -t SHIFT_JIS）。"
-            "以下の点は Shift-JIS に直したあとの行についてです。");
+                   "%1 Shift-JIS ではなく UTF-8 で書かれているようです。一覧や結果では文字化けし、"
+                   "桁もずれます。Shift-JIS で保存し直してください（例: iconv -f UTF-8 -t SHIFT_JIS）。"
+                   "%2は Shift-JIS に直したあとの行についてです。")
+            .arg(problem.number == 0 ? QStringLiteral("ファイル全体が") : QString(),
+                 problem.number == 0 ? QStringLiteral("ほかの行の点検") : QStringLiteral("以下の点"))
+            .trimmed();
     case LineFault::NotShiftJis:
         return QStringLiteral("Shift-JIS として読めないバイトがあります。一覧や結果では � と表示されます。");
     case LineFault::Tab:
@@ -76,12 +115,22 @@ QString FaultExplanation(const LineProblem& problem, LineFault fault) {
                          "キーの後にタブがあります。キーは 1〜8 バイト目に書き、空白で区切ってください。")
                    : QStringLiteral("桁の区切りにタブが使われています。技名は 1〜32 バイト目、威力は 33〜40 "
                                     "バイト目に、空白で揃えて書いてください。");
+    case LineFault::FullWidthBlank:
+        return QStringLiteral("技名の前後に全角の空白（　）があります。検索は技名をこの空白ごと読み、結果にも"
+                              "そのまま出ます。技名の後ろは半角の空白で埋めてください。");
     case LineFault::NameTooLong:
         return QStringLiteral("技名が 32 バイトを超え、威力の桁（33〜40 バイト目）にまで入っています。"
                               "技名は 32 バイト（全角 16 文字）以内にしてください。");
     case LineFault::DamageOutsideColumn:
         return QStringLiteral("威力が 33〜40 バイト目に収まっていません。検索はこの 8 バイトだけを威力として"
                               "読みます。");
+    case LineFault::FullWidthDigits:
+        return QStringLiteral("威力が全角の数字で書かれています。検索が読めるのは半角の数字だけで、この行を"
+                              "候補技や固定技に選ぶと、検索はここで止まります。半角で書いてください。");
+    case LineFault::LetterForDigit:
+        return QStringLiteral("威力の桁の %1 のうち、%2。この行を候補技や固定技に選ぶと、検索はここで止まり"
+                              "ます。数字で書いてください。")
+            .arg(quoted(problem.field), lettersForDigits(problem));
     case LineFault::DamageNotInteger:
         return QStringLiteral(
                    "威力の桁（33〜40 バイト目）の %1 は整数ではありません。この行を候補技や固定技に"
@@ -105,7 +154,13 @@ QString ProblemToolTip(const LineProblem& problem) {
 }
 
 QString UnusableLinesText(const zelkomo::TableCheck& check) {
-    return QStringLiteral("%1 の %2 行は検索に使えません")
-        .arg(QString::fromStdString(check.file),
-             QLocale(QLocale::English).toString(static_cast<qulonglong>(check.problems.size())));
+    const QString file = QString::fromStdString(check.file);
+    const QString whole =
+        QString(ProblemToolTip(check.fileProblem)).replace(QLatin1Char('\n'), QStringLiteral("、"));
+    if (check.problems.empty())
+        return QStringLiteral("%1: %2").arg(file, whole);
+    const QString lines =
+        QStringLiteral("%1 の %2 行は検索に使えません")
+            .arg(file, QLocale(QLocale::English).toString(static_cast<qulonglong>(check.problems.size())));
+    return whole.isEmpty() ? lines : QStringLiteral("%1（ファイル全体: %2）").arg(lines, whole);
 }

@@ -12,5 +12,6 @@ QString FaultExplanation(const zelkomo::LineProblem& problem, zelkomo::LineFault
 /// Every fault of a line in short phrases, one a line: the tooltip of its item in a list.
 QString ProblemToolTip(const zelkomo::LineProblem& problem);
 
-/// "kaede.txt の 3 行は検索に使えません": the file and how many of its lines are marked.
+/// "kaede.txt の 3 行は検索に使えません": the file and how many of its lines are marked, and what is
+/// wrong with the file as a whole.
 QString UnusableLinesText(const zelkomo::TableCheck& check);

@@ -8,6 +8,15 @@
 using zelkomo::LineProblem;
 using zelkomo::TableCheck;
 
+namespace {
+
+/// 1 when the file as a whole has a fault, which is the first row of its check.
+int fileRows(const TableCheck& check) {
+    return check.fileProblem.faults.empty() ? 0 : 1;
+}
+
+} // namespace
+
 void TableCheckModel::setChecks(std::vector<std::shared_ptr<const TableCheck>> checks) {
     beginResetModel();
     m_checks = std::move(checks);
@@ -15,7 +24,7 @@ void TableCheckModel::setChecks(std::vector<std::shared_ptr<const TableCheck>> c
     m_rowCount = 0;
     for (const auto& check : m_checks) {
         m_firstRows.push_back(m_rowCount);
-        m_rowCount += check ? static_cast<int>(check->problems.size()) : 0;
+        m_rowCount += check ? fileRows(*check) + static_cast<int>(check->problems.size()) : 0;
     }
     endResetModel();
 }
@@ -26,7 +35,8 @@ std::pair<const TableCheck*, const LineProblem*> TableCheckModel::problemAt(int 
     const auto after = std::upper_bound(m_firstRows.begin(), m_firstRows.end(), row);
     const auto index = static_cast<std::size_t>(after - m_firstRows.begin() - 1);
     const TableCheck* check = m_checks[index].get();
-    return {check, &check->problems[static_cast<std::size_t>(row - m_firstRows[index])]};
+    const int within = row - m_firstRows[index] - fileRows(*check);
+    return {check, within < 0 ? &check->fileProblem : &check->problems[static_cast<std::size_t>(within)]};
 }
 
 int TableCheckModel::rowOf(const TableCheck* check, std::size_t number) const {
@@ -34,7 +44,9 @@ int TableCheckModel::rowOf(const TableCheck* check, std::size_t number) const {
         if (m_checks[index].get() != check || !check)
             continue;
         const LineProblem* problem = check->find(number);
-        return problem ? m_firstRows[index] + static_cast<int>(problem - check->problems.data()) : -1;
+        return problem ? m_firstRows[index] + fileRows(*check) +
+                             static_cast<int>(problem - check->problems.data())
+                       : -1;
     }
     return -1;
 }
@@ -55,7 +67,7 @@ QVariant TableCheckModel::data(const QModelIndex& index, int role) const {
     case FileColumn:
         return QString::fromStdString(check->file);
     case LineColumn:
-        return QString::number(problem->number);
+        return problem->number == 0 ? QStringLiteral("全体") : QString::number(problem->number);
     case FaultColumn: {
         const QString faults = ProblemToolTip(*problem);
         return role == Qt::ToolTipRole ? faults

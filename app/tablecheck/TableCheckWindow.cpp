@@ -59,10 +59,14 @@ QString columnGuide(bool characterLine) {
 QString ProblemDetailText(const TableCheck& check, const LineProblem& problem) {
     const bool characterLine = problem.faults.has(LineFault::MissingTable);
     QStringList lines;
-    lines << QStringLiteral("%1 %2 行目").arg(QString::fromStdString(check.file)).arg(problem.number)
+    const QString file = QString::fromStdString(check.file);
+    lines << (problem.number == 0 ? QStringLiteral("%1 全体").arg(file)
+                                  : QStringLiteral("%1 %2 行目").arg(file).arg(problem.number))
           << QString();
     for (LineFault fault : problem.faults.list())
         lines << QStringLiteral("・") + FaultExplanation(problem, fault);
+    if (problem.number == 0)
+        return lines.join(QLatin1Char('\n'));
     lines << QString() << QStringLiteral("読み込んだ行:")
           << QStringLiteral("         1         2         3         4")
           << QStringLiteral("1234567890123456789012345678901234567890") << columnGuide(characterLine)
@@ -144,7 +148,7 @@ void TableCheckWindow::setChecks(std::shared_ptr<const TableCheck> characters,
     QStringList summary;
     for (const TableCheck* check : {m_characters.get(), m_moves.get()}) {
         if (check)
-            summary << (check->problems.empty()
+            summary << (check->clean()
                             ? QStringLiteral("%1 に問題はありません").arg(QString::fromStdString(check->file))
                             : UnusableLinesText(*check));
     }

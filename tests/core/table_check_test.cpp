@@ -69,30 +69,36 @@ struct Expected {
     std::string field;
     std::string corrected; // empty: no fix the check can give
     std::string lookedFor = {};
+    std::size_t byte = 0;
 };
 
 struct Case {
     std::string label;
     std::string file;
     std::vector<Expected> problems;
+    LineFaults wholeFile = {};
 };
 
 /// Compares the problems of a check with those expected; every problem quotes its line as LoadLines
-/// cuts it.
+/// cuts it, or holds no text for the line a NUL byte begins, one past the lines read.
 void expectProblems(const TableCheck& check, const Case& c) {
     const LineList lines = SplitLines(c.file);
+    EXPECT_EQ(check.fileProblem.faults, c.wholeFile);
+    EXPECT_EQ(check.fileProblem.number, 0U);
+    EXPECT_EQ(check.clean(), c.problems.empty() && c.wholeFile.empty());
     ASSERT_EQ(check.problems.size(), c.problems.size());
     for (std::size_t i = 0; i < c.problems.size(); ++i) {
         const LineProblem& got = check.problems[i];
         const Expected& want = c.problems[i];
         SCOPED_TRACE(::testing::Message() << "line " << want.number);
         EXPECT_EQ(got.number, want.number);
-        ASSERT_LE(got.number, lines.size());
-        EXPECT_EQ(got.text, lines[got.number - 1]);
+        ASSERT_LE(got.number, lines.size() + 1);
+        EXPECT_EQ(got.text, got.number > lines.size() ? std::string() : lines[got.number - 1]);
         EXPECT_EQ(got.faults, want.faults);
         EXPECT_EQ(got.field, want.field);
         EXPECT_EQ(got.corrected, want.corrected);
         EXPECT_EQ(got.lookedFor, want.lookedFor);
+        EXPECT_EQ(got.byte, want.byte);
         EXPECT_EQ(check.find(got.number), &got);
     }
 }
@@ -105,21 +111,74 @@ TEST(TableCheck, GivesEachReasonForTheLineThatHasIt) {
     const Case cases[] = {
         {"damage with a letter O",
          joined({kGood, move(sj("中パンチ"), "3O")}),
-         {{2, {F::DamageNotInteger}, "3O", ""}}},
+         {{2, {F::LetterForDigit}, "3O", move(sj("中パンチ"), "30")}}},
+        {"damage with a letter l",
+         joined({move("Jab", "l2")}),
+         {{1, {F::LetterForDigit}, "l2", move("Jab", "12")}}},
+        {"full-width digits",
+         joined({move("Jab", sj("１４"))}),
+         {{1, {F::FullWidthDigits}, sj("１４"), move("Jab", "14")}}},
+        // Laid out by the columns on screen, the second digit lies past byte 40: the field holds one.
+        {"full-width digits past the column",
+         joined({padded("Jab", 38) + sj("１４")}),
+         {{1, {F::FullWidthDigits}, sj("１"), move("Jab", "14")}}},
+        {"full-width sign and a letter",
+         joined({move("Jab", sj("－１") + "O")}),
+         {{1, {F::FullWidthDigits, F::LetterForDigit}, sj("－１") + "O", move("Jab", "-10")}}},
+        {"letters that mean no number",
+         joined({move("Jab", "lOx")}),
+         {{1, {F::DamageNotInteger}, "lOx", ""}}},
+        // An IME pads with full-width blanks, which the search keeps in the name.
+        {"name padded with full-width blanks",
+         joined({sj("弱パンチ　　　　　　　　　　　　") + "      30"}),
+         {{1, {F::FullWidthBlank}, "30", kGood}}},
+        {"name after a full-width blank",
+         joined({move(sj("　弱パンチ"), "30") + " memo"}),
+         {{1, {F::FullWidthBlank}, "30", kGood + " memo"}}},
+        {"name of full-width blanks alone",
+         joined({move(sj("　　"), "30")}),
+         {{1, {F::FullWidthBlank}, "30", move("", "30")}}},
+        // The name's last digits fill bytes 33 and 34: the search reads "01" as the damage.
+        {"name of 34 bytes ending in digits",
+         joined({std::string(32, 'n') + "01" + std::string(10, ' ') + "120"}),
+         {{1, {F::NameTooLong}, "01", ""}}},
+        // One blank of line 3 made NUL: the text ends there, and the lines before it are fine.
+        {"NUL byte inside a line",
+         joined({kGood, kGood}) + sj("弱パンチ") + " " + '\0' + joined({std::string(22, ' ') + "30", kGood}),
+         {{3, {F::NulByte, F::DamageNotInteger}, "", "", "", 10}}},
+        {"NUL byte beginning a line",
+         joined({kGood, kGood}) + '\0' + joined({kGood}),
+         {{3, {F::NulByte}, "", "", "", 1}}},
         // The last character fills bytes 33 and 34; the damage comes after byte 40.
         {"name of 34 bytes", joined({kName34 + "      30", kGood}), {{1, {F::NameTooLong}, sj("改"), ""}}},
         {"double-byte character across bytes 32 and 33",
          joined({std::string(31, 'n') + sj("ア") + "      30"}),
          {{1, {F::NameTooLong}, "A      3", ""}}},
+        // A file written in UTF-8, or with a mark, is one fault of the file; its lines are checked as
+        // they read once it is Shift-JIS.
         {"UTF-8 file",
-         joined({utf8Aligned, move("Jab", "5")}),
-         {{1, {F::Utf8}, "", padded(sj("弱パンチ"), 32) + "      30"}}},
+         joined({move("弱パンチ", "30"), move("Jab", "5"), utf8Aligned}),
+         {{3, {F::Utf8}, "", padded(sj("弱パンチ"), 32) + "      30"}},
+         {F::Utf8}},
+        // The mark shifts the first line's columns by three bytes: a damage at the right of its field
+        // falls out of it, one at the left stays.
         {"UTF-8 byte-order mark",
          "\xEF\xBB\xBF" + joined({kGood, kGood}),
-         {{1, {F::ByteOrderMark}, "", kGood}}},
+         {{1, {F::ByteOrderMark}, "", kGood}},
+         {F::ByteOrderMark}},
+        {"byte-order mark before a line it does not stop",
+         "\xEF\xBB\xBF" + joined({padded("Jab", 32) + "12      ", kGood}),
+         {},
+         {F::ByteOrderMark}},
         {"UTF-8 file with its byte-order mark",
-         "\xEF\xBB\xBF" + joined({utf8Aligned}),
-         {{1, {F::ByteOrderMark, F::Utf8}, "", padded(sj("弱パンチ"), 32) + "      30"}}},
+         "\xEF\xBB\xBF" + joined({move("弱パンチ", "30"), move("中パンチ", "4O")}),
+         {{1, {F::ByteOrderMark, F::Utf8}, "", sj("弱パンチ") + std::string(26, ' ') + "30"},
+          {2, {F::Utf8, F::LetterForDigit}, "4O", LayOutMoveLine(sj("中パンチ"), "40")}},
+         {F::ByteOrderMark, F::Utf8}},
+        // One line of UTF-8 among Shift-JIS lines is that line's fault.
+        {"UTF-8 line in a Shift-JIS file",
+         joined({kGood, utf8Aligned}),
+         {{2, {F::Utf8}, "", padded(sj("弱パンチ"), 32) + "      30"}}},
         {"UTF-16 file with its mark",
          utf16le("Jab                             30\r\n", true),
          {{1, {F::Utf16}, "", ""}}},
@@ -150,7 +209,8 @@ TEST(TableCheck, GivesEachReasonForTheLineThatHasIt) {
          {{1, {F::DamageNotInteger}, "1 2", ""}}},
         {"UTF-8 and tabs",
          joined({"弱パンチ\t30"}),
-         {{1, {F::Utf8, F::Tab}, "", move(sj("弱パンチ"), "30")}}},
+         {{1, {F::Utf8, F::Tab}, "", move(sj("弱パンチ"), "30")}},
+         {F::Utf8}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -264,14 +324,20 @@ TEST(TableCheck, NamesTheMoveTableACharacterLineLooksFor) {
          {{1, {F::KeyTooLong, F::MissingTable}, "abcdefg\x83", "", "abcdefg\x83.txt"}}},
         {"byte-order mark",
          "\xEF\xBB\xBF" + joined({kaede, "momiji"}),
-         {{1, {F::ByteOrderMark, F::MissingTable}, "\xEF\xBB\xBFkaede", kaede, "\xEF\xBB\xBFkaede.txt"}}},
+         {{1, {F::MissingTable}, "\xEF\xBB\xBFkaede", kaede, "\xEF\xBB\xBFkaede.txt"}},
+         {F::ByteOrderMark}},
         {"tab after the key",
          joined({"kaede\t" + sj("楓")}),
          {{1, {F::Tab, F::MissingTable}, "kaede\t" + sj("楓"), kaede, "kaede\t" + sj("楓") + ".txt"}}},
         {"empty line", joined({kaede, "", "momiji"}), {{2, {F::EmptyLine, F::MissingTable}, "", "", ".txt"}}},
         {"UTF-8 file",
-         joined({"椿       tsubaki"}),
-         {{1, {F::Utf8, F::MissingTable}, "\xE6\xA4\xBF", sj("椿") + "       tsubaki", "\xE6\xA4\xBF.txt"}}},
+         joined({"椿       tsubaki", "kaede   楓"}),
+         {{1, {F::MissingTable}, "\xE6\xA4\xBF", sj("椿") + "       tsubaki", "\xE6\xA4\xBF.txt"}},
+         {F::Utf8}},
+        // The line that holds the NUL byte is named even where its table is there.
+        {"NUL byte after a key",
+         joined({kaede}) + "momiji" + '\0' + joined({"sakura"}),
+         {{2, {F::NulByte}, "momiji", "", "momiji.txt", 7}}},
         {"UTF-16 file",
          utf16le("kaede\r\n", true),
          {{1, {F::Utf16, F::MissingTable}, "\xFF\xFEk", "", "\xFF\xFEk.txt"}}},

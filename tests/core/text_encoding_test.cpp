@@ -43,10 +43,16 @@ TEST(TextEncoding, TellsUtf16ByItsMarkOrItsNulBytes) {
         bool utf16;
     };
     const Case cases[] = {
-        {"\xFF\xFEJ\0"sv, true}, {"\xFE\xFF\0J"sv, true}, {"J\0a\0b\0"sv, true},
-        {"\0J\0a"sv, true},      {"J\0a\0b"sv, false}, // not whole 16-bit units
-        {"J\0\0a"sv, false},                           // NUL bytes in both halves
-        {"Jab"sv, false},        {""sv, false},
+        {"\xFF\xFEJ\0"sv, true},
+        {"\xFE\xFF\0J"sv, true},
+        {"J\0a\0b\0"sv, true},
+        {"\0J\0a"sv, true},
+        {"J\0a\0b"sv, false}, // not whole 16-bit units
+        {"J\0\0a"sv, false},  // NUL bytes in both halves
+        {"Jab"sv, false},
+        {""sv, false},
+        {"Jab 30\r\n\0Kick 40\r\n"sv, false}, // one stray NUL is no UTF-16
+        {"J\0a\0b\0c\0d\0e\0\xBC\x30\xDB\x30\xDB\x30\xDB\x30\xDB\x30\xDB\x30"sv, true}, // half of it kana
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.bytes.size() << " bytes");

@@ -55,6 +55,9 @@ private slots:
     void buttonShowsOnlyForProblems();
     void candidateMenuOpensTheCheckAtItsLine();
     void missingTableNamesTheFileLookedFor();
+    void wholeFileFaultIsOneRow();
+    void namesLookalikesAndTheNulByte_data();
+    void namesLookalikesAndTheNulByte();
 };
 
 namespace {
@@ -100,8 +103,9 @@ void TestTableCheck::listsMarkTheLinesASearchCannotUse() {
     TMainForm& window = fixture.openWithCharacter(0);
     const QAbstractItemModel* candidates = fixture.get<QListView>("clbWaza")->model();
     const QAbstractItemModel* moves = window.MoveBoxes[0]->model();
-    const QStringList tips = {QString(), QStringLiteral("威力 '3O' は整数ではありません"), QString(),
-                              QStringLiteral("桁の区切りにタブがあります"), QStringLiteral("空の行です")};
+    const QStringList tips = {
+        QString(), QStringLiteral("威力 '3O' の O は英字のオー（数字の 0 ではありません）"), QString(),
+        QStringLiteral("桁の区切りにタブがあります"), QStringLiteral("空の行です")};
     for (int row = 0; row < tips.size(); ++row) {
         for (const QAbstractItemModel* model : {candidates, moves}) {
             const QModelIndex index = model->index(row, 0);
@@ -253,7 +257,7 @@ void TestTableCheck::modelListsTheCharacterListFirst() {
     for (int column = 0; column < TableCheckModel::ColumnCount; ++column)
         QCOMPARE(model->index(0, column).data().toString(), row0[column]);
     QCOMPARE(model->index(1, TableCheckModel::FaultColumn).data().toString(),
-             QStringLiteral("威力 '3O' は整数ではありません"));
+             QStringLiteral("威力 '3O' の O は英字のオー（数字の 0 ではありません）"));
     QCOMPARE(model->index(2, TableCheckModel::LineColumn).data().toString(), QStringLiteral("3"));
     QCOMPARE(model->rowOf(moves.get(), 3), 2);
     QCOMPARE(model->rowOf(moves.get(), 2), -1); // line 2 reads fine
@@ -273,6 +277,65 @@ void TestTableCheck::modelListsTheCharacterListFirst() {
     QCOMPARE(detail->toPlainText(), QString());
     QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lblCheckSummary"))->text(),
              QStringLiteral("chr.txt に問題はありません"));
+}
+
+void TestTableCheck::wholeFileFaultIsOneRow() {
+    // Ten lines in UTF-8, one of them with a damage written "3O": one row for the file, one for the line.
+    QByteArray file;
+    for (int line = 0; line < 10; ++line)
+        file += QByteArray("弱パンチ").leftJustified(32, ' ') +
+                QByteArray(line == 4 ? "3O" : "30").rightJustified(8, ' ') + "\r\n";
+    const auto moves = std::make_shared<TableCheck>(CheckMoveTable("kaede.txt", bytesOf(file)));
+    TableCheckWindow window(nullptr);
+    TableCheckModel* model = window.model();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    window.setChecks(nullptr, moves);
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(model->index(0, TableCheckModel::LineColumn).data().toString(), QStringLiteral("全体"));
+    QCOMPARE(model->index(0, TableCheckModel::FaultColumn).data().toString(),
+             QStringLiteral("Shift-JIS ではなく UTF-8 で書かれています"));
+    QCOMPARE(model->index(0, TableCheckModel::TextColumn).data().toString(), QString());
+    QCOMPARE(model->index(1, TableCheckModel::LineColumn).data().toString(), QStringLiteral("5"));
+    QCOMPARE(model->rowOf(moves.get(), 5), 1);
+    auto* detail = window.findChild<QPlainTextEdit*>(QStringLiteral("memCheckDetail"));
+    QVERIFY2(detail->toPlainText().startsWith(
+                 QStringLiteral("kaede.txt 全体\n\n・ファイル全体が Shift-JIS ではなく")),
+             qPrintable(detail->toPlainText()));
+    QVERIFY(!detail->toPlainText().contains(QStringLiteral("読み込んだ行")));
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lblCheckSummary"))->text(),
+             QStringLiteral("kaede.txt の 1 行は検索に使えません（ファイル全体: Shift-JIS ではなく UTF-8 "
+                            "で書かれています）"));
+    window.setChecks(
+        nullptr, std::make_shared<TableCheck>(CheckMoveTable(
+                     "kaede.txt", "\xEF\xBB\xBF" + bytesOf(QByteArray("A").leftJustified(32, ' ') + "1"))));
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lblCheckSummary"))->text(),
+             QStringLiteral("kaede.txt: 先頭に UTF-8 の BOM があります"));
+}
+
+void TestTableCheck::namesLookalikesAndTheNulByte_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("faults");
+    QTest::newRow("full-width digits")
+        << sjis("中パンチ").leftJustified(32, ' ') + sjis("１４").rightJustified(8, ' ')
+        << QStringLiteral("威力が全角の数字で書かれています");
+    QTest::newRow("letter l") << moveLine("中パンチ", "l5")
+                              << QStringLiteral(
+                                     "威力 'l5' の l は英字の小文字のエル（数字の 1 ではありません）");
+    QTest::newRow("full-width padding") << QByteArray(sjis("中パンチ　　　　　　　　　　　　") + "      30")
+                                        << QStringLiteral("技名の前後に全角の空白があります");
+    QTest::newRow("NUL byte") << QByteArray(moveLine("Jab", "30")).replace(4, 1, QByteArray(1, '\0'))
+                              << QStringLiteral(
+                                     "5 バイト目の NUL から後は読まれません、威力 '' は整数ではありません");
+}
+
+void TestTableCheck::namesLookalikesAndTheNulByte() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, faults);
+    TableCheckWindow window(nullptr);
+    window.setChecks(nullptr,
+                     std::make_shared<TableCheck>(CheckMoveTable("kaede.txt", bytesOf(file + "\r\n"))));
+    QCOMPARE(window.model()->rowCount(), 1);
+    QCOMPARE(window.model()->index(0, TableCheckModel::FaultColumn).data().toString(), faults);
 }
 
 QTEST_MAIN(TestTableCheck)
