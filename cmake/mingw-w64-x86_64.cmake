@@ -15,3 +15,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The build's test programs run under Wine, through tools/wine-run.sh (a Wine prefix per run, the
+# DLLs' folders of the build on the path). The copy of this file kept beside the cross-built Qt has no
+# tools/ folder beside it, and runs nothing.
+if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/../tools/wine-run.sh")
+    set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../tools/wine-run.sh")
+endif()

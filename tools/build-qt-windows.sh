@@ -44,25 +44,34 @@ gtest_deb_version=$(version_of googletest)
 # print support, Concurrent or XML; no tablet events (Debian's tarball drops the wintab header).
 # Nor the plugins the program does not ship: the Direct2D platform (an eighth of the build; the
 # DirectWrite fonts of the windows platform stay, they need only the direct2d feature) and the GIF and
-# ICO image formats.
+# ICO image formats. Nor what neither the program nor its tests use: Vulkan, the Fusion style, session
+# management, PDF, the Markdown and ODF text formats, the Android deployment tool.
 configure_options=(
     -release -shared -nomake examples -nomake tests
-    -no-icu -no-opengl -no-dbus -no-zstd
+    -no-icu -no-opengl -no-dbus -no-zstd -no-feature-vulkan
     -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz -no-libjpeg
     -no-feature-sql -no-feature-network -no-feature-printsupport -no-feature-concurrent
     -no-feature-xml -no-feature-tabletevent
     -no-feature-direct2d1_1 -no-feature-gif -no-feature-ico
+    -no-feature-style-fusion -no-feature-sessionmanager -no-feature-pdf
+    -no-feature-textmarkdownreader -no-feature-textmarkdownwriter -no-feature-textodfwriter
+    -no-feature-androiddeployqt
     -xplatform win32-g++
     -qt-host-path /usr
 )
 configure_cmake_options=(
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
 )
+# The DLLs name their sources in assertion messages (__FILE__): as paths under qtbase/, so that no
+# folder of the build machine is in them. The work folder is made from the key, so the key holds the
+# flags with <work> in its place.
+prefix_map_note="-ffile-prefix-map=<work>/src/=qtbase/ -ffile-prefix-map=<work>/build/=qtbase-build/"
 
 key_text=$(
     printf 'qt6-base %s\ng++-mingw-w64-x86-64-posix %s\nmingw-w64-x86-64-dev %s\ngoogletest %s\n' \
         "$qt_deb_version" "$gcc_deb_version" "$crt_deb_version" "$gtest_deb_version"
     printf 'configure %s -- %s\n' "${configure_options[*]}" "${configure_cmake_options[*]}"
+    printf '%s\n' "$prefix_map_note"
     cat "$toolchain_src"
 )
 key_hash=$(printf '%s' "$key_text" | sha256sum | cut -c1-12)
@@ -141,10 +150,12 @@ fi
 (cd "$work" && dpkg-source -x "$downloads"/qt6-base_*.dsc src) >>"$log" 2>&1 || fail "dpkg-source -x"
 
 echo "Configuring Qt" >&2
+prefix_maps=${prefix_map_note//<work>/$work}
 mkdir -p "$work/build"
 (cd "$work/build" &&
     "$work/src/configure" -prefix "$dest/qt" "${configure_options[@]}" -- \
-        -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" "${configure_cmake_options[@]}") >>"$log" 2>&1 ||
+        -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" "${configure_cmake_options[@]}" \
+        -DCMAKE_C_FLAGS="$prefix_maps" -DCMAKE_CXX_FLAGS="$prefix_maps") >>"$log" 2>&1 ||
     fail "Qt's configure"
 echo "Building Qt with $jobs jobs" >&2
 cmake --build "$work/build" --parallel "$jobs" >>"$log" 2>&1 || fail "Qt's build"
