@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "app/MessageBox.h"
 #include "app/WindowPlace.h"
+#include "app/ranking/RankingCopy.h"
 #include "app/ranking/RankingFilterBar.h"
 #include "app/ranking/RankingModel.h"
 #include "app/ranking/RankingTable.h"
@@ -23,6 +24,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -46,7 +48,6 @@ RankingWindow::RankingWindow(QWidget* mainWindow)
     setAccessibleName(QStringLiteral("ランキング"));
     if (mainWindow)
         setFont(mainWindow->font());
-    resize(600, 460);
     setMinimumSize(360, 220);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -59,6 +60,17 @@ RankingWindow::RankingWindow(QWidget* mainWindow)
     addAction(actRankClose);
     connectControls();
     showCount();
+    // Wide enough for a combo of nine moves of five characters, so that the top rows are told apart.
+    resize(widthForCombo(fontMetrics().horizontalAdvance(QStringLiteral("立ち弱斬り ")) * 9), 460);
+}
+
+/// The window's width that shows a combo of this width whole beside the other columns.
+int RankingWindow::widthForCombo(int comboWidth) const {
+    const QHeaderView* columns = grdRanking->horizontalHeader();
+    const int rest = columns->length() - columns->sectionSize(RankingModel::ComboColumn);
+    // The cell's margins, the table's frame and scroll bar, the window's margins.
+    return std::max(600, rest + comboWidth + 12 + 2 * grdRanking->frameWidth() +
+                             style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16);
 }
 
 RankingWindow::~RankingWindow() = default;
@@ -82,6 +94,9 @@ void RankingWindow::createTable() {
     grdRanking->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdRanking->setTabKeyNavigation(false);
     grdRanking->setAlternatingRowColors(true);
+    // A combo too long for its column loses its middle, keeping its start and its last moves; the
+    // tooltip shows it whole.
+    grdRanking->setTextElideMode(Qt::ElideMiddle);
     // Every row has the same height, so the view never measures the millions of rows.
     grdRanking->setRowHeight(fontMetrics().height() + 4);
 
@@ -152,7 +167,13 @@ void RankingWindow::connectControls() {
 
 void RankingWindow::showAndRaise() {
     if (!m_placed && m_mainWindow) {
+        // Wider where the top rows need it, as far as the screen has room.
         m_placed = true;
+        int widest = 0;
+        for (int row = 0; row < std::min(m_model->rowCount(), 200) && m_model->hasRow(row); ++row)
+            widest = std::max(widest, grdRanking->fontMetrics().horizontalAdvance(
+                                          m_model->index(row, RankingModel::ComboColumn).data().toString()));
+        resize(std::max(width(), widthForCombo(widest)), height());
         PlaceBeside(*this, *m_mainWindow);
     }
     show();
@@ -318,22 +339,8 @@ void RankingWindow::showCount() {
 void RankingWindow::copySelectedRows() {
     if (m_model->isKeeping())
         return;
-    // Row spans of the selection, merged; a selection of every row is one span, never a list of rows.
-    std::vector<std::pair<int, int>> spans;
-    for (const QItemSelectionRange& range : grdRanking->selectionModel()->selection())
-        spans.emplace_back(range.top(), range.bottom());
-    std::sort(spans.begin(), spans.end());
-    std::vector<std::pair<int, int>> merged;
-    qsizetype count = 0;
-    for (const auto& span : spans) {
-        if (!merged.empty() && span.first <= merged.back().second + 1) {
-            count += std::max(0, span.second - merged.back().second);
-            merged.back().second = std::max(merged.back().second, span.second);
-        } else {
-            merged.push_back(span);
-            count += span.second - span.first + 1;
-        }
-    }
+    const RowSpans rows = SelectedRowSpans(grdRanking->selectionModel()->selection());
+    const qsizetype count = rows.count;
     if (count == 0)
         return;
     if (count > kMaxCopiedRows) {
@@ -343,17 +350,7 @@ void RankingWindow::copySelectedRows() {
                            .arg(grouped(kMaxCopiedRows), grouped(count)));
         return;
     }
-    // The cells of the CSV under its header, a column for each move and formulas kept as text,
-    // separated by tabs: a spreadsheet's paste gets the columns' names.
-    const zelkomo::RankingCsv cells(*m_model->store());
-    QStringList lines;
-    lines.reserve(count + 1);
-    lines.push_back(QString::fromStdString(zelkomo::RankingCsv::tsvHeader()));
-    for (const auto& [first, last] : merged) {
-        for (int row = first; row <= last; ++row)
-            lines.push_back(QString::fromStdString(cells.tsvRow(m_model->rankAt(row), m_model->lineAt(row))));
-    }
-    QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+    QGuiApplication::clipboard()->setText(CopiedRowsText(*m_model, rows));
 }
 
 void RankingWindow::btnRankCsvClick() {

@@ -71,6 +71,7 @@ private:
     void createFilterBar();
     void createTable();
     void createStatusBar();
+    int widthForCombo(int comboWidth) const;
     void connectControls();
 
     void requestRows();

@@ -1,9 +1,17 @@
-// How the window reads: the progress bar's text over its filled and its empty part, in a light and a
-// dark palette.
+// How the windows read: the progress bar's text over its filled and its empty part, in a light and a
+// dark palette; whole combos in the ranking. CTest runs this on a screen of 1280 × 1024.
 #include "WindowFixture.h"
 
+#include "app/ShiftJisText.h"
 #include "app/WindowFont.h"
+#include "app/ranking/RankingModel.h"
+#include "app/ranking/RankingTable.h"
+#include "app/ranking/RankingWindow.h"
 #include "app/run/SearchProgressBar.h"
+
+#include "StoreFill.h"
+
+#include <QHeaderView>
 
 #include <QPainter>
 #include <QStyle>
@@ -62,6 +70,7 @@ private slots:
     void progressTextReadsOverBothParts_data();
     void progressTextReadsOverBothParts();
     void progressNamesItsStageAndGroupsItsCounts();
+    void rankingShowsWholeCombos();
 };
 
 void TestLook::progressTextReadsOverBothParts_data() {
@@ -166,6 +175,36 @@ void TestLook::progressNamesItsStageAndGroupsItsCounts() {
     bar.clear();
     QCOMPARE(bar.shownText(), QString());
     QCOMPARE(bar.toolTip(), QString());
+}
+
+// Nine moves of five characters each: the top rows differ only in their last moves.
+void TestLook::rankingShowsWholeCombos() {
+    const char* const names[] = {"立ち弱斬り", "しゃがみ強", "ジャンプ中", "空中弱斬り", "空中強斬り",
+                                 "立ち中斬り", "しゃがみ弱", "ジャンプ強", "空中中斬り"};
+    std::vector<storefill::HandLine> lines;
+    for (int k = 0; k < 9; ++k)
+        lines.push_back({k - 1, sjis(names[k]).toStdString(), 1000 * (k + 1)});
+    WindowFixture fixture(QList<Character>{});
+    RankingWindow* ranking = fixture.open().rankingWindow();
+    ranking->showAndRaise();
+    ranking->setStore(storefill::handStore(lines));
+    QTRY_VERIFY(!ranking->isUpdating());
+    QCoreApplication::processEvents();
+    auto* table = child<RankingTable>(*ranking, "grdRanking");
+    const QModelIndex longest = ranking->model()->index(0, RankingModel::ComboColumn);
+    const QString combo = longest.data().toString();
+    QCOMPARE(combo.count(QLatin1Char(' ')), 8);
+    // The text and the cell's margins fit in the column as the window opens.
+    const int needed = table->fontMetrics().horizontalAdvance(combo) + 8;
+    QVERIFY2(table->horizontalHeader()->sectionSize(RankingModel::ComboColumn) >= needed,
+             qPrintable(QStringLiteral("the column is %1 wide, the combo %2")
+                            .arg(table->horizontalHeader()->sectionSize(RankingModel::ComboColumn))
+                            .arg(needed)));
+    QVERIFY(ranking->screen()->availableGeometry().contains(ranking->frameGeometry()));
+    // Narrower, it keeps its start and its end; the tooltip has it whole.
+    ranking->resize(ranking->minimumWidth(), ranking->height());
+    QCOMPARE(table->textElideMode(), Qt::ElideMiddle);
+    QCOMPARE(longest.data(Qt::ToolTipRole).toString(), combo);
 }
 
 QTEST_MAIN(TestLook)
