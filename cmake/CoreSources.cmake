@@ -15,6 +15,7 @@ set(ZELKOMO_CORE_SOURCES
     ${_core}/data/TextEncoding.cpp
     ${_core}/data/TableCheck.cpp
     ${_core}/data/MoveTableFolder.cpp
+    ${_core}/data/ComboRules.cpp
     ${_core}/search/ComboSearch.cpp
     ${_core}/search/ComboStore.cpp
     ${_core}/search/Damage.cpp
@@ -24,6 +25,7 @@ set(ZELKOMO_CORE_SOURCES
     ${_core}/search/RankingCsv.cpp
     ${_core}/search/LineCount.cpp
     ${_core}/search/BestSearch.cpp
+    ${_core}/search/CompiledRules.cpp
 )
 set(ZELKOMO_CORE_POSIX_SOURCES
     ${_core}/data/CaseFold_icu.cpp

@@ -82,7 +82,15 @@ MoveTableFolder::MoveTableFolder(const std::string& dir) {
 #endif
 
 bool MoveTableFolder::holds(std::string_view key) const {
-    const std::string name = ShiftJisToUtf8(key) + ".txt";
+    return holdsFile(key, ".txt");
+}
+
+bool MoveTableFolder::holdsRules(std::string_view key) const {
+    return holdsFile(key, ".link.txt");
+}
+
+bool MoveTableFolder::holdsFile(std::string_view key, std::string_view suffix) const {
+    const std::string name = ShiftJisToUtf8(key) + std::string(suffix);
     return name.find_first_of(kPathSeparators) == std::string::npos &&
            m_tables.count(comparedName(name)) != 0;
 }

@@ -19,8 +19,13 @@ public:
     /// (through a symbolic link too); a key with a separator in it names none. On Windows the names
     /// match in any case, as the system finds files.
     bool holds(std::string_view key) const;
+    /// True when key's rules file, its decoded key and ".link.txt", is a regular file of the folder,
+    /// found as holds finds a move table.
+    bool holdsRules(std::string_view key) const;
 
 private:
+    bool holdsFile(std::string_view key, std::string_view suffix) const;
+
     std::unordered_set<std::string> m_tables; // the names of the regular files ending in ".txt"
 };
 

@@ -1,6 +1,7 @@
 #include "data/TableCheck.h"
 
 #include "data/ByteString.h"
+#include "data/ComboRules.h"
 #include "data/MoveData.h"
 #include "data/ShiftJis.h"
 #include "data/TextEncoding.h"
@@ -457,6 +458,14 @@ TableCheck CheckCharacterList(std::string file, std::string_view bytes, const Ta
         liftUtf8ToFile(check, bytes, [](const LineProblem&) { return false; });
         addNulByte(check, bytes, lines, problemOf);
     }
+    return check;
+}
+
+TableCheck CheckRulesFile(std::string file, std::string_view bytes,
+                          const std::vector<std::string>& moveNames) {
+    TableCheck check;
+    check.file = std::move(file);
+    check.problems = ParseComboRules(bytes, moveNames).problems;
     return check;
 }
 

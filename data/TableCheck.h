@@ -32,6 +32,12 @@ enum class LineFault : uint32_t {
     DamageNotInteger = 1U << 12,   ///< the damage field is not an integer, for none of the reasons above
     KeyTooLong = 1U << 13,         ///< the character key runs past byte 8
     MissingTable = 1U << 14,       ///< no move table is there for the character key
+    // Faults of a rules file's lines; LineProblem::field holds the name or count at fault.
+    NotRuleLine = 1U << 15,       ///< neither a comment, a header with its argument, nor an item
+    UnknownName = 1U << 16,       ///< a name that is neither a group nor a move of the table
+    LimitWithoutCount = 1U << 17, ///< a 上限 without a name and a count (a decimal integer >= 0)
+    ItemWithoutHeader = 1U << 18, ///< an indented line before any header
+    GroupInItself = 1U << 19,     ///< a member that would make its group contain itself
 };
 
 /// A set of faults.
@@ -96,6 +102,11 @@ using TableExists = std::function<bool(std::string_view key)>;
 /// Every line of the character list, given as its bytes, whose key names no move table, with what
 /// made the key go wrong.
 TableCheck CheckCharacterList(std::string file, std::string_view bytes, const TableExists& tableExists);
+
+/// Every line of a rules file, given as its bytes, that is left out, with why; names are resolved
+/// against the move names of the character's table (see data/ComboRules.h).
+TableCheck CheckRulesFile(std::string file, std::string_view bytes,
+                          const std::vector<std::string>& moveNames);
 
 /// The file name of the move table of key: the key and ".txt", as Shift-JIS bytes.
 std::string MoveTableFileName(std::string_view key);

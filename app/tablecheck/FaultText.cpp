@@ -75,6 +75,16 @@ QString FaultSummary(const LineProblem& problem, LineFault fault) {
         return QStringLiteral("キーが 8 バイトを超えています");
     case LineFault::MissingTable:
         return QStringLiteral("技表 %1 が見つかりません").arg(FromShiftJis(problem.lookedFor));
+    case LineFault::NotRuleLine:
+        return QStringLiteral("見出しでも項目でもない行です");
+    case LineFault::UnknownName:
+        return QStringLiteral("%1 はグループでも技でもありません").arg(quoted(problem.field));
+    case LineFault::LimitWithoutCount:
+        return QStringLiteral("上限に名前と回数がありません");
+    case LineFault::ItemWithoutHeader:
+        return QStringLiteral("見出しのない項目です");
+    case LineFault::GroupInItself:
+        return QStringLiteral("グループ %1 が自分自身を含みます").arg(quoted(problem.field));
     }
     return {};
 }
@@ -142,6 +152,24 @@ QString FaultExplanation(const LineProblem& problem, LineFault fault) {
     case LineFault::MissingTable:
         return QStringLiteral("技表ファイル %1 が見つかりません。キーは行の最初の 8 バイト %2 です。")
             .arg(FromShiftJis(problem.lookedFor), quoted(problem.field));
+    case LineFault::NotRuleLine:
+        return QStringLiteral("見出し（グループ 名前、つながり 名前、始動、上限 名前 回数）でも、字下げした"
+                              "項目でも、コメント（; か # で始まる行）でもありません。この行と、その下の"
+                              "字下げした項目は使われません。");
+    case LineFault::UnknownName:
+        return QStringLiteral("%1 という名前のグループも技もありません。この行は使われません。技名は技表の "
+                              "1〜32 バイト目と同じに書いてください。")
+            .arg(quoted(problem.field));
+    case LineFault::LimitWithoutCount:
+        return QStringLiteral("上限の行は「上限 名前 回数」と書き、回数は 0 以上の整数にしてください。"
+                              "この行は使われません。");
+    case LineFault::ItemWithoutHeader:
+        return QStringLiteral("字下げした行は、その前の見出しの項目です。この行より前に見出しがないため、"
+                              "この行は使われません。");
+    case LineFault::GroupInItself:
+        return QStringLiteral("%1 をこのグループに入れると、グループが自分自身を含むことになります。"
+                              "この行は使われません。")
+            .arg(quoted(problem.field));
     }
     return {};
 }
