@@ -4,6 +4,7 @@
 #include "search/ComboStore.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -75,19 +76,27 @@ void ComboSearch::SearchStep(PositionSource& source, SearchSink& sink, int posit
     beginRun(source, sink, prefix);
     const ExactDamage exactStart{total, 0};
     if (m_keepFractions)
-        m_store ? walkFrom<true, true>(position, candidate, exactStart)
-                : walkFrom<true, false>(position, candidate, exactStart);
+        m_store ? runFrom<true, true>(position, candidate, exactStart)
+                : runFrom<true, false>(position, candidate, exactStart);
     else
-        m_store ? walkFrom<false, true>(position, candidate, total)
-                : walkFrom<false, false>(position, candidate, total);
+        m_store ? runFrom<false, true>(position, candidate, total)
+                : runFrom<false, false>(position, candidate, total);
 }
 
 template <bool KeepFractions, bool Stored>
+void ComboSearch::runFrom(int position, int candidate, Total<KeepFractions> total) {
+    if (m_ruled)
+        walkFrom<KeepFractions, Stored, true>(position, candidate, total);
+    else
+        walkFrom<KeepFractions, Stored, false>(position, candidate, total);
+}
+
+template <bool KeepFractions, bool Stored, bool Ruled>
 void ComboSearch::walkFrom(int position, int candidate, Total<KeepFractions> total) {
     if (candidate == 0)
-        stepAtMode<KeepFractions, Stored>(position, total);
+        stepAtMode<KeepFractions, Stored, Ruled>(position, total);
     else
-        candidateChain<KeepFractions, Stored>(position, candidate, total);
+        candidateChain<KeepFractions, Stored, Ruled>(position, candidate, total);
 }
 
 void ComboSearch::beginRun(PositionSource& source, SearchSink& sink, std::string_view prefix) {
@@ -110,6 +119,51 @@ void ComboSearch::beginRun(PositionSource& source, SearchSink& sink, std::string
     m_line.assign(prefix.begin(), prefix.end());
     m_length = prefix.size();
     m_depth = 0;
+
+    m_ruled = m_rules && !m_rules->empty();
+    if (m_ruled) {
+        m_ruleMoves.clear();
+        m_ruleIds.clear();
+        for (int k = 0; k < std::min(WazaCount, kWazaTableSize); ++k) {
+            const std::string& name = WazaTable[static_cast<std::size_t>(k)].Name;
+            m_ruleIds.emplace(name, static_cast<uint16_t>(m_ruleMoves.size()));
+            m_ruleMoves.push_back(name);
+        }
+        m_compiled = CompiledRules(*m_rules, m_ruleMoves);
+        m_limitCounts.assign(m_compiled.limitCount(), 0);
+        m_ruleDepth = 0;
+    }
+}
+
+uint16_t ComboSearch::ruleMoveOf(const std::string& name) {
+    const auto [at, added] = m_ruleIds.emplace(name, static_cast<uint16_t>(m_ruleMoves.size()));
+    if (added) {
+        // Made again over one more move: the limits keep their ids, so the counts stay right.
+        m_ruleMoves.push_back(name);
+        m_compiled = CompiledRules(*m_rules, m_ruleMoves);
+    }
+    return at->second;
+}
+
+int ComboSearch::nextAllowedCandidate(int candidate, int count) const {
+    const uint64_t* row =
+        m_ruleDepth == 0 ? m_compiled.startRow() : m_compiled.followRow(m_ruleCombo[m_ruleDepth - 1]);
+    auto index = static_cast<std::size_t>(candidate - 1);
+    const auto end = static_cast<std::size_t>(count);
+    while (index < end) {
+        const uint64_t word = row[index >> 6U] >> (index & 63U);
+        if (word == 0) {
+            index = (index | 63U) + 1;
+            continue;
+        }
+        index += static_cast<std::size_t>(std::countr_zero(word));
+        if (index >= end)
+            break;
+        if (m_compiled.withinLimits(m_limitCounts.data(), static_cast<uint16_t>(index)))
+            return static_cast<int>(index) + 1;
+        ++index;
+    }
+    return count + 1;
 }
 
 template <bool KeepFractions>
@@ -133,60 +187,90 @@ const ComboSearch::FixedMove& ComboSearch::fixedMoveAt(int position) {
         const std::string name = MoveName(line);
         fixed.piece = makePiece(name);
         fixed.move = m_store ? static_cast<uint16_t>(m_store->moveIndex(name)) : 0;
+        fixed.ruleMove = m_ruled ? ruleMoveOf(name) : 0;
         fixed.line = std::move(line);
         fixed.valid = true;
     }
     return fixed;
 }
 
-template <bool KeepFractions, bool Stored>
+template <bool KeepFractions, bool Stored, bool Ruled>
 void ComboSearch::stepAtMode(int position, Total<KeepFractions> total) {
     if (m_sink->IsCancelled())
         return;
     const int mode = m_source->Mode(position);
     if (mode == ModeFixed) {
         const FixedMove& fixed = fixedMoveAt(position);
-        const Total<KeepFractions> next = addHit<KeepFractions>(total, position, fixed.damage);
-        const std::size_t base = m_length;
-        emitMove<KeepFractions, Stored>(fixed.piece, fixed.move, next);
-        if (position < kLastPosition)
-            stepAtMode<KeepFractions, Stored>(position + 1, next);
-        m_length = base;
-        if constexpr (Stored)
-            --m_depth;
+        bool allowed = true;
+        if constexpr (Ruled) {
+            allowed = ruleAllows(fixed.ruleMove);
+            if (allowed)
+                takeRuleMove(fixed.ruleMove);
+        }
+        if (allowed) {
+            const Total<KeepFractions> next = addHit<KeepFractions>(total, position, fixed.damage);
+            const std::size_t base = m_length;
+            emitMove<KeepFractions, Stored>(fixed.piece, fixed.move, next);
+            if (position < kLastPosition)
+                stepAtMode<KeepFractions, Stored, Ruled>(position + 1, next);
+            m_length = base;
+            if constexpr (Stored)
+                --m_depth;
+            if constexpr (Ruled)
+                dropRuleMove();
+        }
     } else if (mode == ModeCandidates && WazaCount >= 1) {
-        candidateChain<KeepFractions, Stored>(position, 1, total);
+        candidateChain<KeepFractions, Stored, Ruled>(position, 1, total);
     }
     countStep(position, 0);
 }
 
 // The recursive form tries candidate c, then calls itself for c + 1 and counts c only after that call
 // returns. So the tries run in table order and their counts follow in reverse, after the last try.
-template <bool KeepFractions, bool Stored>
+template <bool KeepFractions, bool Stored, bool Ruled>
 void ComboSearch::candidateChain(int position, int firstCandidate, Total<KeepFractions> total) {
     const int count = static_cast<int>(m_candidatePieces.size());
     int lastStarted = firstCandidate - 1;
+    std::vector<uint8_t>& tried = m_tried[static_cast<std::size_t>(position)];
+    if constexpr (Ruled)
+        tried.clear();
     for (int candidate = firstCandidate;; ++candidate) {
+        if constexpr (Ruled) {
+            candidate = nextAllowedCandidate(candidate, count);
+            if (candidate > count)
+                break;
+        }
         if (m_sink->IsCancelled())
             break;
         lastStarted = candidate;
+        if constexpr (Ruled)
+            tried.push_back(static_cast<uint8_t>(candidate));
         // The user may have changed the mode during a progress report: the chain ends here.
         if (m_source->Mode(position) != ModeCandidates || candidate > count)
             break;
         const std::size_t index = static_cast<std::size_t>(candidate - 1);
         const Total<KeepFractions> next = addHit<KeepFractions>(total, position, WazaTable[index].Damage);
         const std::size_t base = m_length;
+        if constexpr (Ruled)
+            takeRuleMove(static_cast<uint16_t>(index));
         emitMove<KeepFractions, Stored>(m_candidatePieces[index], m_candidateMoves[index], next);
         if (position < kLastPosition)
-            stepAtMode<KeepFractions, Stored>(position + 1, next);
+            stepAtMode<KeepFractions, Stored, Ruled>(position + 1, next);
         m_length = base;
         if constexpr (Stored)
             --m_depth;
+        if constexpr (Ruled)
+            dropRuleMove();
         if (candidate + 1 > count)
             break;
     }
-    for (int candidate = lastStarted; candidate >= firstCandidate; --candidate)
-        countStep(position, candidate);
+    if constexpr (Ruled) {
+        for (std::size_t i = tried.size(); i > 0; --i)
+            countStep(position, tried[i - 1]);
+    } else {
+        for (int candidate = lastStarted; candidate >= firstCandidate; --candidate)
+            countStep(position, candidate);
+    }
 }
 
 void ComboSearch::countStep(int position, int candidate) {

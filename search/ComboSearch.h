@@ -1,15 +1,19 @@
 #pragma once
 
+#include "data/ComboRules.h"
 #include "data/CorrectionSettings.h"
+#include "search/CompiledRules.h"
 #include "search/Damage.h"
 #include "search/PositionSource.h"
 #include "search/SearchSink.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace zelkomo {
@@ -45,6 +49,11 @@ uint64_t ExpectedLineCount(const std::array<int, kPositionCount>& modes, int waz
 /// built in one reused buffer; lines, their order, the cancellation check before every try and one
 /// counted step per try are those of the plain recursive walk. With a store set, every line also goes
 /// into it as its parent line, move and total.
+///
+/// With rules set, the walk writes a line for every prefix that obeys them and goes no deeper under one
+/// that breaks them; a move the rules refuse is not tried: it is not checked for cancellation, counted
+/// as a step or read further than its fixed line. Without rules, or with rules that hold none, the walk
+/// is the one above.
 class ComboSearch {
 public:
     std::array<WazaTableRec, kWazaTableSize> WazaTable;
@@ -65,6 +74,10 @@ public:
     /// Whether lines are still formatted and handed to the sink; a run that no longer shows its lines
     /// still walks, counts, reports and fills the store. Set anew to true when a run starts.
     void setTextWanted(bool wanted) { m_textWanted = wanted; }
+    /// The rules the next runs follow; nullptr for none. Moves are known to them by trimmed name. With
+    /// rules, a run starts with the combo's first move: the prefix given holds no move of theirs.
+    void setRules(std::shared_ptr<const ComboRules> rules) { m_rules = std::move(rules); }
+    const std::shared_ptr<const ComboRules>& rules() const { return m_rules; }
 
 private:
     /// " name  = ": what a move adds to a line before its total, padded to a whole block when shorter.
@@ -79,6 +92,7 @@ private:
         int32_t damage = 0;
         MovePiece piece;
         uint16_t move = 0;
+        uint16_t ruleMove = 0; // its id in m_compiled
         bool valid = false;
     };
     /// A piece is copied as one block of this many bytes, a copy of fixed size that the compiler makes
@@ -96,14 +110,34 @@ private:
     template <bool KeepFractions>
     Total<KeepFractions> addHit(Total<KeepFractions> total, int position, int32_t damage) const;
     // Likewise a walk without a store does no work for one.
-    template <bool KeepFractions, bool Stored> void stepAtMode(int position, Total<KeepFractions> total);
-    template <bool KeepFractions, bool Stored>
+    // And a walk without rules does no work for them.
+    template <bool KeepFractions, bool Stored, bool Ruled>
+    void stepAtMode(int position, Total<KeepFractions> total);
+    template <bool KeepFractions, bool Stored, bool Ruled>
     void candidateChain(int position, int firstCandidate, Total<KeepFractions> total);
     template <bool KeepFractions, bool Stored>
     void emitMove(const MovePiece& piece, uint16_t move, Total<KeepFractions> total);
-    template <bool KeepFractions, bool Stored>
+    template <bool KeepFractions, bool Stored, bool Ruled>
     void walkFrom(int position, int candidate, Total<KeepFractions> total);
+    template <bool KeepFractions, bool Stored>
+    void runFrom(int position, int candidate, Total<KeepFractions> total);
     void countStep(int position, int candidate);
+
+    /// Whether the rules let the combo so far take move next.
+    bool ruleAllows(uint16_t move) const {
+        const bool linked = m_ruleDepth == 0 ? m_compiled.starts(move)
+                                             : m_compiled.follows(m_ruleCombo[m_ruleDepth - 1], move);
+        return linked && m_compiled.withinLimits(m_limitCounts.data(), move);
+    }
+    /// The first candidate from candidate on (1-based) that the rules let the combo take, or count + 1.
+    int nextAllowedCandidate(int candidate, int count) const;
+    void takeRuleMove(uint16_t move) {
+        m_compiled.countMove(m_limitCounts.data(), move);
+        m_ruleCombo[m_ruleDepth++] = move;
+    }
+    void dropRuleMove() { m_compiled.uncountMove(m_limitCounts.data(), m_ruleCombo[--m_ruleDepth]); }
+    /// The rules' id of a fixed move's name; a name not among theirs yet is added.
+    uint16_t ruleMoveOf(const std::string& name);
 
     PositionSource* m_source = nullptr;
     SearchSink* m_sink = nullptr;
@@ -120,6 +154,18 @@ private:
     // The store's index of the line at each depth of the combo so far.
     std::array<uint32_t, kPositionCount + 1> m_path{};
     std::size_t m_depth = 0;
+
+    std::shared_ptr<const ComboRules> m_rules;
+    bool m_ruled = false; // this run follows rules
+    // The rules over the run's moves: the candidates in table order, then the fixed moves as read.
+    CompiledRules m_compiled;
+    std::vector<std::string> m_ruleMoves;
+    std::unordered_map<std::string, uint16_t> m_ruleIds;
+    std::array<uint16_t, kPositionCount> m_ruleCombo{}; // the rules' ids of the combo's moves so far
+    std::size_t m_ruleDepth = 0;
+    std::vector<uint8_t> m_limitCounts; // moves of each limit in the combo so far
+    // The candidates each position tried, counted as steps after the last, as the walk without rules.
+    std::array<std::vector<uint8_t>, kPositionCount> m_tried;
 };
 
 /// The search state of the program, alive until it ends.
