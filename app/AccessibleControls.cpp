@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTextDocumentFragment>
 
 #include <algorithm>
@@ -82,25 +83,57 @@ private:
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
 
+/// A label's text as a person reads it: without the zero-width spaces that let long numbers wrap and,
+/// for a label that gives its buddy a shortcut, without the shortcut's marks ("段数(&N):" reads
+/// "段数:", "技(&M)" reads "技"; "&&" is an ampersand).
+QString readableText(QString text, bool mnemonic) {
+    text.remove(QChar(0x200B));
+    if (!mnemonic)
+        return text;
+    static const QRegularExpression shortcut(QStringLiteral("\\(&[^&]\\)"));
+    text.remove(shortcut);
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        plain += text[i];
+    }
+    return plain;
+}
+
 /// A label whose text reaches a screen reader whatever its name: Qt on Linux gives a label's text
 /// only as its name, so a label named for what it shows ("一致した行数") would keep its text ("一致:
 /// 3 / 10 行") to itself. Its text is offered as text as well, read-only; a label given a caption is
 /// named by the caption and what it shows ("位置 3").
-class LabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+///
+/// A label that shows a picture (the icon of a message box) is an image, its text its description.
+class LabelAccessible : public QAccessibleWidget,
+                        public QAccessibleTextInterface,
+                        public QAccessibleImageInterface {
 public:
     explicit LabelAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
 
+    QAccessible::Role role() const override {
+        return showsPicture() ? QAccessible::Graphic : QAccessible::StaticText;
+    }
     void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::TextInterface)
+        if (type == QAccessible::TextInterface && !showsPicture())
             return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::ImageInterface && showsPicture())
+            return static_cast<QAccessibleImageInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
     }
+
+    QString imageDescription() const override { return text(QAccessible::Description); }
+    QSize imageSize() const override { return label()->pixmap().deviceIndependentSize().toSize(); }
+    QPoint imagePosition() const override { return rect().topLeft(); }
 
     QString text(QAccessible::Text t) const override {
         if (t != QAccessible::Name)
             return QAccessibleWidget::text(t);
         const QVariant caption = widget()->property(kCaptionProperty);
-        const QString shown = plainText().trimmed();
+        const QString shown = readableName();
         if (caption.isValid()) {
             if (shown.isEmpty())
                 return caption.toString();
@@ -153,11 +186,18 @@ public:
 
 private:
     QLabel* label() const { return static_cast<QLabel*>(widget()); }
+    bool showsPicture() const { return label()->text().isEmpty() && !label()->pixmap().isNull(); }
+    bool rich() const {
+        return Qt::mightBeRichText(label()->text()) && label()->textFormat() != Qt::PlainText;
+    }
+    /// The text as it shows, but for the breaks it may wrap at.
     QString plainText() const {
-        const QString shown = label()->text();
-        return Qt::mightBeRichText(shown) && label()->textFormat() != Qt::PlainText
-                   ? QTextDocumentFragment::fromHtml(shown).toPlainText()
-                   : shown;
+        return readableText(
+            rich() ? QTextDocumentFragment::fromHtml(label()->text()).toPlainText() : label()->text(), false);
+    }
+    /// The text as the label's name.
+    QString readableName() const {
+        return readableText(plainText(), !rich() && label()->buddy() != nullptr).trimmed();
     }
 };
 
@@ -189,4 +229,13 @@ void SetAccessibleRole(QWidget* widget, QAccessible::Role role) {
 
 void SetAccessibleCaption(QLabel* label, const QString& caption) {
     label->setProperty(kCaptionProperty, caption);
+}
+
+void SetAnnouncedText(QLabel* label, const QString& text) {
+    const QString before = label->text();
+    if (before == text)
+        return;
+    label->setText(text);
+    QAccessibleTextUpdateEvent event(label, 0, before, text);
+    QAccessible::updateAccessibility(&event);
 }

@@ -21,3 +21,7 @@ void SetAccessibleRole(QWidget* widget, QAccessible::Role role);
 /// shown text alone is a bare number. Call before the label is first given text: Qt makes a label's
 /// accessible interface then and keeps it.
 void SetAccessibleCaption(QLabel* label, const QString& caption);
+
+/// Shows text in label and, when it changed, tells a screen reader, as a live region would: a
+/// count that changes while the user works elsewhere is heard.
+void SetAnnouncedText(QLabel* label, const QString& text);

@@ -177,6 +177,7 @@ void TMainForm::createCharacterBox() {
 void TMainForm::createPages() {
     ptbMain = new QTabWidget(this);
     ptbMain->setObjectName(QStringLiteral("ptbMain"));
+    ptbMain->setAccessibleName(QStringLiteral("ページ"));
     ptbMain->setGeometry(8, 96, 433, 305);
 
     const auto addPage = [this](const char* name, const QString& caption, const QString& frameName,

@@ -1,5 +1,6 @@
 #include "app/ranking/RankingFilterBar.h"
 
+#include "app/AccessibleControls.h"
 #include "app/ShiftJisText.h"
 #include "app/WheelGuard.h"
 
@@ -52,6 +53,7 @@ private:
 } // namespace
 
 RankingFilterBar::RankingFilterBar(QWidget* parent) : QWidget(parent) {
+    SetAccessibleRole(this, QAccessible::Grouping);
     cmbRankMoves = new QComboBox(this);
     cmbRankMoves->setObjectName(QStringLiteral("cmbRankMoves"));
     cmbRankMoves->setAccessibleName(QStringLiteral("段数で絞り込み"));

@@ -1,5 +1,6 @@
 #include "app/ranking/RankingWindow.h"
 
+#include "app/AccessibleControls.h"
 #include "app/Commands.h"
 #include "app/MessageBox.h"
 #include "app/WindowPlace.h"
@@ -43,6 +44,7 @@ QString grouped(qsizetype count) {
 RankingWindow::RankingWindow(QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Window), m_mainWindow(mainWindow), m_model(new RankingModel(this)),
       m_worker(new RankingWorker(this)) {
+    SetAccessibleRole(this, QAccessible::Window);
     setObjectName(QStringLiteral("RankingWindow"));
     setWindowTitle(QStringLiteral("ランキング"));
     setAccessibleName(QStringLiteral("ランキング"));
@@ -81,6 +83,7 @@ bool RankingWindow::isUpdating() const {
 
 void RankingWindow::createFilterBar() {
     m_filterBar = new RankingFilterBar(this);
+    m_filterBar->setAccessibleName(QStringLiteral("絞り込み"));
     static_cast<QVBoxLayout*>(layout())->addWidget(m_filterBar);
 }
 
@@ -315,12 +318,12 @@ void RankingWindow::showFailure(const QString& message) {
 
 void RankingWindow::showCount() {
     if (!m_store) {
-        lblRankCount->setText(QStringLiteral("一致: 0 行"));
+        SetAnnouncedText(lblRankCount, QStringLiteral("一致: 0 行"));
         lblRankStatus->setText(QStringLiteral("検索が終わると、見つかったコンボがここに並びます"));
     } else if (!m_best) {
-        lblRankCount->setText(
-            QStringLiteral("一致: %1 / %2 行")
-                .arg(grouped(m_model->rowCount()), grouped(static_cast<qsizetype>(m_store->size()))));
+        SetAnnouncedText(lblRankCount, QStringLiteral("一致: %1 / %2 行")
+                                           .arg(grouped(m_model->rowCount()),
+                                                grouped(static_cast<qsizetype>(m_store->size()))));
     } else {
         // What the list holds: the best lines of all, or of the lines that pass the filter.
         const ComboStore* held = m_model->store() ? m_model->store().get() : m_store.get();
@@ -331,7 +334,7 @@ void RankingWindow::showCount() {
         QString text = best.arg(grouped(static_cast<qsizetype>(held->rowCount())), all);
         if (!m_filterBar->filter().text.empty())
             text = QStringLiteral("一致: %1 / ").arg(grouped(m_model->rowCount())) + text;
-        lblRankCount->setText(text);
+        SetAnnouncedText(lblRankCount, text);
     }
     actRankSave->setEnabled(m_model->rowCount() > 0 && !m_worker->saving() && !m_model->isKeeping());
 }

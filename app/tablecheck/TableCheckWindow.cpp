@@ -1,5 +1,6 @@
 #include "app/tablecheck/TableCheckWindow.h"
 
+#include "app/AccessibleControls.h"
 #include "app/WindowFont.h"
 #include "app/WindowPlace.h"
 #include "app/lists/DataLines.h"
@@ -79,6 +80,7 @@ QString ProblemDetailText(const TableCheck& check, const LineProblem& problem) {
 
 TableCheckWindow::TableCheckWindow(QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Window), m_model(new TableCheckModel(this)) {
+    SetAccessibleRole(this, QAccessible::Window);
     setObjectName(QStringLiteral("TableCheckWindow"));
     setWindowTitle(QStringLiteral("技表の点検"));
     setAccessibleName(QStringLiteral("技表の点検"));

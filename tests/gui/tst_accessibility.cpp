@@ -2,9 +2,11 @@
 // after a run, Tab out of the results pane, and the shortcuts.
 #include "WindowFixture.h"
 
+#include "app/ranking/RankingFilterBar.h"
 #include "app/ranking/RankingModel.h"
 #include "app/ranking/RankingTable.h"
 #include "app/ranking/RankingWindow.h"
+#include "app/tablecheck/TableCheckWindow.h"
 
 #include "StoreFill.h"
 
@@ -16,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -105,6 +108,8 @@ private slots:
     void rowListsShowTheirItemAsValue();
     void progressLabelsSayWhatTheyCount();
     void everyLabelOffersItsText();
+    void namesReadAsAPersonReadsThem();
+    void windowsAndPicturesHaveTheirRoles();
     void rankingIsATableOfRowsAndCells();
     void focusStartsOnTheCharacterList();
     void focusGoesToTheResultsAfterARun_data();
@@ -260,6 +265,83 @@ void TestAccessibility::everyLabelOffersItsText() {
     QCOMPARE(iface->textInterface()->text(4, -1), QStringLiteral("3 / 10 行"));
     // A label with a caption is still named by it and what it shows.
     QCOMPARE(accessibleName(f.get<QLabel>("lblInfo2")), QStringLiteral("位置"));
+}
+
+// A label that gives a field its shortcut is named without the shortcut's marks, and a count without
+// the zero-width spaces that let it wrap; the text it offers stays as it shows.
+void TestAccessibility::namesReadAsAPersonReadsThem() {
+    Fixture f;
+    f.chooseCharacter(0);
+    RankingWindow* ranking = f.window().rankingWindow();
+    ranking->showAndRaise();
+    const auto captionOf = [&](QWidget* buddy) -> QLabel* {
+        for (QLabel* label : ranking->findChildren<QLabel*>()) {
+            if (label->buddy() == buddy)
+                return label;
+        }
+        return nullptr;
+    };
+    const QList<QPair<const char*, QString>> cases{
+        {"cmbRankMoves", QStringLiteral("段数:")},      {"cmbRankMove", QStringLiteral("技:")},
+        {"cmbRankRepeats", QStringLiteral("同じ技は")}, {"btnRankExclude", QStringLiteral("除外する技:")},
+        {"edtRankText", QStringLiteral("文字:")},
+    };
+    for (const auto& [buddy, name] : cases) {
+        QLabel* label = captionOf(child<QWidget>(*ranking, buddy));
+        QVERIFY2(label, buddy);
+        QVERIFY2(label->text().contains(QLatin1Char('&')), qPrintable(label->text()));
+        QCOMPARE(accessibleName(label), name);
+    }
+    // A label without a buddy shows an ampersand as it is, and is named with it.
+    QLabel plain(QStringLiteral("A&B"));
+    QCOMPARE(accessibleName(&plain), QStringLiteral("A&B"));
+
+    // The line count may wrap between digit groups; a reader gets the number whole.
+    using zelkomo::ModeCandidates;
+    f.setPositions({zelkomo::ModeFixed, ModeCandidates, ModeCandidates, ModeCandidates, ModeCandidates,
+                    ModeCandidates, ModeCandidates},
+                   {0});
+    f.checkRows({0, 1, 2, 3});
+    auto* count = f.get<QLabel>("lblLineCount");
+    QVERIFY2(count->text().contains(QChar(0x200B)), qPrintable(count->text()));
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(count)->textInterface();
+    QCOMPARE(text->text(0, text->characterCount()), count->text().remove(QChar(0x200B)));
+
+    // The containers a reader walks through have names too.
+    for (QWidget* named :
+         QList<QWidget*>{f.get<QTabWidget>("ptbMain"), ranking->findChild<RankingFilterBar*>()})
+        QVERIFY2(named && !accessibleName(named).isEmpty(),
+                 named ? qPrintable(named->objectName()) : "missing");
+}
+
+// The ranking and the table check are windows, not fillers; the icon of a message box is an image, so
+// that an error box does not sound like a plain message.
+void TestAccessibility::windowsAndPicturesHaveTheirRoles() {
+    Fixture f;
+    for (QWidget* window : QList<QWidget*>{f.window().rankingWindow(), f.window().tableCheckWindow()}) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(window);
+        QCOMPARE(iface->role(), QAccessible::Window);
+        QVERIFY(!iface->text(QAccessible::Name).isEmpty());
+    }
+    for (const QMessageBox::Icon icon :
+         {QMessageBox::Critical, QMessageBox::Warning, QMessageBox::Information}) {
+        QMessageBox box(icon, QStringLiteral("Zelkomo"), QStringLiteral("テキスト"));
+        QLabel* picture = nullptr;
+        QLabel* text = nullptr;
+        for (QLabel* label : box.findChildren<QLabel*>()) {
+            if (!label->pixmap().isNull())
+                picture = label;
+            else if (label->text() == QStringLiteral("テキスト"))
+                text = label;
+        }
+        QVERIFY(picture && text);
+        QAccessibleInterface* image = QAccessible::queryAccessibleInterface(picture);
+        QCOMPARE(image->role(), QAccessible::Graphic);
+        QVERIFY(image->imageInterface());
+        QCOMPARE(image->imageInterface()->imageSize(), picture->pixmap().deviceIndependentSize().toSize());
+        QVERIFY(!image->textInterface());
+        QCOMPARE(QAccessible::queryAccessibleInterface(text)->role(), QAccessible::StaticText);
+    }
 }
 
 // A screen reader meets the ranking as a table named ランキング表: its rows and columns, the header's
