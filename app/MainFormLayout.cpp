@@ -102,7 +102,8 @@ void TMainForm::createCommands() {
                          ":/glyphs/ranking.png");
     actProperty = command("actProperty", QStringLiteral("プロパティ"),
                           {QKeySequence(Qt::CTRL | Qt::Key_Comma)}, ":/glyphs/property.png");
-    actCheck = command("actCheck", QStringLiteral("技表の点検"), {}, ":/glyphs/warning.png");
+    actCheck = command("actCheck", QStringLiteral("技表の点検"), {QKeySequence(Qt::CTRL | Qt::Key_T)},
+                       ":/glyphs/warning.png");
     actOpenSetup = CreateCommand(this, "actOpenSetup", QStringLiteral("セットアップを開く…"),
                                  {QKeySequence(Qt::CTRL | Qt::Key_O)});
     actSaveSetup = CreateCommand(this, "actSaveSetup", QStringLiteral("セットアップを保存…"),

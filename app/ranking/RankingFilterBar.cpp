@@ -117,6 +117,11 @@ RankingFilterBar::RankingFilterBar(QWidget* parent) : QWidget(parent) {
     second->addWidget(edtRankText, 1);
     layout->addLayout(first);
     layout->addLayout(second);
+    // Tab follows the rows, left to right.
+    setTabOrder(cmbRankMoves, cmbRankMove);
+    setTabOrder(cmbRankMove, cmbRankRepeats);
+    setTabOrder(cmbRankRepeats, btnRankExclude);
+    setTabOrder(btnRankExclude, edtRankText);
 
     // A wheel turned over the filters while the table has the focus scrolls past them: each change
     // would start a new order or search.

@@ -11,6 +11,7 @@
 #include "StoreFill.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -110,6 +111,8 @@ private slots:
     void everyLabelOffersItsText();
     void namesReadAsAPersonReadsThem();
     void windowsAndPicturesHaveTheirRoles();
+    void rankingTabFollowsItsRows();
+    void tableCheckHasAShortcut();
     void rankingIsATableOfRowsAndCells();
     void focusStartsOnTheCharacterList();
     void focusGoesToTheResultsAfterARun_data();
@@ -342,6 +345,39 @@ void TestAccessibility::windowsAndPicturesHaveTheirRoles() {
         QVERIFY(!image->textInterface());
         QCOMPARE(QAccessible::queryAccessibleInterface(text)->role(), QAccessible::StaticText);
     }
+}
+
+// Tab goes through the filters row by row, left to right, then the table, then the save button.
+void TestAccessibility::rankingTabFollowsItsRows() {
+    Fixture f;
+    RankingWindow* ranking = f.window().rankingWindow();
+    ranking->showAndRaise();
+    QTRY_COMPARE(QApplication::activeWindow(), ranking);
+    ranking->setStore(storefill::handStore({{-1, "a", 100}}));
+    QTRY_VERIFY(!ranking->isUpdating());
+    const QStringList expected{"cmbRankMoves", "cmbRankMove", "cmbRankRepeats", "btnRankExclude",
+                               "edtRankText",  "grdRanking",  "btnRankCsv",     "cmbRankMoves"};
+    child<QWidget>(*ranking, "cmbRankMoves")->setFocus(Qt::TabFocusReason);
+    QStringList forwards{QApplication::focusWidget()->objectName()};
+    for (int k = 1; k < expected.size(); ++k) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forwards << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(forwards, expected);
+    QStringList backwards{QApplication::focusWidget()->objectName()};
+    for (int k = 1; k < expected.size(); ++k) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        backwards.prepend(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(backwards, expected);
+}
+
+void TestAccessibility::tableCheckHasAShortcut() {
+    Fixture f;
+    f.activate();
+    QTest::keyClick(&f.window(), Qt::Key_T, Qt::ControlModifier);
+    QTRY_VERIFY(f.window().tableCheckWindow()->isVisible());
+    QVERIFY(child<QAction>(f.window(), "actCheck")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_T)));
 }
 
 // A screen reader meets the ranking as a table named ランキング表: its rows and columns, the header's
