@@ -58,6 +58,7 @@ sample_files=$(cd sample && find . -maxdepth 1 -type f -printf '%f\n' | sort)
     echo usr/share/doc/zelkomo/copyright
     for size in 48 128 256; do echo "usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"; done
     echo "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
+    echo usr/share/man/ja/man1/zelkomo.1.gz
     echo usr/share/man/man1/zelkomo.1.gz
     echo "usr/share/metainfo/$app_id.metainfo.xml"
     for name in $sample_files; do echo "usr/share/zelkomo/$name"; done
@@ -84,8 +85,11 @@ changelog="$root/usr/share/doc/zelkomo/changelog.Debian.gz"
 gzip -dc "$changelog" | head -n 1 | grep -q "^zelkomo ($version-1) " || fail "changelog does not start at $version-1"
 # The manual page of this version, and the README with its pictures named, not linked.
 manual="$root/usr/share/man/man1/zelkomo.1.gz"
-gzip -dc "$manual" | head -n 1 | grep -qF ".TH ZELKOMO 1 \"\" \"Zelkomo $version\"" ||
-    fail "the manual page is not that of Zelkomo $version"
+for manual in "$manual" "$root/usr/share/man/ja/man1/zelkomo.1.gz"; do
+    gzip -dc "$manual" | head -n 1 | grep -qF ".TH ZELKOMO 1 \"\" \"Zelkomo $version\"" ||
+        fail "$manual is not the manual page of Zelkomo $version"
+done
+manual="$root/usr/share/man/man1/zelkomo.1.gz"
 readme="$root/usr/share/doc/zelkomo/README.md.gz"
 gzip -dc "$readme" >"$work/README.md"
 if ! grep -qF "## User's guide / 利用の手引き" "$work/README.md"; then
