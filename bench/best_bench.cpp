@@ -4,12 +4,14 @@
 //   best_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
 // Set-ups: 26 candidates at all nine positions (5,646,683,826,134 lines), plain, with each move at
-// most once and with a move that must appear; 200 candidates at nine positions; and the starter fixed
-// with five positions of 26 candidates (12,356,631 lines), where both ways run and must give the same
-// rows; and 200 candidates of few names with a repeat limit that leaves few lines or none, each after
-// the same search without the limit. peak_bytes_per_line is the growth of the resident memory's peak over one
-// search, per line kept.
+// most once and with a move that must appear, and under the rules of four groups (normals, specials,
+// supers that end the combo, one super a combo); 200 candidates at nine positions; the starter fixed
+// with five positions of 26 candidates (12,356,631 lines), with and without the rules, where both
+// ways run and must give the same rows; and 200 candidates of few names with a repeat limit that
+// leaves few lines or none, each after the same search without the limit. peak_bytes_per_line is the
+// growth of the resident memory's peak over one search, per line kept.
 
+#include "data/ComboRules.h"
 #include "search/BestSearch.h"
 #include "search/ComboSearch.h"
 #include "search/ComboStore.h"
@@ -91,8 +93,39 @@ template <int Names> const BestSearch& fewNamesSearch() {
     return search;
 }
 
+/// Rules of four groups over candidates named as Candidates(26, ...) names them: 10 normals, 10
+/// specials and 6 supers, normals and specials on the ground; normals lead to the ground and the
+/// supers, specials to the supers, the supers end the combo, one super a combo. A fixed move is in no
+/// group, so anything may follow it.
+BestInputs WithFourGroups(BestInputs inputs) {
+    const std::string group = "\x83\x4F\x83\x8B\x81\x5B\x83\x76 "; // グループ
+    const std::string link = "\x82\xC2\x82\xC8\x82\xAA\x82\xE8 ";  // つながり
+    std::vector<std::string> names;
+    std::string normals = group + "N\n";
+    std::string specials = group + "S\n";
+    std::string supers = group + "X\n";
+    for (std::size_t k = 0; k < inputs.candidates.size(); ++k) {
+        names.push_back(inputs.candidates[k].Name);
+        (k < 10 ? normals : k < 20 ? specials : supers) += "  " + names.back() + "\n";
+    }
+    const std::string text = normals + specials + supers + group + "G\n  N\n  S\n" + link + "N\n  G\n  X\n" +
+                             link + "S\n  X\n" + link + "X\n" + "\x8F\xE3\x8C\xC0 X 1\n"; // 上限 X 1
+    inputs.rules = std::make_shared<const ComboRules>(ParseComboRules(text, names));
+    return inputs;
+}
+
+const BestSearch& ruledSearch() {
+    static const BestSearch search(WithFourGroups(NinePositions(26, 17)));
+    return search;
+}
+
 const BestSearch& walkableSearch() {
     static const BestSearch search(WalkableInputs());
+    return search;
+}
+
+const BestSearch& ruledWalkableSearch() {
+    static const BestSearch search(WithFourGroups(WalkableInputs()));
     return search;
 }
 
@@ -169,13 +202,13 @@ struct WalkAndSort {
     std::vector<uint32_t> rows;
 };
 
-WalkAndSort WalkAndSortBest(std::size_t count) {
-    static const BestInputs inputs = WalkableInputs();
+WalkAndSort WalkAndSortBest(std::size_t count, const BestInputs& inputs) {
     WalkAndSort result;
     auto search = std::make_unique<ComboSearch>();
     std::copy(inputs.candidates.begin(), inputs.candidates.end(), search->WazaTable.begin());
     search->WazaCount = static_cast<int>(inputs.candidates.size());
     search->PositionRate = inputs.rates;
+    search->setRules(inputs.rules);
     search->setStore(result.store.get());
     InputPositions positions(inputs);
     NoSink sink;
@@ -190,20 +223,21 @@ WalkAndSort WalkAndSortBest(std::size_t count) {
     return result;
 }
 
-void BM_WalkAndSort(benchmark::State& state) {
+void BM_WalkAndSort(benchmark::State& state, BestInputs (*inputs)()) {
     const auto count = static_cast<std::size_t>(state.range(0));
+    const BestInputs walked = inputs();
     for ([[maybe_unused]] auto _ : state) {
-        const WalkAndSort best = WalkAndSortBest(count);
+        const WalkAndSort best = WalkAndSortBest(count, walked);
         benchmark::DoNotOptimize(best.rows.data());
     }
     state.counters["lines"] = double(count);
 }
 
 /// Both ways must give the same rows, byte for byte, before either is timed.
-bool SameRows() {
+bool SameRows(const BestInputs& inputs, const BestSearch& search) {
     for (const std::size_t count : {std::size_t{1000}, std::size_t{1'000'000}}) {
-        const WalkAndSort plain = WalkAndSortBest(count);
-        const BestLines best = walkableSearch().run(count);
+        const WalkAndSort plain = WalkAndSortBest(count, inputs);
+        const BestLines best = search.run(count);
         bool same = best.ranked.size() == plain.rows.size();
         for (std::size_t i = 0; same && i < plain.rows.size(); ++i)
             same = reference::LineText(*best.store, best.ranked[i]) ==
@@ -214,9 +248,13 @@ bool SameRows() {
             return false;
         }
     }
-    std::printf("best 1,000 and 1,000,000 of %s lines: the same rows from both ways\n",
-                walkableSearch().lineCount().groupedText().c_str());
+    std::printf("best 1,000 and 1,000,000 of %s lines%s: the same rows from both ways\n",
+                search.lineCount().groupedText().c_str(), inputs.rules ? " under rules" : "");
     return true;
+}
+
+BestInputs RuledWalkableInputs() {
+    return WithFourGroups(WalkableInputs());
 }
 
 void Rounds(benchmark::internal::Benchmark* b) {
@@ -272,17 +310,35 @@ BENCHMARK_CAPTURE(BM_Best, nine_of_200_9_names_nine_once, fewNamesSearch<9>, Nin
     ->Arg(1000)
     ->Arg(1'000'000)
     ->Apply(Rounds);
+// Under the rules of four groups (nine_of_26 is the same set-up without them).
+BENCHMARK_CAPTURE(BM_Best, nine_of_26_ruled, ruledSearch, BestConstraints{})
+    ->Arg(1000)
+    ->Arg(1'000'000)
+    ->Apply(Rounds);
+BENCHMARK_CAPTURE(BM_Best, nine_of_26_ruled_nine_once, ruledSearch, NineMovesEachAtMost(1))
+    ->Arg(1000)
+    ->Arg(1'000'000)
+    ->Apply(Rounds);
 BENCHMARK_CAPTURE(BM_Best, five_of_26, walkableSearch, BestConstraints{})
     ->Arg(1000)
     ->Arg(1'000'000)
     ->Apply(Rounds);
-BENCHMARK(BM_WalkAndSort)->Arg(1000)->Arg(1'000'000)->Apply(Rounds);
+BENCHMARK_CAPTURE(BM_Best, five_of_26_ruled, ruledWalkableSearch, BestConstraints{})
+    ->Arg(1000)
+    ->Arg(1'000'000)
+    ->Apply(Rounds);
+BENCHMARK_CAPTURE(BM_WalkAndSort, five_of_26, WalkableInputs)->Arg(1000)->Arg(1'000'000)->Apply(Rounds);
+BENCHMARK_CAPTURE(BM_WalkAndSort, five_of_26_ruled, RuledWalkableInputs)
+    ->Arg(1000)
+    ->Arg(1'000'000)
+    ->Apply(Rounds);
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv) || !SameRows())
+    if (benchmark::ReportUnrecognizedArguments(argc, argv) || !SameRows(WalkableInputs(), walkableSearch()) ||
+        !SameRows(RuledWalkableInputs(), ruledWalkableSearch()))
         return 1;
     std::printf("nine positions of 26 candidates: %s lines; of 200: %s\n",
                 bigSearch().lineCount().groupedText().c_str(),

@@ -4,20 +4,27 @@
 // order; its store must hold them as rows in walk order, every line of it one the walk wrote; a fixed
 // move that fails must fail alike; and the set-up's line count must be the walk's.
 //
+// Under rules, the lines are those the walk writes under them, which must be the combos of the set-up
+// that obey them, written plainly, in walk order.
+//
 // Input: the method, nine modes, nine rates, up to six candidates (names from a small alphabet, so
-// that names repeat and meet the fixed moves'), nine fixed move lines, the constraints and the count.
-// Past the end of the input every value reads as zero.
+// that names repeat and meet the fixed moves'), nine fixed move lines, the constraints, the count and
+// up to eight lines of rules over those names and two groups. Past the end of the input every value
+// reads as zero: no rules.
 
 #include "FuzzSupport.h"
 
+#include "data/ComboRules.h"
 #include "data/Failure.h"
 #include "data/MoveData.h"
+#include "data/ShiftJis.h"
 #include "search/BestSearch.h"
 #include "search/ComboSearch.h"
 #include "search/ComboStore.h"
 
 #include "BestReference.h"
 #include "ReferenceWalk.h"
+#include "RulesReference.h"
 #include "StoreText.h"
 
 #include <algorithm>
@@ -86,6 +93,30 @@ Input decodeInput(ByteReader& reader) {
         c.excluded.emplace_back(kNames[reader.byte() % std::size(kNames)]);
     c.maxRepeats = reader.byte() % 4;
     input.count = 1 + reader.byte() % 64;
+
+    // Rules: groups G and H, links, starters and limits over the names, in UTF-8 first.
+    static constexpr const char* kRuleNames[] = {"A", "B", "C", "D", "E", "Z", "G", "H"};
+    std::string text;
+    for (int line = reader.byte() % 9; line > 0; --line) {
+        const int kind = reader.byte() % 4;
+        const std::string name = kRuleNames[reader.byte() % std::size(kRuleNames)];
+        if (kind == 0)
+            text += reader.byte() % 2 == 0 ? "グループ G\n" : "グループ H\n";
+        else if (kind == 1)
+            text += "つながり " + name + "\n";
+        else if (kind == 2)
+            text += "始動\n";
+        else
+            text += "上限 " + name + " " + std::to_string(reader.byte() % 4) + "\n";
+        if (kind != 3) {
+            for (int item = reader.byte() % 4; item > 0; --item)
+                text += std::string("  ") + kRuleNames[reader.byte() % std::size(kRuleNames)] + "\n";
+        }
+    }
+    if (!text.empty()) {
+        std::vector<std::string> names(std::begin(kNames), std::end(kNames) - 1);
+        inputs.rules = std::make_shared<const ComboRules>(ParseComboRules(Utf8ToShiftJis(text), names));
+    }
     return input;
 }
 
@@ -109,6 +140,26 @@ Walk walkOf(const BestInputs& inputs) {
     }
     FUZZ_CHECK(best.stored == best.written);
     walk.lines = std::move(best.lines);
+    if (inputs.rules) {
+        // The walk under rules writes the combos that obey them, as they are made plainly.
+        reference::RuledSetup plain;
+        plain.modes = inputs.modes;
+        plain.fixedLines = inputs.fixedMoves;
+        plain.candidates = inputs.candidates;
+        plain.rates = inputs.rates;
+        // Made plainly, every fixed move is read, also where no combo the rules allow gets to it.
+        std::optional<std::vector<reference::ComboLine>> every;
+        try {
+            every = reference::EveryCombo(plain);
+        } catch (const ConversionFailure&) {
+        }
+        if (every) {
+            const std::vector<reference::ComboLine> obeying = reference::Obeying(*every, *inputs.rules);
+            FUZZ_CHECK(obeying.size() == walk.lines.size());
+            for (std::size_t i = 0; i < obeying.size(); ++i)
+                FUZZ_CHECK(obeying[i].text(inputs.method) == walk.lines[i].text);
+        }
+    }
     for (const WalkLine& line : walk.lines)
         walk.totals.emplace(line.text, line.total);
     return walk;

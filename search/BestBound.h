@@ -5,6 +5,7 @@
 // BestSearch.cpp only.
 
 #include "search/BestSearch.h"
+#include "search/CompiledRules.h"
 #include "search/Damage.h"
 
 #include <algorithm>
@@ -57,10 +58,12 @@ template <typename V> class Bound {
 public:
     using C = Choice<V>;
 
+    /// rules are over the moves of moveNames, by index; none when they hold nothing.
     Bound(const std::vector<std::vector<BestSearch::Option>>& positions,
           const std::array<int32_t, kPositionCount>& rates, CalcMethod method,
-          const std::vector<std::string>& moveNames, const BestConstraints& constraints)
-        : m_method(method) {
+          const std::vector<std::string>& moveNames, const BestConstraints& constraints,
+          const CompiledRules& rules)
+        : m_rules(rules), m_method(method), m_ruled(rules.any()) {
         prepare(positions, rates, moveNames, constraints);
     }
 
@@ -79,8 +82,44 @@ public:
 
     /// Whether move has no use left under the repeat limit.
     bool spent(uint16_t move) const { return m_maxRepeats > 0 && m_counts[move] >= m_maxRepeats; }
-    void enter(uint16_t move) { ++m_counts[move]; }
-    void leave(uint16_t move) { --m_counts[move]; }
+    void enter(uint16_t move) {
+        ++m_counts[move];
+        if (m_ruled) {
+            m_rules.countMove(m_limitCounts.data(), move);
+            m_combo[static_cast<std::size_t>(m_depth)] = move;
+        }
+        ++m_depth;
+    }
+    void leave(uint16_t move) {
+        --m_counts[move];
+        if (m_ruled)
+            m_rules.uncountMove(m_limitCounts.data(), move);
+        --m_depth;
+    }
+
+    /// Whether the combo follows rules.
+    bool ruled() const { return m_ruled; }
+    /// Whether no limit of the rules keeps the combo so far from taking move (always without rules).
+    bool withinLimits(uint16_t move) const {
+        return !m_ruled || m_rules.withinLimits(m_limitCounts.data(), move);
+    }
+
+    /// Under rules, the options of position d after the combo so far (d moves, entered) that the rules
+    /// let start it or follow its last move, and from which a line can still be made; with the most
+    /// any line through each can reach under the rules, less the total so far, highest first.
+    struct Ruled {
+        std::vector<C> options;
+        std::vector<V> most;
+        bool made = false;
+    };
+    const Ruled& ruledOptions(int d) {
+        const std::size_t moves = m_counts.size();
+        const std::size_t last = d == 0 ? moves : m_combo[static_cast<std::size_t>(d - 1)];
+        Ruled& ruled = m_ruledOptions[static_cast<std::size_t>(d) * (moves + 1) + last];
+        if (!ruled.made)
+            makeRuled(d, last, ruled);
+        return ruled;
+    }
 
     /// What the children of a node at depth d share: the total so far, the required moves still
     /// missing, and the parts of the bound after a child that do not depend on which child it is.
@@ -170,6 +209,12 @@ public:
             }
             bound = std::min(bound, reached + most);
         }
+        if (m_ruled) {
+            const std::size_t rest = ruleRestAt(node.depth + 1, option.move);
+            if (!m_ruleRestOk[rest])
+                return false;
+            bound = std::min(bound, reached + m_ruleRest[rest]);
+        }
         return true;
     }
 
@@ -235,8 +280,10 @@ private:
                              [](const C& a, const C& b) { return a.value > b.value; });
             std::vector<uint16_t>& distinct = m_movesAt[static_cast<std::size_t>(p)];
             for (const C& option : options) {
-                if (std::find(distinct.begin(), distinct.end(), option.move) == distinct.end())
+                if (std::find(distinct.begin(), distinct.end(), option.move) == distinct.end()) {
                     distinct.push_back(option.move);
+                    m_bestOfMove[static_cast<std::size_t>(p)].push_back(option.value);
+                }
             }
             std::copy_if(options.begin(), options.end(),
                          std::back_inserter(m_requiredByValue[static_cast<std::size_t>(p)]),
@@ -250,6 +297,65 @@ private:
             return;
         }
         makeBoundTables();
+        if (m_ruled)
+            makeRuleTables();
+    }
+
+    /// ruleRest[d][a]: the most positions d.. add after a move a at position d - 1, each move following
+    /// the one before under the rules, over every length the line may end at; infeasible when no such
+    /// length is left. The rules' limits, the repeat limit and the required moves are not looked at,
+    /// so this is a bound, as the rest of the formula.
+    void makeRuleTables() {
+        const std::size_t moves = m_counts.size();
+        const auto L = static_cast<std::size_t>(m_length);
+        m_limitCounts.assign(m_rules.limitCount(), 0);
+        m_ruleRest.assign((L + 1) * moves, {});
+        m_ruleRestOk.assign((L + 1) * moves, 0);
+        for (std::size_t d = L; d >= 1; --d) {
+            for (const uint16_t before : m_movesAt[d - 1]) {
+                bool ok = static_cast<int>(d) >= m_shortest;
+                V most{};
+                if (d < L) {
+                    const std::vector<uint16_t>& next = m_movesAt[d];
+                    for (std::size_t k = 0; k < next.size(); ++k) {
+                        const std::size_t after = ruleRestAt(static_cast<int>(d) + 1, next[k]);
+                        if (!m_ruleRestOk[after] || !m_rules.follows(before, next[k]))
+                            continue;
+                        const V reach = m_bestOfMove[d][k] + m_ruleRest[after];
+                        if (!ok || reach > most)
+                            most = reach;
+                        ok = true;
+                    }
+                }
+                m_ruleRest[ruleRestAt(static_cast<int>(d), before)] = most;
+                m_ruleRestOk[ruleRestAt(static_cast<int>(d), before)] = ok;
+            }
+        }
+        m_ruledOptions.assign(L * (moves + 1), {});
+    }
+
+    std::size_t ruleRestAt(int d, uint16_t move) const {
+        return static_cast<std::size_t>(d) * m_counts.size() + move;
+    }
+
+    /// The options of position d after the move last (moves: the start of a combo).
+    void makeRuled(int d, std::size_t last, Ruled& ruled) const {
+        const bool first = last == m_counts.size();
+        std::vector<std::pair<V, C>> keyed;
+        for (const C& option : m_byValue[static_cast<std::size_t>(d)]) {
+            const bool linked = first ? m_rules.starts(option.move)
+                                      : m_rules.follows(static_cast<uint16_t>(last), option.move);
+            const std::size_t rest = ruleRestAt(d + 1, option.move);
+            if (linked && m_ruleRestOk[rest])
+                keyed.emplace_back(option.value + m_ruleRest[rest], option);
+        }
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [most, option] : keyed) {
+            ruled.options.push_back(option);
+            ruled.most.push_back(most);
+        }
+        ruled.made = true;
     }
 
     /// The tables of the bound's first part, bestRest[d][m] and requiredLoss[d][mask] (see the
@@ -529,7 +635,17 @@ private:
     std::vector<uint32_t> m_requiredBit;                          // of each move; 0 when not required
     std::vector<uint8_t> m_counts;                                // of each move in the combo so far
     std::array<std::vector<uint16_t>, kPositionCount> m_movesAt;  // each position's moves, once each
-    std::array<uint16_t, kPositionCount> m_requiredMoves{};       // the move of each required bit
+    std::array<std::vector<V>, kPositionCount> m_bestOfMove;      // and the best value of each there
+    // Under rules: the moves of the combo so far, the moves of each limit among them, ruleRest, and
+    // the options after each (position, last move), made when first asked for.
+    const CompiledRules& m_rules;
+    std::array<uint16_t, kPositionCount> m_combo{};
+    std::vector<uint8_t> m_limitCounts;
+    std::vector<V> m_ruleRest;
+    std::vector<uint8_t> m_ruleRestOk;
+    std::vector<Ruled> m_ruledOptions;
+    int m_depth = 0;
+    std::array<uint16_t, kPositionCount> m_requiredMoves{}; // the move of each required bit
     // The matching of completes(): the move each position takes, the uses it makes of each move,
     // and the moves an augmenting path has looked at (those marked with the current stamp).
     std::array<uint16_t, kPositionCount> m_matchedMove{};
@@ -550,6 +666,7 @@ private:
     int m_required = 0; // required moves, each a bit of a mask
     int m_maxRepeats = 0;
     bool m_possible = true;
+    const bool m_ruled;
 };
 
 } // namespace zelkomo::best

@@ -1,10 +1,14 @@
 #include "search/BestSearch.h"
 
+#include "data/Failure.h"
 #include "data/MoveData.h"
 #include "search/BestBound.h"
 #include "search/ComboOrder.h"
+#include "search/CompiledRules.h"
 
 #include <algorithm>
+#include <exception>
+#include <map>
 #include <unordered_map>
 #include <utility>
 
@@ -34,10 +38,11 @@ template <typename V> class Engine {
 public:
     Engine(const std::vector<std::vector<BestSearch::Option>>& positions,
            const std::array<int32_t, kPositionCount>& rates, CalcMethod method,
-           const std::vector<std::string>& moveNames, const BestConstraints& constraints, std::size_t count,
-           const std::stop_token& stop, const BestProgressReport& progress)
-        : m_bound(positions, rates, method, moveNames, constraints), m_moveNames(moveNames), m_stop(stop),
-          m_progress(progress), m_count(count), m_method(method) {}
+           const std::vector<std::string>& moveNames, const BestConstraints& constraints,
+           const CompiledRules& rules, std::size_t count, const std::stop_token& stop,
+           const BestProgressReport& progress)
+        : m_bound(positions, rates, method, moveNames, constraints, rules), m_moveNames(moveNames),
+          m_stop(stop), m_progress(progress), m_count(count), m_method(method) {}
 
     BestLines run() {
         BestLines result;
@@ -123,27 +128,44 @@ private:
         const Node node = m_bound.nodeAt(d, total, missing);
         if (!node.restMostOk)
             return;
-        for (const C& option : m_bound.optionsOf(node)) {
-            if (m_bound.spent(option.move))
-                continue;
-            const V reached = total + option.value;
-            // The options come best first, so once one cannot beat the threshold, none after it can.
-            if (m_haveThreshold && reached + node.restMost <= m_threshold)
-                break;
-            V bound;
-            if (!m_bound.childBound(node, option, bound) || (m_haveThreshold && bound <= m_threshold))
-                continue;
-            const uint32_t left = missing & ~m_bound.requiredBit(option.move);
-            if (d + 1 >= m_bound.shortest() && left == 0)
-                offer(reached);
-            if (d + 1 < m_bound.length()) {
-                m_bound.enter(option.move);
-                collect(d + 1, reached, left);
-                m_bound.leave(option.move);
-                if (m_stopped)
+        if (m_bound.ruled()) {
+            // The options the rules allow, by the most a line through each can reach.
+            const auto& ruled = m_bound.ruledOptions(d);
+            for (std::size_t k = 0; k < ruled.options.size(); ++k) {
+                if (m_haveThreshold && total + ruled.most[k] <= m_threshold)
+                    break;
+                if (!collectChild(node, ruled.options[k]))
                     return;
             }
+            return;
         }
+        for (const C& option : m_bound.optionsOf(node)) {
+            // The options come best first, so once one cannot beat the threshold, none after it can.
+            if (m_haveThreshold && total + option.value + node.restMost <= m_threshold)
+                break;
+            if (!collectChild(node, option))
+                return;
+        }
+    }
+
+    /// One child of node in phase 1; false once stopped.
+    bool collectChild(const Node& node, const C& option) {
+        if (m_bound.spent(option.move) || !m_bound.withinLimits(option.move))
+            return true;
+        V bound;
+        if (!m_bound.childBound(node, option, bound) || (m_haveThreshold && bound <= m_threshold))
+            return true;
+        const int d = node.depth;
+        const V reached = node.total + option.value;
+        const uint32_t left = node.missing & ~m_bound.requiredBit(option.move);
+        if (d + 1 >= m_bound.shortest() && left == 0)
+            offer(reached);
+        if (d + 1 < m_bound.length()) {
+            m_bound.enter(option.move);
+            collect(d + 1, reached, left);
+            m_bound.leave(option.move);
+        }
+        return !m_stopped;
     }
 
     // Phase 2.
@@ -167,6 +189,17 @@ private:
         const Node node = m_bound.nodeAt(d, total, missing);
         if (!node.restMostOk)
             return;
+        if (m_bound.ruled()) {
+            // The options the rules allow that may reach the threshold lead their list; they are tried
+            // in walk order.
+            const auto& ruled = m_bound.ruledOptions(d);
+            const auto reachable = static_cast<std::size_t>(
+                std::partition_point(ruled.most.begin(), ruled.most.end(),
+                                     [&](const V most) { return reaches(total + most); }) -
+                ruled.most.begin());
+            keepInWalkOrder(node, ruled.options, reachable);
+            return;
+        }
         const std::vector<C>& byValue = m_bound.optionsOf(node);
         const std::vector<C>& inTable = m_bound.inTable(d);
         // The options that may reach the threshold lead the list by value; when they are few, only
@@ -179,12 +212,7 @@ private:
         if (reachable == 0)
             return;
         if (!node.restOthersOk || reachable * 8 < inTable.size()) {
-            std::array<uint8_t, kWazaTableSize> order{};
-            for (std::size_t k = 0; k < reachable; ++k)
-                order[k] = byValue[k].index;
-            std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(reachable));
-            for (std::size_t k = 0; k < reachable && !m_done; ++k)
-                keepChild(node, findInTable(inTable, order[k]));
+            keepInWalkOrder(node, byValue, reachable);
         } else {
             for (const C& option : inTable) {
                 if (m_done)
@@ -193,6 +221,17 @@ private:
                     keepChild(node, option);
             }
         }
+    }
+
+    /// The first reachable options of a list, tried in walk order.
+    void keepInWalkOrder(const Node& node, const std::vector<C>& options, std::size_t reachable) {
+        const std::vector<C>& inTable = m_bound.inTable(node.depth);
+        std::array<uint8_t, kWazaTableSize> order{};
+        for (std::size_t k = 0; k < reachable; ++k)
+            order[k] = options[k].index;
+        std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(reachable));
+        for (std::size_t k = 0; k < reachable && !m_done; ++k)
+            keepChild(node, findInTable(inTable, order[k]));
     }
 
     static const C& findInTable(const std::vector<C>& inTable, uint8_t index) {
@@ -206,7 +245,7 @@ private:
             m_done = true;
             return;
         }
-        if (m_bound.spent(option.move))
+        if (m_bound.spent(option.move) || !m_bound.withinLimits(option.move))
             return;
         V bound;
         if (!m_bound.childBound(node, option, bound) || !reaches(bound))
@@ -300,6 +339,7 @@ BestInputs ReadBestInputs(PositionSource& source, const ComboSearch& search) {
     inputs.candidates.assign(search.WazaTable.begin(), search.WazaTable.begin() + count);
     inputs.rates = search.PositionRate;
     inputs.method = search.Method;
+    inputs.rules = search.rules();
     return inputs;
 }
 
@@ -316,13 +356,26 @@ BestSearch::BestSearch(const BestInputs& inputs) : m_rates(inputs.rates), m_meth
     for (std::size_t k = 0; k < candidates; ++k)
         candidateOptions.push_back({inputs.candidates[k].Damage, moveNamed(inputs.candidates[k].Name)});
 
+    const bool ruled = inputs.rules && !inputs.rules->empty();
+    // Under rules the walk reads a fixed move only where a combo the rules allow gets to it: a damage
+    // that does not convert fails the search only then, and ends the combos anyway.
+    std::exception_ptr failure;
     LineCount combos(1);
     for (std::size_t p = 0; p < kPositionCount; ++p) {
         const int mode = inputs.modes[p];
         if (mode == ModeFixed) {
             const std::string& line = inputs.fixedMoves[p];
-            const int32_t damage = MoveDamage(line);
-            m_positions.push_back({{damage, moveNamed(MoveName(line))}});
+            const uint16_t move = moveNamed(MoveName(line));
+            int32_t damage = 0;
+            try {
+                damage = MoveDamage(line);
+            } catch (const ConversionFailure&) {
+                if (!ruled)
+                    throw;
+                failure = std::current_exception();
+                break;
+            }
+            m_positions.push_back({{damage, move}});
         } else if (mode == ModeCandidates && !candidateOptions.empty()) {
             m_positions.push_back(candidateOptions);
         } else {
@@ -331,6 +384,48 @@ BestSearch::BestSearch(const BestInputs& inputs) : m_rates(inputs.rates), m_meth
         combos *= static_cast<uint32_t>(m_positions.back().size());
         m_lineCount += combos;
     }
+    if (!ruled)
+        return;
+    m_rules = CompiledRules(*inputs.rules, m_moveNames);
+    if (countUnderRules() && failure)
+        std::rethrow_exception(failure);
+}
+
+bool BestSearch::countUnderRules() {
+    // Depth first over the combos the rules allow, counting the lines below each state (depth, last
+    // move, limit counts) once, however many combos lead to it.
+    const std::size_t end = m_positions.size();
+    std::vector<uint8_t> counts(m_rules.limitCount(), 0);
+    std::map<std::vector<uint8_t>, LineCount> below;
+    bool reachedEnd = false;
+    const auto from = [&](const auto& self, std::size_t depth, int last) -> LineCount {
+        if (depth == end) {
+            reachedEnd = true;
+            return LineCount();
+        }
+        std::vector<uint8_t> state = counts;
+        state.push_back(static_cast<uint8_t>(depth));
+        state.push_back(static_cast<uint8_t>(last + 1));
+        state.push_back(static_cast<uint8_t>((last + 1) >> 8));
+        const auto known = below.find(state);
+        if (known != below.end())
+            return known->second;
+        LineCount lines;
+        for (const Option& option : m_positions[depth]) {
+            const bool linked = last < 0 ? m_rules.starts(option.move)
+                                         : m_rules.follows(static_cast<uint16_t>(last), option.move);
+            if (!linked || !m_rules.withinLimits(counts.data(), option.move))
+                continue;
+            m_rules.countMove(counts.data(), option.move);
+            lines += LineCount(1);
+            lines += self(self, depth + 1, option.move);
+            m_rules.uncountMove(counts.data(), option.move);
+        }
+        below.emplace(std::move(state), lines);
+        return lines;
+    };
+    m_lineCount = from(from, 0, -1);
+    return reachedEnd;
 }
 
 BestLines BestSearch::run(std::size_t count, const BestConstraints& constraints, const std::stop_token& stop,
@@ -357,9 +452,11 @@ BestLines BestSearch::run(std::size_t count, const BestConstraints& constraints,
         wide = largest * (3 + 2 * required) > INT64_MAX;
     }
     if (wide)
-        return Engine<Wide>(m_positions, m_rates, m_method, m_moveNames, constraints, count, stop, progress)
+        return Engine<Wide>(m_positions, m_rates, m_method, m_moveNames, constraints, m_rules, count, stop,
+                            progress)
             .run();
-    return Engine<int64_t>(m_positions, m_rates, m_method, m_moveNames, constraints, count, stop, progress)
+    return Engine<int64_t>(m_positions, m_rates, m_method, m_moveNames, constraints, m_rules, count, stop,
+                           progress)
         .run();
 }
 

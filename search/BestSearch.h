@@ -1,8 +1,10 @@
 #pragma once
 
+#include "data/ComboRules.h"
 #include "data/CorrectionSettings.h"
 #include "search/ComboSearch.h"
 #include "search/ComboStore.h"
+#include "search/CompiledRules.h"
 #include "search/LineCount.h"
 #include "search/PositionSource.h"
 
@@ -25,6 +27,8 @@ struct BestInputs {
     std::vector<WazaTableRec> candidates;               ///< the first kWazaTableSize are taken
     std::array<int32_t, kPositionCount> rates{};
     CalcMethod method = CalcMethod::Truncate;
+    /// The rules every line follows, moves known to them by trimmed name; null for none.
+    std::shared_ptr<const ComboRules> rules;
 };
 
 /// The set-up a run of search would start from now: every row read once from source, the candidate
@@ -83,10 +87,11 @@ class BestSearch {
 public:
     /// Reads the positions the walk reaches: from the starter up to the first position in none mode,
     /// or in candidate mode with an empty table. Throws ConversionFailure for the first fixed move
-    /// among them whose damage is not an integer, as the walk does when it gets there.
+    /// among them whose damage is not an integer, as the walk does when it gets there; under rules,
+    /// only when a combo the rules allow gets to its position, and the combos end there either way.
     explicit BestSearch(const BestInputs& inputs);
 
-    /// Every line the set-up makes, exactly.
+    /// Every line the set-up makes, exactly; under rules, every line that obeys them.
     const LineCount& lineCount() const { return m_lineCount; }
 
     /// The best count lines under constraints (count at most ComboStore::kDefaultLimit; more are not
@@ -103,10 +108,14 @@ public:
     const std::vector<std::string>& moveNames() const { return m_moveNames; }
 
 private:
+    /// Counts the lines under the rules; true when a combo the rules allow fills every position read.
+    bool countUnderRules();
+
     std::vector<std::vector<Option>> m_positions; // the options of each position reached, in walk order
     std::array<int32_t, kPositionCount> m_rates{};
     CalcMethod m_method = CalcMethod::Truncate;
     std::vector<std::string> m_moveNames;
+    CompiledRules m_rules; // over m_moveNames
     LineCount m_lineCount;
 };
 

@@ -1,11 +1,14 @@
+#include "data/ComboRules.h"
 #include "data/Failure.h"
 #include "data/MoveData.h"
+#include "data/ShiftJis.h"
 #include "search/BestSearch.h"
 #include "search/ComboSearch.h"
 #include "search/ComboStore.h"
 
 #include "BestReference.h"
 #include "ReferenceWalk.h"
+#include "RulesReference.h"
 #include "StoreText.h"
 
 #include <gtest/gtest.h>
@@ -190,19 +193,37 @@ TEST(BestSearch, FailsOnAFixedMoveAsTheWalkDoes) {
         Modes modes;
         std::vector<WazaTableRec> candidates;
         std::string failure; // empty: none
+        std::string rules;   // UTF-8; empty: none
     };
     const std::vector<WazaTableRec> one = {{"B", 1}};
     const Case cases[] = {
-        {"no move at a reached position", {F, C, F}, one, "'' は整数ではありません"},
-        {"a field that is no integer", {F, F}, one, "'1x' は整数ではありません"},
-        {"behind a none position", {F, N, F}, one, ""},
-        {"behind an empty candidate table", {F, C, F}, {}, ""},
+        {"no move at a reached position", {F, C, F}, one, "'' は整数ではありません", ""},
+        {"a field that is no integer", {F, F}, one, "'1x' は整数ではありません", ""},
+        {"behind a none position", {F, N, F}, one, "", ""},
+        {"behind an empty candidate table", {F, C, F}, {}, "", ""},
+        // Under rules, the walk reads a fixed move only where a combo the rules allow gets to it.
+        {"a position no combo the rules allow gets to", {F, C, F}, one, "", "つながり A\n  C\n"},
+        {"a fixed move the rules refuse, got to",
+         {F, F},
+         one,
+         "'1x' は整数ではありません",
+         "つながり A\n  C\n"},
+        {"behind a starter the rules refuse", {F, F}, one, "", "始動\n  B\n"},
+        {"behind a move past its limit", {F, C, F}, {{"A", 3}}, "", "上限 A 1\n"},
+        {"got to by one combo of many",
+         {F, C, F},
+         {{"A", 3}, {"C", 2}},
+         "'' は整数ではありません",
+         "つながり C\n  C\n上限 A 1\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const std::array<std::string, kPositionCount> fixed = {MoveLine("A", 20),
                                                                MoveLine("B", 0).substr(0, 32) + "1x"};
-        const BestInputs inputs = MakeInputs(c.modes, c.candidates, kAirRates, fixed);
+        BestInputs inputs = MakeInputs(c.modes, c.candidates, kAirRates, fixed);
+        if (!c.rules.empty())
+            inputs.rules =
+                std::make_shared<const ComboRules>(ParseComboRules(Utf8ToShiftJis(c.rules), {"A", "B", "C"}));
         std::string walkFailure;
         try {
             WalkLines(inputs);
@@ -323,6 +344,143 @@ TEST(BestSearch, LineCountIsExact) {
         inputs.fixedMoves.fill(MoveLine("A", 1));
         EXPECT_EQ(ExactLineCount(c.modes, c.candidates).groupedText(), c.text);
         EXPECT_EQ(BestSearch(inputs).lineCount().groupedText(), c.text);
+    }
+}
+
+// Under rules.
+
+std::string Sj(std::string_view utf8) {
+    return Utf8ToShiftJis(utf8);
+}
+
+struct RuledCase {
+    const char* what;
+    std::vector<int> modes;         // from the starter on; the rest none
+    std::vector<std::string> fixed; // UTF-8 names by position, "" where none
+    std::vector<std::pair<std::string, int32_t>> candidates;
+    std::vector<std::string> rules; // UTF-8 lines
+};
+
+// Damages that tie across moves and lengths, so that the order of ties is tested too.
+const std::vector<RuledCase> kRuledCases = {
+    {"normals chain into specials, specials into the super, the super ends",
+     {C, C, C, C, C},
+     {},
+     {{"弱P", 20}, {"強P", 30}, {"波動", 50}, {"昇竜", 60}, {"真空", 120}},
+     {"グループ 通常", "  弱P", "  強P", "グループ 必殺", "  波動", "  昇竜", "つながり 通常", "  通常",
+      "  必殺", "  真空", "つながり 必殺", "  真空", "つながり 真空"}},
+    {"starters, and limits on a move and on a group",
+     {C, C, C, C, C, C},
+     {},
+     {{"弱P", 30}, {"強P", 40}, {"波動", 40}, {"真空", 90}},
+     {"始動", "  弱P", "  強P", "グループ 通常", "  弱P", "  強P", "上限 強P 2", "上限 通常 3",
+      "上限 真空 1"}},
+    {"a group inside a group, the best move never allowed next to itself",
+     {C, C, C, C},
+     {},
+     {{"弱P", 10}, {"強P", 25}, {"波動", 25}, {"真空", 70}},
+     {"グループ 通常", "  弱P", "  強P", "グループ 攻撃", "  通常", "  波動", "つながり 攻撃", "  攻撃",
+      "  真空", "つながり 真空", "  通常"}},
+    {"a fixed move that may not follow, and one past its limit",
+     {C, F, C, F, C},
+     {"", "真空", "", "真空"},
+     {{"弱P", 15}, {"強P", 15}, {"波動", 35}},
+     {"つながり 弱P", "  真空", "つながり 強P", "  波動", "つながり 真空", "  弱P", "  強P", "上限 真空 1"}},
+    {"an empty つながり and rules naming unknown moves",
+     {C, C, C, C},
+     {},
+     {{"弱P", 10}, {"強P", 40}, {"弱P", 12}},
+     {"つながり 強P", "つながり 弱P", "  竜巻", "  弱P", "  強P", "上限 竜巻 0"}},
+    {"nine positions, two moves taking turns",
+     {C, C, C, C, C, C, C, C, C},
+     {},
+     {{"A", 9}, {"B", 11}, {"C", 11}},
+     {"つながり A", "  B", "  C", "つながり B", "  A", "  C", "つながり C", "  A", "上限 C 3"}},
+};
+
+BestInputs RuledInputs(const RuledCase& c, CalcMethod method) {
+    BestInputs inputs;
+    for (std::size_t p = 0; p < c.modes.size(); ++p)
+        inputs.modes[p] = c.modes[p];
+    for (std::size_t p = 0; p < c.fixed.size(); ++p) {
+        if (!c.fixed[p].empty())
+            inputs.fixedMoves[p] = MoveLine(Sj(c.fixed[p]), 40 + 7 * static_cast<int32_t>(p));
+    }
+    std::vector<std::string> names;
+    for (const auto& [name, damage] : c.candidates) {
+        inputs.candidates.push_back({Sj(name), damage});
+        names.push_back(Sj(name));
+    }
+    for (const std::string& name : c.fixed) {
+        if (!name.empty())
+            names.push_back(Sj(name));
+    }
+    std::string text;
+    for (const std::string& line : c.rules)
+        text += Sj(line) + "\n";
+    inputs.rules = std::make_shared<const ComboRules>(ParseComboRules(text, names));
+    inputs.rates = {100, 80, 80, 64, 51, 40, 32, 26, 20};
+    inputs.method = method;
+    return inputs;
+}
+
+/// Every combo the set-up makes, then those the rules allow, in walk order, as the walk writes them.
+std::vector<WalkLine> ObeyingLines(const BestInputs& inputs) {
+    reference::RuledSetup setup;
+    setup.modes = inputs.modes;
+    setup.fixedLines = inputs.fixedMoves;
+    setup.candidates = inputs.candidates;
+    setup.rates = inputs.rates;
+    std::vector<WalkLine> lines;
+    for (const reference::ComboLine& line : reference::Obeying(reference::EveryCombo(setup), *inputs.rules)) {
+        ExactDamage total{line.total.truncated, 0};
+        if (inputs.method == CalcMethod::KeepFractions) {
+            reference::Int128 whole = line.total.exactHundredths / 100;
+            reference::Int128 rest = line.total.exactHundredths % 100;
+            if (rest < 0) {
+                whole -= 1;
+                rest += 100;
+            }
+            total = {static_cast<int64_t>(whole), static_cast<int32_t>(rest)};
+        }
+        lines.push_back({line.text(inputs.method), total, line.moves});
+    }
+    return lines;
+}
+
+TEST(BestSearch, GivesTheBestLinesTheRulesAllowUnderEveryConstraint) {
+    // The ranking's filters, each with the rules, and some together.
+    const std::vector<ConstraintCase> constraints = {
+        {"none", {}},
+        {"four moves", {4, 4, {}, {}, 0}},
+        {"must have 波動", {1, 9, {Sj("波動")}, {}, 0}},
+        {"must not have 強P", {1, 9, {}, {Sj("強P")}, 0}},
+        {"each move once", {1, 9, {}, {}, 1}},
+        {"each move at most twice", {1, 9, {}, {}, 2}},
+        {"five moves with B, without A, each at most three times", {5, 5, {"B"}, {"A"}, 3}},
+        {"three moves with 真空, each once", {3, 3, {Sj("真空")}, {}, 1}},
+    };
+    const std::size_t counts[] = {1, 3, 10, 100000};
+    for (const RuledCase& c : kRuledCases) {
+        for (const CalcMethod method : {CalcMethod::Truncate, CalcMethod::KeepFractions}) {
+            const BestInputs inputs = RuledInputs(c, method);
+            const std::vector<WalkLine> walk = ObeyingLines(inputs);
+            const BestSearch search(inputs);
+            EXPECT_EQ(search.lineCount(), LineCount(walk.size())) << c.what;
+            for (const ConstraintCase& constraint : constraints) {
+                for (const std::size_t count : counts) {
+                    SCOPED_TRACE(std::string(c.what) +
+                                 (method == CalcMethod::Truncate ? ", truncated, " : ", fractions, ") +
+                                 constraint.label + ", best " + std::to_string(count));
+                    const BestLines best = search.run(count, constraint.constraints);
+                    ASSERT_EQ(best.status, BestStatus::Found);
+                    const std::vector<std::size_t> expected =
+                        ExpectedBest(walk, constraint.constraints, count);
+                    EXPECT_EQ(RankedLines(best), TextsOf(walk, expected));
+                    CheckStore(best, walk, expected);
+                }
+            }
+        }
     }
 }
 

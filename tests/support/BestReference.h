@@ -68,6 +68,7 @@ inline BestWalk WalkBest(const zelkomo::BestInputs& inputs) {
     search->WazaCount = static_cast<int>(inputs.candidates.size());
     search->PositionRate = inputs.rates;
     search->Method = inputs.method;
+    search->setRules(inputs.rules);
     ComboStore store;
     search->setStore(&store);
     detail::InputPositions positions(inputs);
