@@ -170,6 +170,15 @@ void setUpPastTheStore(WindowFixture& f, std::size_t storeLimit) {
     f.checkRows(kChecked);
 }
 
+/// The tie table's set-up past a store of 8 lines, searched, its ranking settled: every line of it.
+QList<Line> searchPastTheStore(WindowFixture& f) {
+    setUpPastTheStore(f, 8);
+    const QList<Line> all = referenceLines(f, kChecked, tieTable());
+    f.search();
+    settle(*f.window().rankingWindow());
+    return all;
+}
+
 } // namespace
 
 class TestBest : public QObject {
@@ -282,11 +291,8 @@ void TestBest::filtersSearchTheBestLinesAgain() {
     QFETCH(QStringList, excluded);
     QFETCH(int, repeats);
     WindowFixture f({{"kaede", "楓", tieTable()}});
-    setUpPastTheStore(f, 8);
-    const QList<Line> all = referenceLines(f, kChecked, tieTable());
-    f.search();
+    const QList<Line> all = searchPastTheStore(f);
     RankingWindow& ranking = *f.window().rankingWindow();
-    settle(ranking);
     QCOMPARE(rankingTexts(ranking), bestTexts(all, {}, 8));
 
     child<QComboBox>(ranking, "cmbRankMoves")->setCurrentIndex(moves);
@@ -326,11 +332,8 @@ void TestBest::filtersSearchTheBestLinesAgain() {
 
 void TestBest::textFiltersTheLinesHeld() {
     WindowFixture f({{"kaede", "楓", tieTable()}});
-    setUpPastTheStore(f, 8);
-    const QList<Line> all = referenceLines(f, kChecked, tieTable());
-    f.search();
+    const QList<Line> all = searchPastTheStore(f);
     RankingWindow& ranking = *f.window().rankingWindow();
-    settle(ranking);
     child<QLineEdit>(ranking, "edtRankText")->setText(QStringLiteral("掌打"));
     settle(ranking);
     QStringList expected = bestTexts(all, {}, 8);
@@ -374,11 +377,8 @@ void TestBest::fixedMoveThatFailsGivesNoBestList() {
 
 void TestBest::closingTheRankingStopsItsSearch() {
     WindowFixture f({{"kaede", "楓", tieTable()}});
-    setUpPastTheStore(f, 8);
-    const QList<Line> all = referenceLines(f, kChecked, tieTable());
-    f.search();
+    const QList<Line> all = searchPastTheStore(f);
     RankingWindow& ranking = *f.window().rankingWindow();
-    settle(ranking);
     ranking.showAndRaise();
     QSignalSpy shown(&ranking, &RankingWindow::rowsShown);
 
