@@ -1,10 +1,15 @@
 #include "app/CommandLine.h"
 
+#include "data/NativePath.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <string_view>
 
 namespace {
 
@@ -79,6 +84,37 @@ CommandLine::CommandLine()
 QString CommandLine::setupFile() const {
     const QStringList files = m_parser.positionalArguments();
     return files.isEmpty() ? QString() : QFileInfo(files.constFirst()).absoluteFilePath();
+}
+
+std::string CommandLine::nativeSetupFile(int argc, char* argv[]) const {
+    const QStringList files = m_parser.positionalArguments();
+    if (files.isEmpty())
+        return {};
+#ifdef _WIN32
+    static_cast<void>(argc);
+    static_cast<void>(argv);
+    return QDir::toNativeSeparators(setupFile()).toStdString();
+#else
+    // The first argument that is no option and decodes as the parser's first positional one.
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && argument.size() > 1 && argument.front() == '-')
+            continue;
+        if (QString::fromLocal8Bit(argv[i]) != files.constFirst())
+            continue;
+        if (zelkomo::IsAbsolutePath(argument))
+            return std::string(argument);
+        std::error_code error;
+        const std::string folder = std::filesystem::current_path(error).native();
+        return error ? std::string(argument) : folder + "/" + std::string(argument);
+    }
+    return QFile::encodeName(setupFile()).toStdString();
+#endif
 }
 
 void CommandLine::parse(const QStringList& arguments) {

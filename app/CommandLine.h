@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
 
 /// The program's command line, read with Qt's parser. The program's own options are --help and
 /// --version, and its one argument a set-up file to open; Qt's options (-platform, -reverse …) and any
@@ -20,6 +21,10 @@ public:
     [[nodiscard]] bool versionRequested() const { return m_parser.isSet(m_version); }
     /// The set-up file named on the command line, made absolute; empty when none is.
     [[nodiscard]] QString setupFile() const;
+    /// The same as a path of this machine's bytes, taken from the arguments left once the
+    /// application has taken its own (argc and argv after QApplication), so that a name in Shift-JIS
+    /// is kept as it is; UTF-8 on Windows.
+    [[nodiscard]] std::string nativeSetupFile(int argc, char* argv[]) const;
 
     /// The usage and the options, in Japanese and then in English.
     [[nodiscard]] static QString helpText();

@@ -73,9 +73,14 @@ WindowSetup TMainForm::currentSetup() const {
 }
 
 void TMainForm::openSetupFile(const QString& path) {
-    RunGuarded(this, [this, &path] {
+    openSetupFile(NativeFilePath(path));
+}
+
+void TMainForm::openSetupFile(const std::string& nativePath) {
+    RunGuarded(this, [this, &nativePath] {
         WindowSetup setup;
-        const QString error = ReadSetupFile(path, setup);
+        const QString error = ReadSetupFile(nativePath, setup);
+        const QString path = FilePathText(nativePath);
         if (!error.isEmpty()) {
             ShowMessageBox(this, MessageBoxKind::Error,
                            QStringLiteral("セットアップを開けませんでした。\n%1\n%2")
@@ -162,6 +167,8 @@ void TMainForm::btnOpenSetupClick() {
 }
 
 void TMainForm::btnSaveSetupClick() {
+    if (m_run->isRunning())
+        return;
     const std::unique_ptr<QFileDialog> dialog(
         setupDialog(this, QStringLiteral("セットアップを保存"), QFileDialog::AcceptSave));
     if (!m_setupFolder.isEmpty())

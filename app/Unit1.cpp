@@ -402,8 +402,10 @@ void TMainForm::RunSearch(RunInputs run) {
 void TMainForm::setRunning(bool running) {
     actExec->setEnabled(!running);
     actProperty->setEnabled(!running);
-    // A set-up changes the character and the rows: not under a run.
+    // A set-up changes the character and the rows: not under a run. Nor is one saved then, since
+    // the save dialog would hold the run still while it is open.
     actOpenSetup->setEnabled(!running);
+    actSaveSetup->setEnabled(!running);
     actCancel->setEnabled(running);
     if (running)
         QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -57,6 +57,8 @@ public:
     /// Sets the window up as the set-up file at path says, and says what of it is not there; a file
     /// that is no set-up is refused in the error box and changes nothing.
     void openSetupFile(const QString& path);
+    /// The same for a path of this machine's bytes, such as one named on the command line.
+    void openSetupFile(const std::string& nativePath);
 
     /// Lines the results pane holds at most, header and closing lines included.
     void setResultCapacity(int lines);

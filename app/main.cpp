@@ -40,7 +40,8 @@ int main(int argc, char* argv[]) {
     TMainForm mainForm(zelkomo::ChooseDataDirectory(ownDir, zelkomo::UserDataDirectories()));
     mainForm.show();
     // Opened once the window is up, so that what the set-up tells shows over it.
-    if (const QString setup = commandLine.setupFile(); !setup.isEmpty())
-        QTimer::singleShot(0, &mainForm, [&mainForm, setup] { mainForm.openSetupFile(setup); });
+    if (std::string setup = commandLine.nativeSetupFile(argc, argv); !setup.empty())
+        QTimer::singleShot(0, &mainForm,
+                           [&mainForm, setup = std::move(setup)] { mainForm.openSetupFile(setup); });
     return QApplication::exec();
 }

@@ -5,6 +5,7 @@ set(_core ${CMAKE_CURRENT_LIST_DIR}/..)
 set(ZELKOMO_CORE_SOURCES
     ${_core}/data/ByteString.cpp
     ${_core}/data/Failure.cpp
+    ${_core}/data/FileRead.cpp
     ${_core}/data/IniFile.cpp
     ${_core}/data/Unitini.cpp
     ${_core}/data/DataDirectory.cpp

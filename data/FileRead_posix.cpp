@@ -1,6 +1,5 @@
 #include "data/FileRead.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,30 +37,39 @@ ReadResult ReadFileBounded(const std::string& path, std::size_t limit, std::stri
     struct stat info {};
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return ReadResult::CannotOpen;
-    // The size is only a hint: a file under /proc says 0 and streams on, another may grow. Reads
-    // are of whole buffers, since some such files refuse others; bytes past limit + 1 are dropped.
-    const std::size_t wanted = limit + 1;
-    if (info.st_size > 0)
-        bytes.reserve(std::min(static_cast<std::size_t>(info.st_size), wanted));
-    char buffer[1 << 16];
-    while (bytes.size() < wanted) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-        if (got == 0)
-            return ReadResult::Read;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            std::string().swap(bytes);
-            return ReadResult::CannotOpen;
-        }
-        const std::size_t take = std::min(static_cast<std::size_t>(got), wanted - bytes.size());
-        // Grown by doubling, as append would, but never past limit + 1.
-        if (bytes.capacity() - bytes.size() < take)
-            bytes.reserve(std::min(wanted, std::max(bytes.size() + take, 2 * bytes.capacity())));
-        bytes.append(buffer, take);
+    return ReadChunksBounded(limit, info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0, bytes,
+                             [&file](char* buffer, std::size_t size) -> std::optional<std::size_t> {
+                                 for (;;) {
+                                     const ssize_t got = ::read(file.get(), buffer, size);
+                                     if (got >= 0)
+                                         return static_cast<std::size_t>(got);
+                                     if (errno != EINTR)
+                                         return std::nullopt;
+                                 }
+                             });
+}
+
+OpenFailure WhyCannotOpen(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || path.find('\0') != std::string::npos)
+        return OpenFailure::Missing;
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == EACCES)
+            return OpenFailure::Denied;
+        return errno == ENOENT || errno == ENOTDIR ? OpenFailure::Missing : OpenFailure::Other;
     }
-    std::string().swap(bytes);
-    return ReadResult::TooLarge;
+    if (S_ISDIR(info.st_mode))
+        return OpenFailure::Folder;
+    if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))
+        return OpenFailure::Pipe;
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return OpenFailure::Device;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return OpenFailure::Other;
+    }
+    return errno == EACCES ? OpenFailure::Denied : OpenFailure::Other;
 }
 
 bool FileExists(const std::string& path) {

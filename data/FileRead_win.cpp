@@ -2,8 +2,6 @@
 
 #include "data/WidePath.h"
 
-#include <algorithm>
-
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -54,29 +52,43 @@ ReadResult ReadFileBounded(const std::string& path, std::size_t limit, std::stri
     const FileHandle file = openShared(path, GENERIC_READ);
     if (!isRegularFile(file))
         return ReadResult::CannotOpen;
-    // The size is only a hint, as the file may grow while it is read: bytes past limit + 1 are
-    // dropped.
-    const std::size_t wanted = limit + 1;
     LARGE_INTEGER size{};
-    if (::GetFileSizeEx(file.get(), &size) != 0 && size.QuadPart > 0)
-        bytes.reserve(std::min(static_cast<std::size_t>(size.QuadPart), wanted));
-    char buffer[1 << 16];
-    while (bytes.size() < wanted) {
-        DWORD got = 0;
-        if (::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) == 0) {
-            std::string().swap(bytes);
-            return ReadResult::CannotOpen;
-        }
-        if (got == 0)
-            return ReadResult::Read;
-        const std::size_t take = std::min(static_cast<std::size_t>(got), wanted - bytes.size());
-        // Grown by doubling, as append would, but never past limit + 1.
-        if (bytes.capacity() - bytes.size() < take)
-            bytes.reserve(std::min(wanted, std::max(bytes.size() + take, 2 * bytes.capacity())));
-        bytes.append(buffer, take);
+    const uint64_t sizeHint = ::GetFileSizeEx(file.get(), &size) != 0 && size.QuadPart > 0
+                                  ? static_cast<uint64_t>(size.QuadPart)
+                                  : 0;
+    return ReadChunksBounded(
+        limit, sizeHint, bytes, [&file](char* buffer, std::size_t wanted) -> std::optional<std::size_t> {
+            DWORD got = 0;
+            if (::ReadFile(file.get(), buffer, static_cast<DWORD>(wanted), &got, nullptr) == 0)
+                return std::nullopt;
+            return static_cast<std::size_t>(got);
+        });
+}
+
+OpenFailure WhyCannotOpen(const std::string& path) {
+    const std::wstring wide = WidePath(path);
+    if (wide.empty())
+        return OpenFailure::Missing;
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME)
+            return OpenFailure::Missing;
+        return error == ERROR_ACCESS_DENIED ? OpenFailure::Denied : OpenFailure::Other;
     }
-    std::string().swap(bytes);
-    return ReadResult::TooLarge;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return OpenFailure::Folder;
+    const FileHandle file = openShared(path, GENERIC_READ);
+    if (file.get() == INVALID_HANDLE_VALUE)
+        return ::GetLastError() == ERROR_ACCESS_DENIED ? OpenFailure::Denied : OpenFailure::Other;
+    switch (::GetFileType(file.get())) {
+    case FILE_TYPE_PIPE:
+        return OpenFailure::Pipe;
+    case FILE_TYPE_CHAR:
+        return OpenFailure::Device;
+    default:
+        return OpenFailure::Other;
+    }
 }
 
 bool FileExists(const std::string& path) {

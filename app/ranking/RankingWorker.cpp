@@ -12,22 +12,6 @@
 #include <stdexcept>
 #include <string_view>
 
-QString WriteFailureText(int error) {
-    if (error == 0)
-        return {};
-    // The one the user is most likely to meet, in the window's language whatever the system's.
-    if (error == ENOSPC)
-        return QStringLiteral("デバイスに空き領域がありません");
-    char text[256];
-#ifdef _WIN32
-    if (strerror_s(text, sizeof text, error) != 0)
-        return QString::number(error);
-    return QString::fromLocal8Bit(text);
-#else
-    return QString::fromLocal8Bit(strerror_r(error, text, sizeof text));
-#endif
-}
-
 namespace {
 
 /// The rows for a request, from what was kept where it still holds; nothing once stop is requested.

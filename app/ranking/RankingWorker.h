@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/FileWrite.h"
+
 #include "search/BestSearch.h"
 #include "search/ComboFilter.h"
 #include "search/ComboOrder.h"
@@ -12,10 +14,6 @@
 #include <memory>
 #include <stop_token>
 #include <vector>
-
-/// What the system says of a write that failed with error (an errno value), in the user's language
-/// where the system has one; a full disk in Japanese. Empty for 0.
-QString WriteFailureText(int error);
 
 /// The rows of a ranking, and what they were made from.
 struct RankingRows {

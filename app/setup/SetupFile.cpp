@@ -1,13 +1,15 @@
 #include "app/setup/SetupFile.h"
 
+#include "app/FileWrite.h"
+
 #include "data/Failure.h"
 #include "data/FileRead.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <limits>
 #include <string>
@@ -31,6 +33,26 @@ std::optional<int64_t> wholeNumber(const QJsonValue& value, int64_t lowest, int6
     if (whole < lowest || whole > highest)
         return std::nullopt;
     return whole;
+}
+
+/// "ファイルを開けません" with why, as far as the system tells it.
+QString cannotOpenText(const std::string& path) {
+    const QString text = QStringLiteral("ファイルを開けません");
+    switch (WhyCannotOpen(path)) {
+    case OpenFailure::Missing:
+        return text + QStringLiteral("（見つかりません）");
+    case OpenFailure::Folder:
+        return text + QStringLiteral("（フォルダーです）");
+    case OpenFailure::Pipe:
+        return text + QStringLiteral("（名前付きパイプ（FIFO）かソケットです）");
+    case OpenFailure::Device:
+        return text + QStringLiteral("（デバイスです）");
+    case OpenFailure::Denied:
+        return text + QStringLiteral("（読む権限がありません）");
+    case OpenFailure::Other:
+        break;
+    }
+    return text;
 }
 
 QString badValue(const QString& key) {
@@ -162,20 +184,36 @@ QString SetupFromJson(const QByteArray& json, WindowSetup& setup) {
 }
 
 QString WriteSetupFile(const QString& path, const WindowSetup& setup) {
-    QSaveFile file(path);
-    const QByteArray json = SetupToJson(setup);
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit())
-        return file.errorString();
-    return {};
+    return WriteWholeFile(path, SetupToJson(setup));
+}
+
+std::string NativeFilePath(const QString& path) {
+#ifdef _WIN32
+    return QDir::toNativeSeparators(path).toStdString();
+#else
+    return QFile::encodeName(path).toStdString();
+#endif
+}
+
+QString FilePathText(const std::string& nativePath) {
+#ifdef _WIN32
+    return QString::fromStdString(nativePath);
+#else
+    return QFile::decodeName(QByteArray::fromStdString(nativePath));
+#endif
 }
 
 QString ReadSetupFile(const QString& path, WindowSetup& setup) {
+    return ReadSetupFile(NativeFilePath(path), setup);
+}
+
+QString ReadSetupFile(const std::string& nativePath, WindowSetup& setup) {
     std::string bytes;
-    switch (ReadFileBounded(QFile::encodeName(path).toStdString(), kSetupFileLimit, bytes)) {
+    switch (ReadFileBounded(nativePath, kSetupFileLimit, bytes)) {
     case ReadResult::Read:
         break;
     case ReadResult::CannotOpen:
-        return QStringLiteral("ファイルを開けません");
+        return cannotOpenText(nativePath);
     case ReadResult::TooLarge:
         return QStringLiteral("上限の %1を超えています")
             .arg(QString::fromStdString(SizeLimitText(kSetupFileLimit)));

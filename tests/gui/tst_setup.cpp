@@ -8,6 +8,7 @@
 
 #include "data/Unitini.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace guitest;
@@ -106,6 +108,7 @@ private slots:
     void missingMovesAndCharactersAreNamed_data();
     void missingMovesAndCharactersAreNamed();
     void fileThatIsNoSetupChangesNothing();
+    void setupsWaitForTheSearch();
 };
 
 void TestSetup::savedSetupOpensAsItWas() {
@@ -238,6 +241,39 @@ void TestSetup::fileThatIsNoSetupChangesNothing() {
                      .arg(QDir::toNativeSeparators(path)),
                  QMessageBox::Critical);
     QCOMPARE(shownIn(fixture), before);
+}
+
+void TestSetup::setupsWaitForTheSearch() {
+    WindowFixture fixture(characters());
+    ModalBoxCatcher catcher;
+    fixture.openWithCharacter(0);
+    fixture.setPositions({ModeCandidates, ModeCandidates, ModeCandidates});
+    fixture.checkRows({0, 1, 2, 3});
+    fixture.activate();
+    auto* save = fixture.window().findChild<QAction*>(QStringLiteral("actSaveSetup"));
+    auto* open = fixture.window().findChild<QAction*>(QStringLiteral("actOpenSetup"));
+    QVERIFY(save && open);
+    int dialogs = 0;
+    catcher.onNextDialog([&dialogs](QDialog& dialog) {
+        ++dialogs;
+        dialog.reject();
+    });
+    bool enabledDuring = true;
+    QTimer::singleShot(0, [&] {
+        QVERIFY(fixture.window().searchRun().isRunning());
+        enabledDuring = save->isEnabled() || open->isEnabled();
+        QTest::keyClick(&fixture.window(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(&fixture.window(), Qt::Key_O, Qt::ControlModifier);
+        save->trigger(); // even when triggered from elsewhere
+    });
+    fixture.search();
+    QVERIFY(!enabledDuring);
+    QCOMPARE(dialogs, 0);
+    QCOMPARE(fixture.paneLines().last(), QStringLiteral("終了"));
+    QVERIFY(save->isEnabled() && open->isEnabled());
+    // Once the search has ended, Ctrl+S opens its dialog.
+    QTest::keyClick(&fixture.window(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(dialogs, 1);
 }
 
 QTEST_MAIN(TestSetup)
