@@ -433,11 +433,7 @@ void TMainForm::runFinished(const SearchRun::Outcome& outcome) {
 
 /// The ranking of the run: every line of its store, or the best lines of a set-up past the store.
 void TMainForm::showInRanking(const SearchRun::Outcome& outcome) {
-    if (outcome.store) {
-        m_ranking->setStore(outcome.store);
-    } else if (outcome.reason != SearchRun::StopReason::Failure && outcome.best.status == BestStatus::Found) {
-        m_ranking->setBestLines(outcome.bestSearch, outcome.best, outcome.bestCount);
-    }
+    m_ranking->showRun(outcome);
 }
 
 void TMainForm::writeBestClosingLines(const SearchRun::Outcome& outcome) {

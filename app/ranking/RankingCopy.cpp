@@ -1,9 +1,13 @@
 #include "app/ranking/RankingCopy.h"
 
+#include "app/CountText.h"
+#include "app/MessageBox.h"
 #include "app/ranking/RankingModel.h"
 
 #include "search/RankingCsv.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QItemSelection>
 #include <QStringList>
 
@@ -37,4 +41,19 @@ QString CopiedRowsText(const RankingModel& model, const RowSpans& rows) {
             lines.push_back(QString::fromStdString(cells.tsvRow(model.rankAt(row), model.lineAt(row))));
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+void CopyRows(QWidget* parent, const RankingModel& model, const QItemSelection& selection, qsizetype limit) {
+    const RowSpans rows = SelectedRowSpans(selection);
+    if (rows.count == 0)
+        return;
+    if (rows.count > limit) {
+        ShowMessageBox(parent, MessageBoxKind::Plain,
+                       QStringLiteral("コピーできるのは %1 行までです（いま %2 行が選ばれています）。\n"
+                                      "それより多い行は「CSV で保存…」でファイルにできます。")
+                           .arg(GroupedCount(static_cast<qulonglong>(limit)),
+                                GroupedCount(static_cast<qulonglong>(rows.count))));
+        return;
+    }
+    QGuiApplication::clipboard()->setText(CopiedRowsText(model, rows));
 }

@@ -54,6 +54,7 @@ private:
 
 RankingFilterBar::RankingFilterBar(QWidget* parent) : QWidget(parent) {
     SetAccessibleRole(this, QAccessible::Grouping);
+    setAccessibleName(QStringLiteral("絞り込み"));
     cmbRankMoves = new QComboBox(this);
     cmbRankMoves->setObjectName(QStringLiteral("cmbRankMoves"));
     cmbRankMoves->setAccessibleName(QStringLiteral("段数で絞り込み"));

@@ -2,6 +2,7 @@
 
 #include "app/AccessibleControls.h"
 #include "app/Commands.h"
+#include "app/CountText.h"
 #include "app/MessageBox.h"
 #include "app/WindowPlace.h"
 #include "app/ranking/RankingCopy.h"
@@ -12,17 +13,14 @@
 #include "search/RankingCsv.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
@@ -32,14 +30,6 @@
 #include <utility>
 
 using zelkomo::ComboStore;
-
-namespace {
-
-QString grouped(qsizetype count) {
-    return QLocale(QLocale::English).toString(static_cast<qlonglong>(count));
-}
-
-} // namespace
 
 RankingWindow::RankingWindow(QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Window), m_mainWindow(mainWindow), m_model(new RankingModel(this)),
@@ -83,7 +73,6 @@ bool RankingWindow::isUpdating() const {
 
 void RankingWindow::createFilterBar() {
     m_filterBar = new RankingFilterBar(this);
-    m_filterBar->setAccessibleName(QStringLiteral("絞り込み"));
     static_cast<QVBoxLayout*>(layout())->addWidget(m_filterBar);
 }
 
@@ -198,7 +187,8 @@ void RankingWindow::showEvent(QShowEvent* event) {
         requestRows();
 }
 
-void RankingWindow::setStore(std::shared_ptr<const ComboStore> store) {
+void RankingWindow::setStore(std::shared_ptr<const ComboStore> store, const QString& source) {
+    m_source = source;
     m_best.reset();
     m_store = std::move(store);
     m_keptLine.reset();
@@ -217,8 +207,23 @@ void RankingWindow::setBestLines(std::shared_ptr<const zelkomo::BestSearch> sear
     requestRows();
 }
 
-void RankingWindow::clearStore() {
-    setStore(nullptr);
+void RankingWindow::clearStore(const QString& why) {
+    setStore(nullptr, why);
+}
+
+void RankingWindow::showRun(const SearchRun::Outcome& outcome) {
+    using Reason = SearchRun::StopReason;
+    // The rows of a search stopped before its end say so.
+    const bool cancelled = outcome.reason == Reason::User || outcome.reason == Reason::Close;
+    if (outcome.store)
+        setStore(outcome.store, outcome.reason == Reason::StoreFull ? QStringLiteral("上限で打ち切った検索")
+                                : cancelled ? QStringLiteral("キャンセルされた検索")
+                                            : QString());
+    else if (outcome.reason != Reason::Failure && outcome.best.status == zelkomo::BestStatus::Found)
+        setBestLines(outcome.bestSearch, outcome.best, outcome.bestCount);
+    else if (cancelled)
+        clearStore(QStringLiteral("検索がキャンセルされたため、累計の上位の行はありません"
+                                  "（上限を超える検索の上位の行は、検索が終わってから選びます）"));
 }
 
 void RankingWindow::sortByColumn(int column, Qt::SortOrder order) {
@@ -299,7 +304,12 @@ void RankingWindow::finishRows() {
     } else {
         grdRanking->scrollToTop();
     }
-    lblRankStatus->clear();
+    // A move both asked for and left out leaves nothing, which is worth a word.
+    const zelkomo::LineFilter filter = m_filterBar->filter();
+    const bool contradicts = filter.move >= 0 && std::ranges::count(filter.excluded, filter.move) > 0;
+    lblRankStatus->setText(
+        contradicts ? QStringLiteral("「技」の技が「除外する技」にも選ばれているため、一致する行はありません")
+                    : QString());
     showCount();
     actRankCopy->setEnabled(true);
     emit rowsShown();
@@ -319,11 +329,15 @@ void RankingWindow::showFailure(const QString& message) {
 void RankingWindow::showCount() {
     if (!m_store) {
         SetAnnouncedText(lblRankCount, QStringLiteral("一致: 0 行"));
-        lblRankStatus->setText(QStringLiteral("検索が終わると、見つかったコンボがここに並びます"));
+        lblRankStatus->setText(m_source.isEmpty()
+                                   ? QStringLiteral("検索が終わると、見つかったコンボがここに並びます")
+                                   : m_source);
     } else if (!m_best) {
-        SetAnnouncedText(lblRankCount, QStringLiteral("一致: %1 / %2 行")
-                                           .arg(grouped(m_model->rowCount()),
-                                                grouped(static_cast<qsizetype>(m_store->size()))));
+        SetAnnouncedText(lblRankCount,
+                         QStringLiteral("一致: %1 / %2%3 行")
+                             .arg(GroupedCount(static_cast<qulonglong>(m_model->rowCount())),
+                                  m_source.isEmpty() ? QString() : m_source + QStringLiteral("の "),
+                                  GroupedCount(static_cast<qulonglong>(m_store->size()))));
     } else {
         // What the list holds: the best lines of all, or of the lines that pass the filter.
         const ComboStore* held = m_model->store() ? m_model->store().get() : m_store.get();
@@ -331,29 +345,19 @@ void RankingWindow::showCount() {
         const QString best = m_shownConstraints == zelkomo::BestConstraints()
                                  ? QStringLiteral("上位 %1 行 / 全 %2 行")
                                  : QStringLiteral("条件に合う上位 %1 行 / 全 %2 行");
-        QString text = best.arg(grouped(static_cast<qsizetype>(held->rowCount())), all);
+        QString text = best.arg(GroupedCount(static_cast<qulonglong>(held->rowCount())), all);
         if (!m_filterBar->filter().text.empty())
-            text = QStringLiteral("一致: %1 / ").arg(grouped(m_model->rowCount())) + text;
+            text = QStringLiteral("一致: %1 / ")
+                       .arg(GroupedCount(static_cast<qulonglong>(m_model->rowCount()))) +
+                   text;
         SetAnnouncedText(lblRankCount, text);
     }
     actRankSave->setEnabled(m_model->rowCount() > 0 && !m_worker->saving() && !m_model->isKeeping());
 }
 
 void RankingWindow::copySelectedRows() {
-    if (m_model->isKeeping())
-        return;
-    const RowSpans rows = SelectedRowSpans(grdRanking->selectionModel()->selection());
-    const qsizetype count = rows.count;
-    if (count == 0)
-        return;
-    if (count > kMaxCopiedRows) {
-        ShowMessageBox(this, MessageBoxKind::Plain,
-                       QStringLiteral("コピーできるのは %1 行までです（いま %2 行が選ばれています）。\n"
-                                      "それより多い行は「CSV で保存…」でファイルにできます。")
-                           .arg(grouped(kMaxCopiedRows), grouped(count)));
-        return;
-    }
-    QGuiApplication::clipboard()->setText(CopiedRowsText(*m_model, rows));
+    if (!m_model->isKeeping())
+        CopyRows(this, *m_model, grdRanking->selectionModel()->selection(), kMaxCopiedRows);
 }
 
 void RankingWindow::btnRankCsvClick() {

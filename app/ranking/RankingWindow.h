@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ranking/RankingWorker.h"
+#include "app/run/SearchRun.h"
 
 #include "search/BestSearch.h"
 #include "search/ComboOrder.h"
@@ -34,14 +35,18 @@ public:
     explicit RankingWindow(QWidget* mainWindow);
     ~RankingWindow() override;
 
-    /// Shows every line of a run's store, in the order and through the filter chosen.
-    void setStore(std::shared_ptr<const zelkomo::ComboStore> store);
+    /// Shows every line of a run's store, in the order and through the filter chosen; source, when
+    /// given, says whose lines they are ("キャンセルされた検索").
+    void setStore(std::shared_ptr<const zelkomo::ComboStore> store, const QString& source = {});
     /// Shows lines, the best count lines of search, and answers each filter with the best lines
     /// that pass it.
     void setBestLines(std::shared_ptr<const zelkomo::BestSearch> search, const zelkomo::BestLines& lines,
                       std::size_t count);
-    /// Shows nothing, as a new run starts.
-    void clearStore();
+    /// Shows nothing, as a new run starts; why, when given, says why there is nothing.
+    void clearStore(const QString& why = {});
+    /// Shows what a run that ended leaves: every line of its store, or its best lines, or, for a
+    /// run stopped before its best lines, why there are none.
+    void showRun(const SearchRun::Outcome& outcome);
     /// Shows the window, or brings it to the front.
     void showAndRaise();
 
@@ -104,6 +109,7 @@ private:
     zelkomo::BestConstraints m_shownConstraints;            // and their constraints
     zelkomo::LineOrder m_order = zelkomo::kDefaultOrder;
     std::optional<uint32_t> m_keptLine; // the current line, found again in the new rows
+    QString m_source;                   // whose lines are shown, or why there are none
     QString m_saveFolder;
     bool m_placed = false;
     bool m_rowsDue = false; // a search for the rows stopped as the window closed

@@ -1,7 +1,8 @@
 #include "app/run/SearchProgressBar.h"
 
+#include "app/CountText.h"
+
 #include <QImage>
-#include <QLocale>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionProgressBar>
@@ -19,10 +20,6 @@ QString durationText(qint64 seconds) {
             .arg(hours > 0 ? (seconds / 60) % 60 : seconds / 60, hours > 0 ? 2 : 1, 10, QLatin1Char('0'))
             .arg(seconds % 60, 2, 10, QLatin1Char('0'));
     return hours > 0 ? QString::number(hours) + QLatin1Char(':') + minutesAndSeconds : minutesAndSeconds;
-}
-
-QString grouped(double count) {
-    return QLocale(QLocale::English).toString(static_cast<qulonglong>(count));
 }
 
 /// The relative luminance of a colour, 0 for black to 1 for white.
@@ -78,8 +75,8 @@ void SearchProgressBar::showProgress(const SearchRun::Progress& progress) {
     const double share = static_cast<double>(progress.lines) / expected;
     setValue(static_cast<int>(share * kSteps));
     const QString percent = QString::number(value() * 100 / kSteps) + QLatin1Char('%');
-    QString tip =
-        QStringLiteral("%1 / %2 行").arg(grouped(static_cast<double>(progress.lines)), grouped(expected));
+    QString tip = QStringLiteral("%1 / %2 行")
+                      .arg(GroupedCount(progress.lines), GroupedCount(static_cast<qulonglong>(expected)));
     const bool best = progress.stage == SearchRun::Stage::BestLines;
     if (best)
         tip = QStringLiteral("累計の上位 ") + tip;

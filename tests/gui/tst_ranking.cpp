@@ -237,6 +237,9 @@ private slots:
     void excludedMovesAndRepeats_data();
     void excludedMovesAndRepeats();
     void filterKeepsTheOrderAndSortKeepsTheFilter();
+    void sayWhoseRowsOrWhyNone_data();
+    void sayWhoseRowsOrWhyNone();
+    void contradictingFiltersSaySo();
     void wheelOverTheFiltersChangesNothing();
     void keyboardMovesAndCopies();
     void copyOfTooManyRowsIsRefused();
@@ -435,6 +438,70 @@ void TestRanking::excludedMovesAndRepeats() {
     ranking.window->setStore(ranking.window->model()->store());
     ranking.settle();
     QCOMPARE(ranking.shown(), expected);
+}
+
+void TestRanking::sayWhoseRowsOrWhyNone_data() {
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<bool>("withStore");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("status");
+    using Reason = SearchRun::StopReason;
+    const QString none = QStringLiteral("検索が終わると、見つかったコンボがここに並びます");
+    QTest::newRow("finished") << int(Reason::None) << true << QStringLiteral("一致: 6 / 6 行") << QString();
+    QTest::newRow("cancelled") << int(Reason::User) << true
+                               << QStringLiteral("一致: 6 / キャンセルされた検索の 6 行") << QString();
+    QTest::newRow("stopped at the store's limit")
+        << int(Reason::StoreFull) << true << QStringLiteral("一致: 6 / 上限で打ち切った検索の 6 行")
+        << QString();
+    QTest::newRow("cancelled before its best lines")
+        << int(Reason::User) << false << QStringLiteral("一致: 0 行")
+        << QStringLiteral("検索がキャンセルされたため、累計の上位の行はありません"
+                          "（上限を超える検索の上位の行は、検索が終わってから選びます）");
+    QTest::newRow("a failure") << int(Reason::Failure) << false << QStringLiteral("一致: 0 行") << none;
+}
+
+void TestRanking::sayWhoseRowsOrWhyNone() {
+    QFETCH(int, reason);
+    QFETCH(bool, withStore);
+    QFETCH(QString, count);
+    QFETCH(QString, status);
+    const Ranking ranking;
+    ranking.window->clearStore();
+    ranking.settle();
+    SearchRun::Outcome outcome;
+    outcome.reason = SearchRun::StopReason(reason);
+    if (withStore)
+        outcome.store = sampleStore();
+    ranking.window->showRun(outcome);
+    ranking.settle();
+    QCOMPARE(ranking.count(), count);
+    QCOMPARE(ranking.get<QLabel>("lblRankStatus")->text(), status);
+    // The next run that ends says nothing of the last.
+    SearchRun::Outcome next;
+    next.store = sampleStore();
+    ranking.window->showRun(next);
+    ranking.settle();
+    QCOMPARE(ranking.count(), QStringLiteral("一致: 6 / 6 行"));
+}
+
+// A move asked for and left out at once leaves no row, and the status says why.
+void TestRanking::contradictingFiltersSaySo() {
+    const Ranking ranking;
+    auto* move = ranking.get<QComboBox>("cmbRankMove");
+    const int index = move->findText(QStringLiteral("掌底"));
+    QVERIFY(index > 0);
+    move->setCurrentIndex(index);
+    emit move->activated(index);
+    ranking.settle();
+    QCOMPARE(ranking.get<QLabel>("lblRankStatus")->text(), QString());
+    for (QAction* action : ranking.get<QMenu>("mnuRankExclude")->actions()) {
+        if (action->text() == QStringLiteral("掌底"))
+            action->trigger();
+    }
+    ranking.settle();
+    QCOMPARE(ranking.shown(), Lines{});
+    QCOMPARE(ranking.get<QLabel>("lblRankStatus")->text(),
+             QStringLiteral("「技」の技が「除外する技」にも選ばれているため、一致する行はありません"));
 }
 
 void TestRanking::filterKeepsTheOrderAndSortKeepsTheFilter() {
