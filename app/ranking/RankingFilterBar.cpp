@@ -37,6 +37,12 @@ protected:
         const int key = event->key();
         if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && toggleActive())
             return;
+        // Space runs a command item (すべて外す) as Return does, and the menu stays open.
+        QAction* action = activeAction();
+        if (key == Qt::Key_Space && action && action->isEnabled() && !action->isSeparator()) {
+            action->trigger();
+            return;
+        }
         QMenu::keyPressEvent(event);
     }
 
@@ -78,6 +84,8 @@ RankingFilterBar::RankingFilterBar(QWidget* parent) : QWidget(parent) {
     btnRankExclude->setFocusPolicy(Qt::StrongFocus);
     m_excludeMenu = new CheckMenu(btnRankExclude);
     m_excludeMenu->setObjectName(QStringLiteral("mnuRankExclude"));
+    // A list longer than the screen scrolls in one column rather than wrapping into several.
+    m_excludeMenu->setStyleSheet(QStringLiteral("QMenu { menu-scrollable: 1; }"));
     btnRankExclude->setMenu(m_excludeMenu);
 
     cmbRankRepeats = new QComboBox(this);

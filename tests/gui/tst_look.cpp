@@ -11,7 +11,10 @@
 
 #include "StoreFill.h"
 
+#include <QAction>
 #include <QHeaderView>
+#include <QMenu>
+#include <QToolButton>
 
 #include <QPainter>
 #include <QStyle>
@@ -71,6 +74,7 @@ private slots:
     void progressTextReadsOverBothParts();
     void progressNamesItsStageAndGroupsItsCounts();
     void rankingShowsWholeCombos();
+    void excludeMenuFitsTheScreenInOneColumn();
 };
 
 void TestLook::progressTextReadsOverBothParts_data() {
@@ -205,6 +209,35 @@ void TestLook::rankingShowsWholeCombos() {
     ranking->resize(ranking->minimumWidth(), ranking->height());
     QCOMPARE(table->textElideMode(), Qt::ElideMiddle);
     QCOMPARE(longest.data(Qt::ToolTipRole).toString(), combo);
+}
+
+// Eighty moves are taller than the screen: the menu scrolls in one column, and Space runs すべて外す
+// as Return does.
+void TestLook::excludeMenuFitsTheScreenInOneColumn() {
+    std::vector<storefill::HandLine> lines;
+    for (int k = 0; k < 80; ++k)
+        lines.push_back({-1, "move" + std::to_string(k), 100 + k});
+    WindowFixture fixture(QList<Character>{});
+    RankingWindow* ranking = fixture.open().rankingWindow();
+    ranking->showAndRaise();
+    ranking->setStore(storefill::handStore(lines));
+    QTRY_VERIFY(!ranking->isUpdating());
+    auto* menu = child<QMenu>(*ranking, "mnuRankExclude");
+    QCOMPARE(menu->actions().size(), 82); // すべて外す, a separator, the moves
+    menu->popup(child<QToolButton>(*ranking, "btnRankExclude")->mapToGlobal(QPoint(0, 0)));
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(ranking->screen()->availableGeometry().contains(menu->geometry()));
+    for (QAction* action : menu->actions())
+        QCOMPARE(menu->actionGeometry(action).x(), menu->actionGeometry(menu->actions().first()).x());
+
+    QAction* first = menu->actions()[2];
+    first->trigger();
+    QVERIFY(first->isChecked());
+    menu->setActiveAction(menu->actions().first());
+    QTest::keyClick(menu, Qt::Key_Space);
+    QVERIFY(!first->isChecked());
+    QVERIFY(menu->isVisible());
+    menu->hide();
 }
 
 QTEST_MAIN(TestLook)
