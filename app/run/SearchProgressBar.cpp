@@ -31,23 +31,24 @@ double luminance(QRgb rgb) {
     return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
 }
 
-double contrast(QRgb a, QRgb b) {
+/// Of the palette's two text colours the one that stands out more from under, or black or white
+/// where neither stands out as text should (4.5:1): a dark palette's texts are both light.
+QRgb penOver(QRgb under, QRgb dark, QRgb light) {
+    const QRgb pen = ContrastRatio(dark, under) >= ContrastRatio(light, under) ? dark : light;
+    if (ContrastRatio(pen, under) >= 4.5)
+        return pen;
+    return ContrastRatio(qRgb(0, 0, 0), under) >= ContrastRatio(qRgb(255, 255, 255), under)
+               ? qRgb(0, 0, 0)
+               : qRgb(255, 255, 255);
+}
+
+} // namespace
+
+double ContrastRatio(QRgb a, QRgb b) {
     const double la = luminance(a);
     const double lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
-
-/// Of the palette's two text colours the one that stands out more from under, or black or white
-/// where neither stands out as text should (4.5:1): a dark palette's texts are both light.
-QRgb penOver(QRgb under, QRgb dark, QRgb light) {
-    const QRgb pen = contrast(dark, under) >= contrast(light, under) ? dark : light;
-    if (contrast(pen, under) >= 4.5)
-        return pen;
-    return contrast(qRgb(0, 0, 0), under) >= contrast(qRgb(255, 255, 255), under) ? qRgb(0, 0, 0)
-                                                                                  : qRgb(255, 255, 255);
-}
-
-} // namespace
 
 SearchProgressBar::SearchProgressBar(QWidget* parent) : QProgressBar(parent) {
     setRange(0, kSteps);

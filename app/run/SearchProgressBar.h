@@ -2,8 +2,12 @@
 
 #include "app/run/SearchRun.h"
 
+#include <QColor>
 #include <QProgressBar>
 #include <QStringList>
+
+/// The contrast ratio of two colours as WCAG measures it: 1 for the same, 21 for black on white.
+double ContrastRatio(QRgb a, QRgb b);
 
 /// The share of a run's lines done and the time left, from the rate so far; empty outside a run.
 /// The bar draws its own text, each pixel of it in the colour that stands out from what lies under

@@ -21,27 +21,11 @@
 #include <QStyleOptionProgressBar>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 using namespace guitest;
 
 namespace {
-
-double luminance(QRgb rgb) {
-    const auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
-}
-
-/// The contrast ratio of two colours, 1 for the same to 21 for black on white.
-double contrast(QRgb a, QRgb b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 QPalette darkPalette() {
     QPalette palette;
@@ -130,7 +114,7 @@ void TestLook::progressTextReadsOverBothParts() {
         for (int x = 0; x < shown.width(); ++x) {
             if (shown.pixel(x, y) == plain.pixel(x, y))
                 continue;
-            (x < filledEnd ? filled : empty).push_back(contrast(shown.pixel(x, y), plain.pixel(x, y)));
+            (x < filledEnd ? filled : empty).push_back(ContrastRatio(shown.pixel(x, y), plain.pixel(x, y)));
         }
     }
     QVERIFY2(!filled.empty() || !empty.empty(), "no text drawn");
