@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -84,6 +85,8 @@ public:
     bool spent(uint16_t move) const { return m_maxRepeats > 0 && m_counts[move] >= m_maxRepeats; }
     void enter(uint16_t move) {
         ++m_counts[move];
+        if (m_maxRepeats > 0)
+            m_priceOfUses -= m_price[move];
         if (m_ruled) {
             m_rules.countMove(m_limitCounts.data(), move);
             m_combo[static_cast<std::size_t>(m_depth)] = move;
@@ -92,6 +95,8 @@ public:
     }
     void leave(uint16_t move) {
         --m_counts[move];
+        if (m_maxRepeats > 0)
+            m_priceOfUses += m_price[move];
         if (m_ruled)
             m_rules.uncountMove(m_limitCounts.data(), move);
         --m_depth;
@@ -135,6 +140,8 @@ public:
         bool restOthersOk = false;
         bool restMostOk = false;
         bool restRepeatsOk = false;
+        V pricedRest{}; ///< the priced bound's positions part, for the positions after a child
+        bool pricedOk = false;
     };
 
     /// The node at depth d of the combo so far (its moves entered), with total and missing required
@@ -165,8 +172,10 @@ public:
                 node.restMost = most;
             node.restMostOk = true;
         }
-        if (m_maxRepeats > 0)
+        if (m_maxRepeats > 0) {
             node.restRepeatsOk = restUnderRepeats(d, node.missingCount, nullptr, node.restRepeats);
+            node.pricedOk = pricedRest(d + 1, node.pricedRest);
+        }
         if ((m_maxRepeats > 0 || missing != 0) && node.restMostOk && !completes(d, missing))
             node.restMostOk = node.restOthersOk = false;
         return node;
@@ -208,6 +217,10 @@ public:
                 return false;
             }
             bound = std::min(bound, reached + most);
+            if (!node.pricedOk)
+                return false;
+            // The child takes one use of its move: its price goes from the uses left.
+            bound = std::min(bound, reached + m_priceOfUses - m_price[option.move] + node.pricedRest);
         }
         if (m_ruled) {
             const std::size_t rest = ruleRestAt(node.depth + 1, option.move);
@@ -299,6 +312,124 @@ private:
         makeBoundTables();
         if (m_ruled)
             makeRuleTables();
+        if (m_maxRepeats > 0)
+            makePrices();
+    }
+
+    /// The repeat limit priced (a bound by weak duality of the assignment of moves to positions): for
+    /// any prices y >= 0 of the moves, the lines after a node reach at most
+    ///     sum over moves of (uses left x y) + max over lengths of the sum over the positions of
+    ///     max over the moves with uses left of (value - y).
+    /// The prices are found once, at the start of the combo, by a few steps of the subgradient that
+    /// lowers that bound; any prices keep it a bound, good ones make it tight.
+    void makePrices() {
+        const std::size_t moves = m_counts.size();
+        m_price.assign(moves, V{});
+        m_priceOfUses = V{};
+        // The steps in doubles: the prices only need to be at least zero, not exact.
+        std::vector<double> price(moves, 0.0);
+        std::vector<double> kept(moves, 0.0);
+        std::vector<int> demand(moves, 0);
+        std::array<uint16_t, kPositionCount> chosen{};
+        double spread = 0;
+        double largest = 0; // the sum of the largest values in magnitude
+        for (int p = 0; p < m_length; ++p) {
+            const std::vector<V>& values = m_bestOfMove[static_cast<std::size_t>(p)];
+            spread =
+                std::max(spread, static_cast<double>(values.front()) - static_cast<double>(values.back()));
+            largest += std::max(std::abs(static_cast<double>(values.front())),
+                                std::abs(static_cast<double>(values.back())));
+        }
+        double lowest = 0;
+        bool have = false;
+        for (int step = 0; step < 64 && spread > 0; ++step) {
+            double sum = 0;
+            double most = 0;
+            int longest = -1;
+            for (int p = 0; p < m_length; ++p) {
+                const auto at = static_cast<std::size_t>(p);
+                double best = 0;
+                for (std::size_t k = 0; k < m_movesAt[at].size(); ++k) {
+                    const double value = static_cast<double>(m_bestOfMove[at][k]) - price[m_movesAt[at][k]];
+                    if (k == 0 || value > best) {
+                        best = value;
+                        chosen[at] = m_movesAt[at][k];
+                    }
+                }
+                sum += best;
+                if (p + 1 >= m_shortest && (longest < 0 || sum > most)) {
+                    most = sum;
+                    longest = p + 1;
+                }
+            }
+            if (longest < 0)
+                return;
+            double bound = most;
+            for (std::size_t m = 0; m < moves; ++m)
+                bound += m_maxRepeats * price[m];
+            if (!have || bound < lowest) {
+                have = true;
+                lowest = bound;
+                kept = price;
+            }
+            std::fill(demand.begin(), demand.end(), 0);
+            for (int p = 0; p < longest; ++p)
+                ++demand[chosen[static_cast<std::size_t>(p)]];
+            // A move wanted by more positions than its uses costs more, one wanted by fewer less.
+            const double size = spread / (2.0 + step);
+            bool moved = false;
+            for (std::size_t m = 0; m < moves; ++m) {
+                const int excess = demand[m] - m_maxRepeats;
+                const double next = std::clamp(price[m] + size * excess, 0.0, spread);
+                moved = moved || next != price[m];
+                price[m] = next;
+            }
+            if (!moved)
+                break;
+        }
+        // Whole prices, and none where the bound could leave the range the search's values keep.
+        double uses = 0;
+        for (std::size_t m = 0; m < moves; ++m)
+            uses += m_maxRepeats * std::floor(kept[m]);
+        if (uses + largest > 0x1p60)
+            return;
+        for (std::size_t m = 0; m < moves; ++m) {
+            m_price[m] = static_cast<V>(std::floor(kept[m]));
+            m_priceOfUses += static_cast<V>(m_maxRepeats) * m_price[m];
+        }
+    }
+
+    /// The positions part of the priced bound from position from on, with the uses of the combo so
+    /// far taken; false when no length is left. Each position's moves come best first, so the first
+    /// move without a price ends the look at a position.
+    bool pricedRest(int from, V& rest) const {
+        bool ok = from >= m_shortest;
+        rest = V{};
+        V sum{};
+        for (int p = from; p < m_length; ++p) {
+            const auto at = static_cast<std::size_t>(p);
+            bool any = false;
+            V best{};
+            for (std::size_t k = 0; k < m_movesAt[at].size(); ++k) {
+                const uint16_t move = m_movesAt[at][k];
+                if (m_counts[move] >= m_maxRepeats)
+                    continue;
+                const V value = m_bestOfMove[at][k] - m_price[move];
+                if (!any || value > best)
+                    best = value;
+                any = true;
+                if (m_price[move] == V{})
+                    break;
+            }
+            if (!any)
+                break;
+            sum += best;
+            if (p + 1 >= m_shortest && (!ok || sum > rest)) {
+                rest = sum;
+                ok = true;
+            }
+        }
+        return ok;
     }
 
     /// ruleRest[d][a]: the most positions d.. add after a move a at position d - 1, each move following
@@ -636,6 +767,8 @@ private:
     std::vector<uint8_t> m_counts;                                // of each move in the combo so far
     std::array<std::vector<uint16_t>, kPositionCount> m_movesAt;  // each position's moves, once each
     std::array<std::vector<V>, kPositionCount> m_bestOfMove;      // and the best value of each there
+    std::vector<V> m_price;                                       // of each move, under a repeat limit
+    V m_priceOfUses{}; // the sum of the prices of the uses left, with the combo so far
     // Under rules: the moves of the combo so far, the moves of each limit among them, ruleRest, and
     // the options after each (position, last move), made when first asked for.
     const CompiledRules& m_rules;
