@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/WindowFont.h"
 #include "app/lists/CompactItemDelegate.h"
 
 #include <QAbstractItemView>
@@ -9,6 +10,8 @@
 #include <QSettings>
 #include <QStyleFactory>
 #include <QTranslator>
+
+#include <cstdio>
 
 namespace {
 
@@ -55,13 +58,19 @@ void PrepareApplication() {
     // The id of the installed desktop entry, icon and metadata, which desktops match the window to.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
     installQtTranslation();
+    // Without a Japanese font every text of the window is a row of boxes: the packages carry IPA
+    // Gothic beside the program for a system that has none of the window's fonts.
+    if (PrepareWindowFont(QCoreApplication::applicationDirPath()).isEmpty())
+        std::fputs("zelkomo: no Japanese font for the window; install IPA Gothic (fonts-ipafont-gothic)\n",
+                   stderr);
     // Group frames with their caption on the frame line and plain drop-down lists; the popup list
     // also stays short however long the move table is.
     // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks): the application owns its style and deletes it
     QApplication::setStyle(new WindowStyle);
     // Qt's file dialog keeps its last folder and history in a settings file of its own. The program
     // keeps no state and writes only the file the user saves, so those settings go to a folder that
-    // cannot exist.
+    // cannot exist. On Windows they would go to the registry, which no path moves: there the program
+    // shows the system's dialogs instead (FileChooser).
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
         for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
             QSettings::setPath(format, scope, QStringLiteral("/dev/null"));

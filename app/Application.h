@@ -13,6 +13,7 @@ inline constexpr char kDesktopFileName[] = "org.zelkomo.Zelkomo";
 QString QtTranslationsFolder();
 
 /// What the program sets on the application before it makes its window: the title "Zelkomo", the
-/// desktop entry's id, Qt's own texts in Japanese, the classic Windows look of the controls, and no
-/// settings file for Qt's own dialogs. The tests call it too, so they see the program's window.
+/// desktop entry's id, Qt's own texts in Japanese, the classic Windows look of the controls, the
+/// window's font (registered from the program's folder when the system has none), and no settings file
+/// for Qt's own dialogs. The tests call it too, so they see the program's window.
 void PrepareApplication();

@@ -162,7 +162,10 @@ file -b "$work/deb-root/usr/bin/zelkomo" | grep -q ', stripped' || fail "the .de
 echo "-- portable .tar.gz"
 tar -tzf "$archive" | sort >"$work/archive-files"
 {
-    for name in zelkomo zelkomo.1 LICENSE README.md $sample_files; do echo "$portable_name/$name"; done
+    for name in zelkomo zelkomo.1 LICENSE README.md $sample_files fonts/ipag.ttf \
+        fonts/IPA_Font_License_Agreement_v1.0.txt "fonts/$(basename /usr/share/doc/fonts-ipafont-gothic/Readme_IPAfont*.txt)"; do
+        echo "$portable_name/$name"
+    done
 } | sort >"$work/expected-archive"
 if diff -u "$work/expected-archive" "$work/archive-files"; then
     ok "the archive holds one folder $portable_name/ with the program and its data"
@@ -218,6 +221,22 @@ if check_window 1 "$portable/chr.txt" "$work/no-characters/zelkomo"; then
     ok "portable folder without chr.txt: $WINDOW_RESULT"
 else
     window_failed "portable folder without chr.txt, not seen as a box"
+fi
+# On a machine without IPA Gothic (fontconfig shows no font at all), the portable program takes the
+# one in its fonts/ folder; without that either, it says which package to install.
+printf '<?xml version="1.0"?>\n<fontconfig><cachedir>%s</cachedir></fontconfig>\n' "$work/fc-cache" >"$work/no-fonts.conf"
+no_font_message="install IPA Gothic (fonts-ipafont-gothic)"
+font_run() { # program: its messages in its first 3 seconds, with no font of the machine's
+    FONTCONFIG_FILE="$work/no-fonts.conf" QT_QPA_PLATFORM=offscreen timeout 3 "$1" 2>&1 >/dev/null || true
+}
+cp -r "$portable" "$work/no-font"
+rm -r "$work/no-font/fonts"
+if font_run "$portable/zelkomo" | grep -qF "$no_font_message"; then
+    fail "the portable program without the machine's fonts did not take its own IPA Gothic"
+elif ! font_run "$work/no-font/zelkomo" | grep -qF "$no_font_message"; then
+    fail "the portable program without any Japanese font did not say which package to install"
+else
+    ok "portable folder on a machine without IPA Gothic: its own font; without that, the package named"
 fi
 # The install tree, its data found through the XDG data folders (an empty user data folder first).
 mkdir "$work/data-home"
