@@ -1,6 +1,7 @@
 #include "app/Unit1.h"
 
 #include "app/ErrorGuard.h"
+#include "app/FileChooser.h"
 #include "app/MessageBox.h"
 #include "app/ShiftJisText.h"
 #include "app/lists/DataLineModel.h"
@@ -12,7 +13,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -40,16 +40,14 @@ QStringList moveNames(const DataLineModel& lines) {
     return names;
 }
 
-QFileDialog* setupDialog(QWidget* parent, const QString& caption, QFileDialog::AcceptMode mode) {
-    auto* dialog = new QFileDialog(parent, caption);
-    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    dialog->setAcceptMode(mode);
-    // Qt's own dialog: a desktop's dialog may keep a list of recent files, and nothing but the set-up
-    // is to be written.
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setNameFilters({QStringLiteral("セットアップ (*.json)"), QStringLiteral("すべてのファイル (*)")});
-    dialog->setDefaultSuffix(QStringLiteral("json"));
-    return dialog;
+/// The set-up dialogs' question: in the folder of the last set-up of the session, else Documents.
+FileChoice setupChoice(const QString& caption, const QString& folder) {
+    FileChoice choice;
+    choice.caption = caption;
+    choice.folder = folder;
+    choice.filters = {QStringLiteral("セットアップ (*.json)"), QStringLiteral("すべてのファイル (*)")};
+    choice.defaultSuffix = QStringLiteral("json");
+    return choice;
 }
 
 } // namespace
@@ -156,28 +154,21 @@ void TMainForm::applySetup(const WindowSetup& setup) {
 void TMainForm::btnOpenSetupClick() {
     if (m_run->isRunning())
         return;
-    const std::unique_ptr<QFileDialog> dialog(
-        setupDialog(this, QStringLiteral("セットアップを開く"), QFileDialog::AcceptOpen));
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    if (!m_setupFolder.isEmpty())
-        dialog->setDirectory(m_setupFolder);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        return;
-    openSetupFile(dialog->selectedFiles().constFirst());
+    const QString path =
+        ChooseFileToOpen(this, setupChoice(QStringLiteral("セットアップを開く"), m_setupFolder));
+    if (!path.isEmpty())
+        openSetupFile(path);
 }
 
 void TMainForm::btnSaveSetupClick() {
     if (m_run->isRunning())
         return;
-    const std::unique_ptr<QFileDialog> dialog(
-        setupDialog(this, QStringLiteral("セットアップを保存"), QFileDialog::AcceptSave));
-    if (!m_setupFolder.isEmpty())
-        dialog->setDirectory(m_setupFolder);
+    FileChoice choice = setupChoice(QStringLiteral("セットアップを保存"), m_setupFolder);
     const QString character = decoded(m_loadedKey);
-    dialog->selectFile((character.isEmpty() ? QStringLiteral("setup") : character) + QStringLiteral(".json"));
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    choice.fileName = (character.isEmpty() ? QStringLiteral("setup") : character) + QStringLiteral(".json");
+    const QString path = ChooseFileToSave(this, choice);
+    if (path.isEmpty())
         return;
-    const QString path = dialog->selectedFiles().constFirst();
     m_setupFolder = QFileInfo(path).absolutePath();
     const QString error = WriteSetupFile(path, currentSetup());
     if (!error.isEmpty())

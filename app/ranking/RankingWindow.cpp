@@ -3,6 +3,7 @@
 #include "app/AccessibleControls.h"
 #include "app/Commands.h"
 #include "app/CountText.h"
+#include "app/FileChooser.h"
 #include "app/MessageBox.h"
 #include "app/WindowPlace.h"
 #include "app/ranking/RankingCopy.h"
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -361,18 +361,15 @@ void RankingWindow::copySelectedRows() {
 }
 
 void RankingWindow::btnRankCsvClick() {
-    QFileDialog dialog(this, QStringLiteral("CSV で保存"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // Qt's own dialog: a desktop's dialog may keep a list of recent files, and nothing but the CSV is
-    // written.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilter(QStringLiteral("CSV ファイル (*.csv)"));
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.setDirectory(m_saveFolder.isEmpty() ? QDir::homePath() : m_saveFolder);
-    dialog.selectFile(QStringLiteral("ranking.csv"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    FileChoice choice;
+    choice.caption = QStringLiteral("CSV で保存");
+    choice.folder = m_saveFolder;
+    choice.fileName = QStringLiteral("ranking.csv");
+    choice.filters = {QStringLiteral("CSV ファイル (*.csv)")};
+    choice.defaultSuffix = QStringLiteral("csv");
+    const QString path = ChooseFileToSave(this, choice);
+    if (path.isEmpty())
         return;
-    const QString path = dialog.selectedFiles().constFirst();
     m_saveFolder = QFileInfo(path).absolutePath();
     saveCsvTo(path);
 }
