@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
 # Makes the Windows zip with cpack in the cross build (tools/build-windows.sh) and checks it: it holds
-# one folder with exactly the expected files; the program, libraries and plugins are stripped and
-# every library they load is in the folder or is the system's; and, unzipped into an empty Wine prefix
-# with only IPA Gothic in its Fonts folder, the program opens on the windows platform under Xvfb with
-# the sample characters and no box.
+# one folder with exactly the expected files; its README says in Japanese where data is read from and
+# written to, that the zip is extracted first and on which Windows it runs, and names no file it lacks;
+# every licence text the notice names is there, Qt's and those of the libraries built into it the same
+# as in Debian's qt6-base source the cache's Qt was built from, with the versions that source gives, and
+# where that source is; IPA Gothic and its licence are there; the program has its icon, version and
+# manifest; the program, libraries and plugins are stripped and every library they load is in the
+# folder or is the system's; and, unzipped into an empty Wine prefix whose fonts are only its own
+# (the machine's are hidden from Wine's fontconfig), the program opens on the windows platform under
+# Xvfb with the sample characters and no box: with IPA Gothic in the prefix, and with no Japanese font
+# there, from the font beside it. A session that saves and opens set-ups through the system's dialogs
+# saves first into Documents, then where the last set-up went, and leaves the registry as it was.
 #
 # What the window shows is read from the screen, without OCR: a box is a second top-level window of
 # the program (it has the program's title); the characters are the rows of the character list's
 # drop-down, opened by a click. Their pictures must be three distinct rows of text, come back in the
 # reverse order from a chr.txt of the same lines reversed, and again from %APPDATA%\zelkomo when the
-# program's folder has no chr.txt. With chr.txt nowhere the check must see the box.
+# program's folder has no chr.txt. With chr.txt nowhere the check must see the box; with no Japanese
+# font anywhere, other rows.
 #
 # Usage: tools/check-windows-package.sh [build-dir] [jobs]     (defaults: build-windows, nproc)
+# ZELKOMO_CHECK_SHOTS=folder keeps there a picture of each window the check looked at.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,7 +34,7 @@ fail() {
 }
 ok() { echo "ok: $*"; }
 
-tools/build-windows.sh "$build" "$jobs" >/dev/null
+cache=$(tools/build-windows.sh "$build" "$jobs" | tail -n 1)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name="zelkomo-$version-windows-x86_64"
 zip="$build/$name.zip"
@@ -52,13 +61,17 @@ trap cleanup EXIT
 
 echo "-- Windows zip ($zip, $(du -k "$zip" | cut -f1) kB)"
 sample_files=$(cd sample && ls)
+license_files=$(cd packaging/windows/licenses && ls -- *.txt)
+font_readme=$(basename /usr/share/doc/fonts-ipafont-gothic/Readme_IPAfont*.txt)
 {
-    for dir in platforms styles translations; do echo "$name/$dir/"; done
+    for dir in platforms styles translations fonts licenses; do echo "$name/$dir/"; done
     for file in zelkomo.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll \
         libwinpthread-1.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll translations/qtbase_ja.qm \
-        LICENSE README.txt $sample_files; do
+        LICENSE README.txt THIRD-PARTY-NOTICES.txt fonts/ipag.ttf fonts/IPA_Font_License_Agreement_v1.0.txt \
+        "fonts/$font_readme" $sample_files; do
         echo "$name/$file"
     done
+    for file in $license_files; do echo "$name/licenses/$file"; done
 } | sort >"$work/expected"
 unzip -Z1 "$zip" | sort >"$work/listed"
 if diff -u "$work/expected" "$work/listed"; then
@@ -68,7 +81,112 @@ else
 fi
 unzip -q "$zip" -d "$work/unzipped"
 folder="$work/unzipped/$name"
-cmp -s packaging/windows/README.txt "$folder/README.txt" || fail "README.txt is not packaging/windows/README.txt"
+cmp -s "$build/packaging/windows/README.txt" "$folder/README.txt" ||
+    fail "README.txt is not packaging/windows/README.txt.in as configured"
+
+echo "-- README, licences and notices"
+# The README in Japanese says where data is read from and what is written, that the zip is extracted
+# first, on which Windows it runs; it names no file the zip does not hold.
+readme=$(sed '1s/^\xEF\xBB\xBF//' "$folder/README.txt" | tr -d '\r')
+readme_missing=""
+for said in 'zelkomo.exe と同じフォルダー' '%APPDATA%\zelkomo\' '書き込むもの' 'CSV で保存' 'セットアップを保存' \
+    '先に展開' 'Windows 10' 'Windows 11' 'レジストリ' 'ドキュメント' '.json ファイルを Zelkomo に関連付け' \
+    'fonts\ipag.ttf' 'THIRD-PARTY-NOTICES.txt'; do
+    grep -qF -- "$said" <<<"$readme" || readme_missing+=" \"$said\""
+done
+[ -z "$readme_missing" ] || fail "README.txt does not say:$readme_missing"
+for named in $(grep -oE '[A-Za-z0-9_.+-]+\.(md|txt|ttf|dll|exe)' <<<"$readme" | sort -u); do
+    [ -n "$(find "$folder" -name "$named")" ] || fail "README.txt names $named, which the zip does not hold"
+done
+grep -q 'だけです。書くのは' <<<"$readme" && fail "README.txt says only the CSV file is written"
+[ "$failures" -eq 0 ] && ok "README.txt: where data is read from and written to, extracting, Windows versions, no file it lacks"
+
+# Every licence text the notice names is in the folder, and every one in the folder is named.
+notice=$(tr -d '\r' <"$folder/THIRD-PARTY-NOTICES.txt")
+named=$(grep -oE '(licenses|fonts)\\[A-Za-z0-9_.-]+\.(txt|ttf)' <<<"$notice" | tr '\\' / | sort -u)
+for file in $named; do
+    [ -f "$folder/$file" ] || fail "THIRD-PARTY-NOTICES.txt names $file, which the zip does not hold"
+done
+for file in $license_files; do
+    grep -qx "licenses/$file" <<<"$named" || fail "licenses/$file is named by no line of THIRD-PARTY-NOTICES.txt"
+done
+# The Qt it names is the Qt built (the cache's record of Debian's source), and the versions of the
+# libraries built into Qt are those of that source.
+qt_deb=$(sed -n 's/^qt6-base //p' "$cache/complete.txt")
+qt_version=${qt_deb%%+*}
+grep -qF "Qt $qt_version " <<<"$notice" || fail "THIRD-PARTY-NOTICES.txt does not name Qt $qt_version"
+grep -qF "apt-get source qt6-base=$qt_deb" <<<"$notice" || fail "THIRD-PARTY-NOTICES.txt does not say where qt6-base $qt_deb is"
+for package in g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev; do
+    deb=$(sed -n "s/^$package //p" "$cache/complete.txt")
+    grep -qF "version $deb" <<<"$notice" || fail "THIRD-PARTY-NOTICES.txt does not name $package $deb"
+done
+grep -qF "version $(dpkg-query -W -f='${Version}' fonts-ipafont-gothic)" <<<"$notice" ||
+    fail "THIRD-PARTY-NOTICES.txt does not name the fonts-ipafont-gothic version"
+source_tar=$(ls "$(dirname "$cache")/downloads/qt6-base_$qt_deb"/qt6-base_*.orig.tar.xz)
+debian_tar=$(ls "$(dirname "$cache")/downloads/qt6-base_$qt_deb"/qt6-base_*.debian.tar.*)
+mkdir "$work/qt-source"
+tar -xJf "$source_tar" -C "$work/qt-source" --strip-components=1 --wildcards \
+    '*/LICENSES/LGPL-3.0-only.txt' '*/LICENSES/GPL-3.0-only.txt' '*/LICENSES/GPL-2.0-only.txt' \
+    '*/LICENSES/Qt-GPL-exception-1.0.txt' \
+    '*/qt_attribution.json' '*/3rdparty/*/LICENSE*' '*/3rdparty/*/LICENCE*' '*/3rdparty/*/*LICENSE*' '*/3rdparty/*/COPYING' \
+    '*/3rdparty/freetype/docs/FTL.TXT' '*_LICENSE.txt' '*/LICENSE.siphash'
+tar -xf "$debian_tar" -C "$work/qt-source" debian/copyright
+same_as() { # file in the zip, file of the source
+    cmp -s "$folder/licenses/$1" "$work/qt-source/$2" || fail "licenses/$1 is not $2 of qt6-base $qt_deb"
+}
+same_as Qt-LGPL-3.0.txt LICENSES/LGPL-3.0-only.txt
+same_as GPL-3.0.txt LICENSES/GPL-3.0-only.txt
+same_as Qt-GPL-2.0.txt LICENSES/GPL-2.0-only.txt
+same_as qt6-base-debian-copyright.txt debian/copyright
+t=src/3rdparty
+same_as zlib.txt $t/zlib/LICENSE
+same_as libpng.txt $t/libpng/LICENSE
+same_as PCRE2.txt $t/pcre2/LICENCE
+same_as PCRE2-SLJIT.txt $t/pcre2/LICENCE-SLJIT
+same_as FreeType.txt $t/freetype/LICENSE.txt
+same_as FreeType-FTL.txt $t/freetype/docs/FTL.TXT
+same_as FreeType-BDF.txt $t/freetype/BDF-LICENSE.txt
+same_as FreeType-PCF.txt $t/freetype/PCF-LICENSE.txt
+same_as FreeType-zlib.txt $t/freetype/ZLIB-LICENSE.txt
+same_as HarfBuzz.txt $t/harfbuzz-ng/COPYING
+same_as TinyCBOR.txt $t/tinycbor/LICENSE
+same_as double-conversion.txt $t/double-conversion/LICENSE
+same_as MD4C.txt $t/md4c/LICENSE.md
+same_as SHA-3-brg_endian.txt $t/sha3/BRG_ENDIAN_LICENSE
+same_as SHA-3-Keccak-CC0.txt $t/sha3/CC0_LICENSE
+same_as BLAKE2.txt $t/blake2/COPYING
+same_as RFC6234.txt $t/rfc6234/LICENSE
+same_as easing.txt $t/easing/LICENSE
+same_as Unicode.txt src/corelib/text/UNICODE_LICENSE.txt
+same_as SipHash.txt src/corelib/tools/LICENSE.siphash
+same_as qimagescale.txt src/gui/painting/QIMAGETRANSFORM_LICENSE.txt
+same_as qregion.txt src/gui/painting/XCONSORTIUM_LICENSE.txt
+same_as AGLFN.txt src/gui/text/AGLFN_LICENSE.txt
+# Each library's version in the notice is the version its qt_attribution.json gives.
+for library in zlib libpng pcre2 freetype harfbuzz-ng tinycbor md4c; do
+    lib_version=$(python3 -c 'import re, sys; print(re.search(r"\"Version\": *\"([^\"+]+)", open(sys.argv[1]).read()).group(1))' \
+        "$work/qt-source/$t/$library/qt_attribution.json")
+    label=$(case $library in zlib) echo zlib ;; libpng) echo libpng ;; pcre2) echo PCRE2 ;; freetype) echo FreeType ;;
+        harfbuzz-ng) echo HarfBuzz ;; tinycbor) echo TinyCBOR ;; md4c) echo MD4C ;; esac)
+    grep -qE "^ +$label $lib_version " <<<"$notice" ||
+        fail "THIRD-PARTY-NOTICES.txt does not name $label $lib_version, the version in Qt's source"
+done
+# The runtime's and the font's licences are the Debian packages' own.
+cmp -s "$folder/licenses/GCC-runtime-debian-copyright.txt" /usr/share/doc/gcc-mingw-w64-base/copyright ||
+    fail "licenses/GCC-runtime-debian-copyright.txt is not gcc-mingw-w64-base's copyright"
+cmp -s "$folder/licenses/mingw-w64-debian-copyright.txt" /usr/share/doc/mingw-w64-x86-64-dev/copyright ||
+    fail "licenses/mingw-w64-debian-copyright.txt is not mingw-w64-x86-64-dev's copyright"
+grep -q "GCC RUNTIME LIBRARY EXCEPTION" "$folder/licenses/GCC-runtime-debian-copyright.txt" ||
+    fail "the GCC runtime's licence lacks its exception"
+cmp -s "$folder/licenses/qt6-translations-debian-copyright.txt" /usr/share/doc/qt6-translations-l10n/copyright ||
+    fail "licenses/qt6-translations-debian-copyright.txt is not qt6-translations-l10n's copyright"
+same_as Qt-GPL-exception-1.0.txt LICENSES/Qt-GPL-exception-1.0.txt
+grep -q "winpthreads" "$folder/licenses/mingw-w64-debian-copyright.txt" || fail "mingw-w64's licence does not cover winpthreads"
+cmp -s "$folder/fonts/ipag.ttf" /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf || fail "fonts/ipag.ttf is not IPA Gothic"
+grep -q "^IPAフォントライセンスv1.0" "$folder/fonts/IPA_Font_License_Agreement_v1.0.txt" &&
+    [ "$(grep -c . "$folder/fonts/IPA_Font_License_Agreement_v1.0.txt")" -gt 200 ] ||
+    fail "fonts/IPA_Font_License_Agreement_v1.0.txt is not the IPA Font License's text"
+[ "$failures" -eq 0 ] && ok "licences: Qt's ($qt_deb), the $(grep -c '' <<<"$license_files") texts as in their sources, the notice's versions, IPA Gothic with its licence"
 
 # Stripped: no symbols and no debugging sections. Every library that is no part of Windows is beside
 # the program; the system's are known by name.
@@ -88,6 +206,63 @@ for file in "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll; do
 done
 [ "$failures" -eq 0 ] && ok "the program, libraries and plugins are stripped and load nothing missing"
 
+echo "-- the program's resources"
+# The resource types of the program (3 icon, 14 icon group, 16 version, 24 manifest), its manifest
+# and its version strings, read from the file's resource section.
+python3 - "$folder/zelkomo.exe" >"$work/resources" <<'EOF'
+import re, struct, sys
+data = open(sys.argv[1], "rb").read()
+pe = struct.unpack_from("<I", data, 0x3C)[0]
+sections, optional_size = struct.unpack_from("<H", data, pe + 6)[0], struct.unpack_from("<H", data, pe + 20)[0]
+optional = pe + 24
+rva, size = struct.unpack_from("<II", data, optional + 112 + 2 * 8)
+table = optional + optional_size
+def offset(address):
+    for i in range(sections):
+        virtual_size, virtual, raw_size, raw = struct.unpack_from("<IIII", data, table + 40 * i + 8)
+        if virtual <= address < virtual + max(virtual_size, raw_size):
+            return address - virtual + raw
+    raise SystemExit("no section holds the address")
+if not size:
+    raise SystemExit(0)
+base = offset(rva)
+def entries(at):
+    named, ids = struct.unpack_from("<HH", data, base + at + 12)
+    for i in range(named + ids):
+        yield struct.unpack_from("<II", data, base + at + 16 + 8 * i)
+def leaves(at):
+    for _, target in entries(at):
+        if target & 0x80000000:
+            yield from leaves(target & 0x7FFFFFFF)
+        else:
+            address, length = struct.unpack_from("<II", data, base + target)
+            yield data[offset(address) : offset(address) + length]
+for kind, target in entries(0):
+    print("type", kind)
+    for blob in leaves(target & 0x7FFFFFFF):
+        if kind == 24:
+            print("manifest", " ".join(blob.decode("utf-8").split()))
+        if kind == 16:
+            text = blob.decode("utf-16-le", "replace")
+            for key in ("CompanyName", "FileDescription", "FileVersion", "LegalCopyright", "ProductName", "ProductVersion"):
+                found = re.search(key + "\0+([^\0]+)", text)
+                print("version", key + "=" + (found.group(1) if found else ""))
+EOF
+for kind in 3 14 16 24; do
+    grep -qx "type $kind" "$work/resources" || fail "zelkomo.exe has no resource of type $kind"
+done
+for setting in '<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2</dpiAwareness>' \
+    '<longPathAware xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">true</longPathAware>' \
+    '<activeCodePage xmlns="http://schemas.microsoft.com/SMI/2019/WindowsSettings">UTF-8</activeCodePage>' \
+    '<requestedExecutionLevel level="asInvoker" uiAccess="false"/>'; do
+    grep '^manifest ' "$work/resources" | grep -qF -- "$setting" || fail "the manifest lacks $setting"
+done
+for field in "ProductName=Zelkomo" "FileVersion=$version" "ProductVersion=$version" \
+    "LegalCopyright=$(grep -m1 '^Copyright ' LICENSE)"; do
+    grep -qxF "version $field" "$work/resources" || fail "the version resource lacks $field"
+done
+[ "$failures" -eq 0 ] && ok "zelkomo.exe: its icon, the version $version of Zelkomo, a manifest (per-monitor DPI, long paths, UTF-8)"
+
 echo "-- the program's window under Wine"
 # A display of its own, with no window manager: the program's windows are the X server's top level.
 for display in $(seq 90 140); do
@@ -101,11 +276,23 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 
+# The prefix's fonts are the only ones: Latin fonts and IPA Gothic, then Latin fonts alone. Wine would
+# also take every font of this machine through fontconfig; a configuration of no folders hides them.
+# A home of its own, which Wine's Documents folder would otherwise be linked to.
+mkdir "$work/fontconfig"
+printf '<?xml version="1.0"?>\n<fontconfig><cachedir>%s</cachedir></fontconfig>\n' "$work/fontconfig/cache" \
+    >"$work/fontconfig/fonts.conf"
+export FONTCONFIG_FILE="$work/fontconfig/fonts.conf"
+mkdir "$work/home"
+export HOME="$work/home"
 # The prefix is made with the display there, as Wine's desktop needs it.
 "$wine" wineboot --init >/dev/null 2>&1
 fonts="$WINEPREFIX/drive_c/windows/Fonts"
 find "$fonts" -mindepth 1 -delete
+cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf "$fonts/"
 cp /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf "$fonts/"
+"$wineserver" -k >/dev/null 2>&1 || true
+"$wineserver" -w >/dev/null 2>&1 || true
 appdata=$(find "$WINEPREFIX/drive_c/users" -mindepth 3 -maxdepth 3 -path '*/AppData/Roaming' ! -path '*/Public/*' | head -n 1)
 [ -d "$appdata" ] || {
     echo "check-windows-package.sh: the Wine prefix has no AppData\\Roaming" >&2
@@ -148,6 +335,7 @@ look_at() {
     elif [ -z "$main" ]; then
         WINDOW_RESULT=none
     else
+        [ -n "${ZELKOMO_CHECK_SHOTS:-}" ] && import -window "$main" "$ZELKOMO_CHECK_SHOTS/window-$runs.png"
         # The character list, 289 by 20 pixels at 16,45 in the window.
         xdotool mousemove --window "$main" 150 55 click 1
         local popup=""
@@ -232,6 +420,170 @@ if [ "$WINDOW_RESULT" = box ]; then
     ok "no chr.txt anywhere: the box"
 else
     fail "no chr.txt anywhere: $WINDOW_RESULT, not seen as a box"
+fi
+
+echo "-- the window without a Japanese font"
+# IPA Gothic out of the prefix, and none through fontconfig: the program takes the one beside it, and
+# the character list shows the very rows it shows with the font installed. Without the font beside
+# it either, the rows differ (boxes), so the check would see a zip without the font.
+rm "$fonts/ipag.ttf"
+look_at "$folder"
+if [ "$WINDOW_RESULT" = rows ] && [ -n "$sample_rows" ] && [ "$(text_rows "$runs")" = "$sample_rows" ]; then
+    ok "no Japanese font in Windows: the sample's rows as with IPA Gothic installed, in the font beside the program"
+else
+    fail "no Japanese font in Windows: $WINDOW_RESULT, not the sample's rows"
+fi
+cp -r "$folder" "$work/no-font"
+rm "$work/no-font/fonts/ipag.ttf"
+look_at "$work/no-font"
+if [ "$WINDOW_RESULT" = rows ] && [ -n "$sample_rows" ] && [ "$(text_rows "$runs")" != "$sample_rows" ]; then
+    ok "no Japanese font anywhere: other rows, so the check tells the font from its absence"
+else
+    fail "no Japanese font anywhere: $WINDOW_RESULT, the same rows as with a font"
+fi
+cp /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf "$fonts/"
+
+echo "-- a session with the file dialogs, and the registry"
+# The keys and values of the prefix's registry, one a line, without Wine's time stamps.
+registry() {
+    "$wineserver" -k >/dev/null 2>&1 || true
+    "$wineserver" -w >/dev/null 2>&1 || true
+    python3 - "$WINEPREFIX" <<'EOF' | sort
+import pathlib, re, sys
+for name in ("system.reg", "user.reg", "userdef.reg"):
+    key = None
+    for line in (pathlib.Path(sys.argv[1]) / name).read_text(errors="replace").splitlines():
+        if line.startswith("["):
+            key = re.sub(r"\] [0-9]+$", "]", line)
+            print(name, key)
+        elif line and not line.startswith((";", "#", "WINE REGISTRY")):
+            print(name, key, line)
+EOF
+}
+# The window titled caption, waited for. (xdotool's search does not match Japanese names.)
+dialog_window() {
+    local id
+    for _ in $(seq 60); do
+        for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+            if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ]; then
+                echo "$id"
+                return
+            fi
+        done
+        sleep 0.25
+    done
+}
+# Keys to the window: a click on a spot of it that does nothing gives it the keyboard first, as there
+# is no window manager to.
+keys_to() { # window x y keys...
+    local window=$1 x=$2 y=$3
+    shift 3
+    xdotool mousemove --window "$window" "$x" "$y" click 1
+    sleep 0.3
+    xdotool key "$@"
+}
+# Answers the set-up dialog titled caption: the name typed in place of the one proposed, unless
+# empty, then Enter. Its tool bar's empty end is the spot clicked.
+answer_dialog() { # caption name
+    local dialog
+    dialog=$(dialog_window "$1")
+    [ -n "$dialog" ] || return 1
+    sleep 0.5
+    keys_to "$dialog" 500 15 ctrl+a
+    [ -z "$2" ] || xdotool type --delay 20 "$2"
+    xdotool key Return
+}
+# Waits for file to be there.
+file_made() {
+    for _ in $(seq 40); do
+        [ -f "$1" ] && return 0
+        sleep 0.25
+    done
+    return 1
+}
+documents=$(cd "$appdata/../.." && pwd)/Documents
+saves="$WINEPREFIX/drive_c/saves"
+mkdir -p "$saves"
+# One start before the session, so that what Wine records at the first start of a program is not
+# taken for the program's.
+look_at "$folder"
+registry >"$work/registry-before"
+(cd "$folder" && "$wine" zelkomo.exe >"$work/session.log" 2>&1) 2>/dev/null &
+session=$!
+main=""
+for _ in $(seq 120); do
+    main=$(program_windows | awk '$2 == 449 && $3 == 407 { print $1 }')
+    [ -n "$main" ] && break
+    sleep 0.5
+done
+session_ok=0
+if [ -n "$main" ]; then
+    sleep 1
+    # The window's empty spot: right of the character list, above the line count.
+    saved=""
+    keys_to "$main" 400 100 ctrl+s
+    if answer_dialog 'セットアップを保存' ''; then
+        for _ in $(seq 40); do
+            saved=$(find "$documents/" -maxdepth 1 -name '*.json' | head -n 1)
+            [ -n "$saved" ] && break
+            sleep 0.25
+        done
+    fi
+    if [ -n "$saved" ]; then
+        ok "the set-up dialog opens in Documents: $(basename "$saved") saved there"
+        keys_to "$main" 400 100 ctrl+s
+        answer_dialog 'セットアップを保存' 'C:\saves\second.json' || true
+        if file_made "$saves/second.json"; then
+            keys_to "$main" 400 100 ctrl+s
+            answer_dialog 'セットアップを保存' '' || true
+            if file_made "$saves/$(basename "$saved")"; then
+                ok "then where the last set-up went: $(basename "$saved") saved into C:\saves"
+                session_ok=1
+            else
+                fail "the next set-up dialog did not open where the last set-up went"
+            fi
+        else
+            fail "a set-up typed as C:\saves\second.json was not saved there"
+        fi
+        keys_to "$main" 400 100 ctrl+o
+        if answer_dialog 'セットアップを開く' 'second.json'; then
+            # A box stays; a window of the program going away as the dialog closes does not.
+            alone=0
+            for _ in 1 2 3; do
+                sleep 2
+                [ "$(program_windows | grep -c .)" -eq 1 ] && alone=1 && break
+            done
+            [ -n "${ZELKOMO_CHECK_SHOTS:-}" ] && import -window root "$ZELKOMO_CHECK_SHOTS/opened.png"
+            [ "$alone" -eq 1 ] || fail "opening C:\saves\second.json raised a box: windows $(program_windows | tr '\n' ' ')"
+        else
+            fail "Ctrl+O showed no set-up dialog"
+        fi
+    else
+        fail "Ctrl+S saved no set-up into Documents ($documents)"
+    fi
+    [ -n "${ZELKOMO_CHECK_SHOTS:-}" ] && import -window root "$ZELKOMO_CHECK_SHOTS/session.png"
+    keys_to "$main" 400 100 ctrl+q
+    for _ in $(seq 40); do
+        kill -0 "$session" 2>/dev/null || break
+        sleep 0.25
+    done
+    kill -0 "$session" 2>/dev/null && fail "Ctrl+Q did not end the session"
+else
+    fail "the session's window did not come up"
+fi
+wait "$session" 2>/dev/null || true
+registry >"$work/registry-after"
+# What the system's own dialog records (its recent folders and files, its view, under the shell's
+# Explorer key) is the system's; Wine writes
+# the date of its display driver at every start.
+changes=$(diff "$work/registry-before" "$work/registry-after" | grep '^[<>]' |
+    grep -v -e 'CurrentVersion\\\\Explorer\\\\' -e '"DriverDateData"=' || true)
+if grep -qi qtproject "$work/registry-after"; then
+    fail "the registry holds a QtProject key after the session"
+elif [ -n "$changes" ]; then
+    fail "the session changed the registry:"$'\n'"$changes"
+elif [ "$session_ok" -eq 1 ]; then
+    ok "the registry after the session is as before it, but for the system dialog's recent folders"
 fi
 
 if [ "$failures" -gt 0 ]; then

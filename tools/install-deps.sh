@@ -53,7 +53,8 @@ for arg in "$@"; do
         # The mingw-w64 cross compiler (posix threads, which std::thread needs), Wine to run its
         # programs, the host Qt tools the cross-built Qt and the program use (moc, rcc, uic), what
         # apt-get source needs to unpack Debian's qt6-base source, GoogleTest's source to
-        # cross-build it, and what the zip's check uses (unzip, Xvfb, xdotool, ImageMagick, Python).
+        # cross-build it, and what the zip's check uses (unzip, Xvfb, xdotool, ImageMagick, Python, and
+        # DejaVu, the Latin font of its Wine prefix without Japanese fonts).
         packages+=(
             "${build[@]}" "${run[@]}"
             g++-mingw-w64-x86-64-posix mingw-w64-tools
@@ -62,6 +63,7 @@ for arg in "$@"; do
             dpkg-dev xz-utils perl ninja-build
             googletest
             unzip xvfb xdotool imagemagick python3
+            fonts-dejavu-core
         )
         ;;
     --fresh-machine)
