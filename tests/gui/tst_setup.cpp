@@ -13,12 +13,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 
@@ -109,6 +112,8 @@ private slots:
     void missingMovesAndCharactersAreNamed();
     void fileThatIsNoSetupChangesNothing();
     void setupsWaitForTheSearch();
+    void dialogsOpenInDocumentsThenWhereTheLastSetupWent_data();
+    void dialogsOpenInDocumentsThenWhereTheLastSetupWent();
 };
 
 void TestSetup::savedSetupOpensAsItWas() {
@@ -274,6 +279,81 @@ void TestSetup::setupsWaitForTheSearch() {
     // Once the search has ended, Ctrl+S opens its dialog.
     QTest::keyClick(&fixture.window(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(dialogs, 1);
+}
+
+void TestSetup::dialogsOpenInDocumentsThenWhereTheLastSetupWent_data() {
+    QTest::addColumn<bool>("documents"); // the home folder has a Documents folder
+    QTest::newRow("Documents") << true;
+    QTest::newRow("no Documents: the home folder") << false;
+}
+
+// The first set-up dialog of a session opens in the user's Documents folder (the home folder without
+// one), not in the program's folder; then both open where the last set-up went.
+void TestSetup::dialogsOpenInDocumentsThenWhereTheLastSetupWent() {
+    QFETCH(bool, documents);
+#ifdef _WIN32
+    // The Documents folder is the system's known folder there, which no variable moves.
+    if (!documents)
+        QSKIP("Windows always has a Documents folder");
+    const QString systemDocuments = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(QFileInfo(systemDocuments).isDir());
+#endif
+    const QTemporaryDir home;
+    const QTemporaryDir elsewhere;
+    QVERIFY(home.isValid() && elsewhere.isValid());
+    if (documents)
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+#ifdef _WIN32
+    const QString first = systemDocuments;
+#else
+    const QString first = documents ? home.filePath(QStringLiteral("Documents")) : home.path();
+#endif
+
+    WindowFixture fixture(characters());
+    ModalBoxCatcher catcher;
+    fixture.openWithCharacter(0);
+    // Each dialog's folder, then cancelled or answered.
+    QStringList folders;
+    const auto seeFolder = [&](const QString& answer) {
+        catcher.onNextDialog([&folders, answer](QDialog& dialog) {
+            auto* files = qobject_cast<QFileDialog*>(&dialog);
+            QVERIFY(files);
+            folders << files->directory().absolutePath();
+            if (answer.isEmpty()) {
+                files->reject();
+                return;
+            }
+            child<QLineEdit>(*files, "fileNameEdit")->setText(answer);
+            QMetaObject::invokeMethod(files, "accept");
+        });
+    };
+    seeFolder(QString());
+    fixture.activate();
+    QTest::keyClick(&fixture.window(), Qt::Key_O, Qt::ControlModifier);
+    seeFolder(elsewhere.filePath(QStringLiteral("q.json")));
+    fixture.activate();
+    QTest::keyClick(&fixture.window(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QFile::exists(elsewhere.filePath(QStringLiteral("q.json"))));
+    seeFolder(QString());
+    fixture.activate();
+    QTest::keyClick(&fixture.window(), Qt::Key_O, Qt::ControlModifier);
+    seeFolder(QString());
+    fixture.activate();
+    QTest::keyClick(&fixture.window(), Qt::Key_S, Qt::ControlModifier);
+    const QString last = QDir(elsewhere.path()).absolutePath();
+    QCOMPARE(folders, (QStringList{QDir(first).absolutePath(), QDir(first).absolutePath(), last, last}));
+    QCOMPARE(catcher.boxes().size(), 0);
+    // Nothing was made in the home folder.
+    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             documents ? QStringList{QStringLiteral("Documents")} : QStringList{});
 }
 
 QTEST_MAIN(TestSetup)
