@@ -36,7 +36,7 @@ QString choose(QWidget* parent, const FileChoice& choice, QFileDialog::AcceptMod
 } // namespace
 
 QString DefaultDialogFolder() {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QFileInfo(documents).isDir())
         return documents;
     return QDir::homePath();

@@ -88,9 +88,11 @@ std::optional<QString> ChooseWithSystemDialog(QWidget* parent, const FileChoice&
     dialog->SetTitle(wide(choice.caption).c_str());
 
     std::vector<std::pair<std::wstring, std::wstring>> filters;
+    filters.reserve(static_cast<std::size_t>(choice.filters.size()));
     for (const QString& filter : choice.filters)
         filters.push_back(filterParts(filter));
     std::vector<COMDLG_FILTERSPEC> specs;
+    specs.reserve(filters.size());
     for (const auto& [name, patterns] : filters)
         specs.push_back({name.c_str(), patterns.c_str()});
     if (!specs.empty()) {
@@ -109,6 +111,7 @@ std::optional<QString> ChooseWithSystemDialog(QWidget* parent, const FileChoice&
     if (!choice.fileName.isEmpty())
         dialog->SetFileName(wide(choice.fileName).c_str());
 
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): Qt hands out the native window as an integer
     HWND owner = parent ? reinterpret_cast<HWND>(parent->window()->winId()) : nullptr;
     const HRESULT shown = dialog->Show(owner);
     if (shown == HRESULT_FROM_WIN32(ERROR_CANCELLED))
