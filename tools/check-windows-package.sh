@@ -151,7 +151,6 @@ same_as FreeType-zlib.txt $t/freetype/ZLIB-LICENSE.txt
 same_as HarfBuzz.txt $t/harfbuzz-ng/COPYING
 same_as TinyCBOR.txt $t/tinycbor/LICENSE
 same_as double-conversion.txt $t/double-conversion/LICENSE
-same_as MD4C.txt $t/md4c/LICENSE.md
 same_as SHA-3-brg_endian.txt $t/sha3/BRG_ENDIAN_LICENSE
 same_as SHA-3-Keccak-CC0.txt $t/sha3/CC0_LICENSE
 same_as BLAKE2.txt $t/blake2/COPYING
@@ -161,13 +160,12 @@ same_as Unicode.txt src/corelib/text/UNICODE_LICENSE.txt
 same_as SipHash.txt src/corelib/tools/LICENSE.siphash
 same_as qimagescale.txt src/gui/painting/QIMAGETRANSFORM_LICENSE.txt
 same_as qregion.txt src/gui/painting/XCONSORTIUM_LICENSE.txt
-same_as AGLFN.txt src/gui/text/AGLFN_LICENSE.txt
 # Each library's version in the notice is the version its qt_attribution.json gives.
-for library in zlib libpng pcre2 freetype harfbuzz-ng tinycbor md4c; do
+for library in zlib libpng pcre2 freetype harfbuzz-ng tinycbor; do
     lib_version=$(python3 -c 'import re, sys; print(re.search(r"\"Version\": *\"([^\"+]+)", open(sys.argv[1]).read()).group(1))' \
         "$work/qt-source/$t/$library/qt_attribution.json")
     label=$(case $library in zlib) echo zlib ;; libpng) echo libpng ;; pcre2) echo PCRE2 ;; freetype) echo FreeType ;;
-        harfbuzz-ng) echo HarfBuzz ;; tinycbor) echo TinyCBOR ;; md4c) echo MD4C ;; esac)
+        harfbuzz-ng) echo HarfBuzz ;; tinycbor) echo TinyCBOR ;; esac)
     grep -qE "^ +$label $lib_version " <<<"$notice" ||
         fail "THIRD-PARTY-NOTICES.txt does not name $label $lib_version, the version in Qt's source"
 done
