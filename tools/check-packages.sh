@@ -162,7 +162,7 @@ file -b "$work/deb-root/usr/bin/zelkomo" | grep -q ', stripped' || fail "the .de
 echo "-- portable .tar.gz"
 tar -tzf "$archive" | sort >"$work/archive-files"
 {
-    for name in zelkomo zelkomo.1 LICENSE README.md $sample_files fonts/ipag.ttf \
+    for name in zelkomo zelkomo.1 LICENSE README.md $sample_files fonts/ fonts/ipag.ttf \
         fonts/IPA_Font_License_Agreement_v1.0.txt "fonts/$(basename /usr/share/doc/fonts-ipafont-gothic/Readme_IPAfont*.txt)"; do
         echo "$portable_name/$name"
     done
