@@ -40,7 +40,6 @@
 #include <QListView>
 #include <QLocale>
 #include <QMenu>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
@@ -91,7 +90,7 @@ TMainForm::TMainForm(const std::string& programDir, QWidget* parent)
     createToolBar();
     createCharacterBox();
     createPages();
-    m_run = new SearchRun(*this, SelBoxes, MoveBoxes, *m_moveListModel, *memResult);
+    m_run = new SearchRun(*this, SelBoxes, MoveBoxes, *m_moveListModel, *cmbHit1, *memResult);
     m_ranking = new RankingWindow(this);
     // The main window's commands work from the ranking window too; cancel is not among them, since
     // Esc closes the ranking window there.
@@ -135,13 +134,16 @@ void TMainForm::connectHandlers() {
         connect(box, &QComboBox::activated, this,
                 [this, box] { RunGuarded(this, [this, box] { cmbSel1Change(box); }); });
     }
+    connect(m_run, &SearchRun::started, this, &TMainForm::runStarted);
     connect(m_run, &SearchRun::progressShown, this, &TMainForm::showProgress);
     connect(m_run, &SearchRun::bestProgressShown, prbSearch, &SearchProgressBar::showProgress);
-    // The end of a run runs under the guard too: it decodes the store's moves for the ranking.
-    connect(m_run, &SearchRun::finished, this, [this](const SearchRun::Outcome& outcome) {
-        RunGuarded(this, [&] { runFinished(outcome); });
-        RunGuarded(this, [&] { showInRanking(outcome); });
-    });
+    // The ranking takes the best lines the moment they are found, under the guard: it decodes the
+    // moves of their store.
+    connect(m_run, &SearchRun::bestLinesFound, this,
+            [this](std::shared_ptr<const BestSearch> search, const BestLines& lines, std::size_t count) {
+                RunGuarded(this, [&] { m_ranking->setBestLines(std::move(search), lines, count); });
+            });
+    connect(m_run, &SearchRun::finished, this, &TMainForm::runFinished);
     // The count of lines follows every part of the set-up it depends on.
     for (QComboBox* box : cmbSel)
         connect(box, &QComboBox::currentIndexChanged, this, &TMainForm::showLineCount);
@@ -335,10 +337,13 @@ void TMainForm::btnExecClick() {
     run.candidates.reserve(checked.size());
     for (int row : checked)
         run.candidates.push_back(MakeWazaTableRec(m_candidateModel->rawLine(row)));
+    run.settings = CorrectionSettings;
+    run.method = m_method;
+    run.storeLimit = m_storeLimit;
 
     ptbMain->setCurrentWidget(TabSheet3);
     memResult->clearLines();
-    RunSearch(std::move(run));
+    m_run->start(std::move(run));
 }
 
 void TMainForm::btnExitClick() {
@@ -375,30 +380,17 @@ void TMainForm::btnRankingClick() {
     m_ranking->showAndRaise();
 }
 
-void TMainForm::RunSearch(RunInputs run) {
+/// The tool bar and the labels of a run, and the last run's lines out of the ranking, so that the
+/// run can free them aside.
+void TMainForm::runStarted(int candidates) {
     setRunning(true);
-    // Only the buttons and the cursor come back here, however the handler ends: the guard's
-    // destructor may not throw. The rest of the end of a run is the walk's last step (runFinished).
-    const auto restore = qScopeGuard([this] { setRunning(false); });
-    const QString count = QString::number(run.candidates.size());
-    lblInfo1->setText(QStringLiteral("技数:") + count);
+    lblInfo1->setText(QStringLiteral("技数:") + QString::number(candidates));
     lblInfo3->setText(QStringLiteral("----"));
-    m_ranking->clearStore(); // the last run's lines go, so that open() can free them aside
-    m_run->open();
-    QCoreApplication::processEvents(); // paints the new states; a cancel now ends the run at once
-    memResult->appendLine(QStringLiteral("検索する技数:") + count);
-    // The hit state is read now, after the events; the properties dialog cannot open before the run ends.
-    run.rates = PositionRatesFor(cmbHit1->currentIndex(), CorrectionSettings);
-    run.method = m_method;
-    run.storeLimit = m_storeLimit;
-    m_run->begin(run);
-    m_run->walk();
-    memResult->setFocus(); // not the character list, where an arrow key would reload the character
+    m_ranking->clearStore();
 }
 
 /// The search and properties commands disabled, cancel enabled and the hourglass on while a run is
-/// active, and back when it ends: the one place of their enabled state. Nothing here throws: it
-/// runs in the guard of RunSearch.
+/// active, and back when it ends: the one place of their enabled state. Nothing here throws.
 void TMainForm::setRunning(bool running) {
     actExec->setEnabled(!running);
     actProperty->setEnabled(!running);
@@ -413,69 +405,28 @@ void TMainForm::setRunning(bool running) {
         QApplication::restoreOverrideCursor();
 }
 
-/// The closing lines, unless a failure ended the run, and the tool bar as after a run.
+/// The window as after a run: the tool bar and labels, the ranking of a store, a failure's box.
 void TMainForm::runFinished(const SearchRun::Outcome& outcome) {
-    const SearchRun::StopReason reason = outcome.reason;
-    // First, so that a failure below cannot keep the window open.
-    if (reason == SearchRun::StopReason::Close)
+    // First, so that nothing below can keep the window open.
+    if (outcome.reason == SearchRun::StopReason::Close)
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     prbSearch->clear();
     lblInfo1->setText(QString());
     lblInfo2->setText(QString());
     lblInfo3->setText(QString());
-    if (reason == SearchRun::StopReason::Failure)
-        return;
+    setRunning(false);
+    // Under the guard: the ranking decodes the store's moves.
     if (outcome.store)
-        writeClosingLines(*outcome.store, reason);
-    else
-        writeBestClosingLines(outcome);
-}
-
-/// The ranking of the run: every line of its store, or the best lines of a set-up past the store.
-void TMainForm::showInRanking(const SearchRun::Outcome& outcome) {
-    m_ranking->showRun(outcome);
-}
-
-void TMainForm::writeBestClosingLines(const SearchRun::Outcome& outcome) {
-    const QLocale numbers(QLocale::English);
-    const QString all = QString::fromStdString(outcome.lineCount.groupedText());
-    const QString shown = numbers.toString(memResult->lineCount() - 1);
-    QString closing;
-    if (outcome.reason == SearchRun::StopReason::None && outcome.best.status == BestStatus::Found) {
-        closing = QStringLiteral(
-                      "終了（全 %1 行。結果欄には最初の %2 行、ランキングには累計の上位 %3 行があります）")
-                      .arg(all, shown, numbers.toString(static_cast<qulonglong>(outcome.best.ranked.size())));
-    } else {
-        const QString head = outcome.reason == SearchRun::StopReason::None
-                                 ? QStringLiteral("終了")
-                                 : QStringLiteral("キャンセルされました");
-        closing = QStringLiteral("%1（全 %2 行。結果欄には最初の %3 行があります）").arg(head, all, shown);
+        RunGuarded(this, [&] { m_ranking->showRun(outcome); });
+    else if (outcome.reason == SearchRun::StopReason::Failure)
+        m_ranking->clearStore(); // best lines found before the failure are not the run's
+    else if (outcome.best.status != BestStatus::Found)
+        m_ranking->showRun(outcome); // says why there are no best lines; found ones are shown already
+    if (!outcome.failure.isEmpty()) {
+        ShowMessageBox(this, MessageBoxKind::Error, ErrorBoxText(outcome.failure));
+        return;
     }
-    memResult->appendLine(QString());
-    memResult->appendLine(closing);
-    memResult->flush();
-}
-
-void TMainForm::writeClosingLines(const ComboStore& store, SearchRun::StopReason reason) {
-    const QLocale numbers(QLocale::English);           // 12,356,631
-    const int shownLines = memResult->lineCount() - 1; // the header is not a combo line
-    QString closing;
-    if (reason == SearchRun::StopReason::StoreFull) {
-        closing = QStringLiteral("ランキングの上限 %1 行に達したため、検索を打ち切りました")
-                      .arg(numbers.toString(static_cast<qulonglong>(store.limit())));
-    } else {
-        closing = reason == SearchRun::StopReason::None ? QStringLiteral("終了")
-                                                        : QStringLiteral("キャンセルされました");
-    }
-    if (m_run->paneOverflowed()) {
-        closing +=
-            QStringLiteral("（%1 行が見つかりました。結果欄には最初の %2 行を表示しています。"
-                           "すべての行はランキングにあります）")
-                .arg(numbers.toString(static_cast<qulonglong>(store.size())), numbers.toString(shownLines));
-    }
-    memResult->appendLine(QString());
-    memResult->appendLine(closing);
-    memResult->flush();
+    memResult->setFocus(); // not the character list, where an arrow key would reload the character
 }
 
 void TMainForm::showProgress(int position, int candidate, const SearchRun::Progress& progress) {

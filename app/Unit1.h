@@ -97,7 +97,6 @@ private:
     void btnCancelClick();
     void btnPropertyClick();
     void btnRankingClick();
-    void RunSearch(RunInputs run);
     void btnCheckClick();
     void btnOpenSetupClick();
     void btnSaveSetupClick();
@@ -118,10 +117,8 @@ private:
     void fitListsToLines(int columns);
     void setRunning(bool running);
     void showProgress(int position, int candidate, const SearchRun::Progress& progress);
+    void runStarted(int candidates);
     void runFinished(const SearchRun::Outcome& outcome);
-    void showInRanking(const SearchRun::Outcome& outcome);
-    void writeClosingLines(const zelkomo::ComboStore& store, SearchRun::StopReason reason);
-    void writeBestClosingLines(const SearchRun::Outcome& outcome);
     /// The lines the set-up makes as it stands, beside the progress bar.
     void showLineCount();
 

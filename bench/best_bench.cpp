@@ -212,7 +212,6 @@ WalkAndSort WalkAndSortBest(std::size_t count, const BestInputs& inputs) {
     search->setStore(result.store.get());
     InputPositions positions(inputs);
     NoSink sink;
-    search->setTextWanted(false);
     search->SearchStep(positions, sink, 0, 0, 0, "");
     const ComboStore& store = *result.store;
     result.rows.resize(store.size());

@@ -329,20 +329,6 @@ private:
 
 } // namespace
 
-BestInputs ReadBestInputs(PositionSource& source, const ComboSearch& search) {
-    BestInputs inputs;
-    for (int p = 0; p < kPositionCount; ++p) {
-        inputs.modes[static_cast<std::size_t>(p)] = source.Mode(p);
-        inputs.fixedMoves[static_cast<std::size_t>(p)] = source.FixedMoveFields(p);
-    }
-    const int count = std::clamp(search.WazaCount, 0, kWazaTableSize);
-    inputs.candidates.assign(search.WazaTable.begin(), search.WazaTable.begin() + count);
-    inputs.rates = search.PositionRate;
-    inputs.method = search.Method;
-    inputs.rules = search.rules();
-    return inputs;
-}
-
 BestSearch::BestSearch(const BestInputs& inputs) : m_rates(inputs.rates), m_method(inputs.method) {
     std::unordered_map<std::string, uint16_t> moveOf;
     const auto moveNamed = [&](const std::string& name) {

@@ -31,10 +31,6 @@ struct BestInputs {
     std::shared_ptr<const ComboRules> rules;
 };
 
-/// The set-up a run of search would start from now: every row read once from source, the candidate
-/// table, rates and method of search.
-BestInputs ReadBestInputs(PositionSource& source, const ComboSearch& search);
-
 /// What a line must have to be among the best. A move is its name, the trimmed Shift-JIS bytes, as the
 /// store names it: candidates of the same name, and a fixed move of that name, are one move.
 struct BestConstraints {

@@ -102,7 +102,7 @@ void ComboSearch::walkFrom(int position, int candidate, Total<KeepFractions> tot
 void ComboSearch::beginRun(PositionSource& source, SearchSink& sink, std::string_view prefix) {
     m_source = &source;
     m_sink = &sink;
-    m_textWanted = true;
+    m_textWanted = sink.WantsText();
     m_keepFractions = Method == CalcMethod::KeepFractions;
     if (m_store)
         m_store->setKeepsFractions(m_keepFractions);
@@ -320,6 +320,7 @@ void ComboSearch::emitMove(const MovePiece& piece, uint16_t move, Total<KeepFrac
     else
         out = std::to_chars(out, out + kDigitsRoom, total).ptr;
     m_sink->AppendLine(std::string_view(m_line.data(), static_cast<std::size_t>(out - m_line.data())));
+    m_textWanted = m_sink->WantsText();
 }
 
 } // namespace zelkomo

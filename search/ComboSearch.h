@@ -71,9 +71,6 @@ public:
 
     /// Where the next runs also keep their lines (nullptr: nowhere); the store is not cleared here.
     void setStore(ComboStore* store) { m_store = store; }
-    /// Whether lines are still formatted and handed to the sink; a run that no longer shows its lines
-    /// still walks, counts, reports and fills the store. Set anew to true when a run starts.
-    void setTextWanted(bool wanted) { m_textWanted = wanted; }
     /// The rules the next runs follow; nullptr for none. Moves are known to them by trimmed name. With
     /// rules, a run starts with the combo's first move: the prefix given holds no move of theirs.
     void setRules(std::shared_ptr<const ComboRules> rules) { m_rules = std::move(rules); }
@@ -142,7 +139,7 @@ private:
     PositionSource* m_source = nullptr;
     SearchSink* m_sink = nullptr;
     ComboStore* m_store = nullptr;
-    bool m_textWanted = true;
+    bool m_textWanted = true; // the sink's WantsText(), asked after each line it gets
     bool m_keepFractions = false;
     // The combo so far is m_line[0, m_length); a move writes " name  = total" after it, hands the
     // line to the sink and keeps " name" for the steps below it, which cut back when they return.

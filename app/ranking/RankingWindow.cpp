@@ -222,8 +222,7 @@ void RankingWindow::showRun(const SearchRun::Outcome& outcome) {
     else if (outcome.reason != Reason::Failure && outcome.best.status == zelkomo::BestStatus::Found)
         setBestLines(outcome.bestSearch, outcome.best, outcome.bestCount);
     else if (cancelled)
-        clearStore(QStringLiteral("検索がキャンセルされたため、累計の上位の行はありません"
-                                  "（上限を超える検索の上位の行は、検索が終わってから選びます）"));
+        clearStore(QStringLiteral("検索がキャンセルされたため、累計の上位の行はありません"));
 }
 
 void RankingWindow::sortByColumn(int column, Qt::SortOrder order) {

@@ -81,6 +81,8 @@ void SearchProgressBar::showProgress(const SearchRun::Progress& progress) {
     const bool best = progress.stage == SearchRun::Stage::BestLines;
     if (best)
         tip = QStringLiteral("累計の上位 ") + tip;
+    else if (progress.pastStore)
+        tip = QStringLiteral("結果欄の最初の ") + tip;
     m_texts = {percent};
     if (progress.lines > 0 && progress.elapsedMs >= 1000) {
         const double left = static_cast<double>(progress.elapsedMs) / 1000.0 * (1.0 - share) / share;
@@ -92,6 +94,8 @@ void SearchProgressBar::showProgress(const SearchRun::Progress& progress) {
     }
     if (best)
         m_texts.prepend(QStringLiteral("上位 ") + m_texts.first());
+    if (progress.bestAlongside)
+        tip += QStringLiteral("（累計の上位の行も探しています）");
     setToolTip(tip);
     setAccessibleDescription(tip);
     update();

@@ -1,7 +1,9 @@
 #include "app/run/SearchRun.h"
 
+#include "app/ErrorGuard.h"
 #include "app/lists/DataLineModel.h"
 #include "app/run/BackgroundRelease.h"
+#include "app/run/ClosingLines.h"
 #include "app/run/ResultPane.h"
 
 #include "data/MoveData.h"
@@ -11,11 +13,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <algorithm>
 #include <exception>
-#include <thread>
 
 using namespace zelkomo;
 
@@ -30,9 +32,39 @@ constexpr int kStoreOnlyEventIntervalMs = 2;
 } // namespace
 
 SearchRun::SearchRun(QWidget& window, const PositionTable& modes, const PositionTable& moves,
-                     const DataLineModel& moveLines, ResultPane& pane)
+                     const DataLineModel& moveLines, const QComboBox& hitState, ResultPane& pane)
     : QObject(&window), m_window(window), m_modes(modes), m_moves(moves), m_moveLines(moveLines),
-      m_pane(pane) {}
+      m_hitState(hitState), m_pane(pane) {}
+
+void SearchRun::start(RunInputs inputs) {
+    emit started(static_cast<int>(inputs.candidates.size()));
+    open();
+    try {
+        QCoreApplication::processEvents(); // paints the new states; a cancel now ends the run at once
+        m_pane.appendLine(QStringLiteral("検索する技数:") + QString::number(inputs.candidates.size()));
+        begin(inputs);
+        if (!m_fitsStore)
+            startBestSearch();
+        walk();
+        if (m_reason == StopReason::None && m_fitsStore && m_store->full() && walkedEveryLine()) {
+            // A set-up of exactly as many lines as the store holds fills it with its last line:
+            // nothing was cut off, so the run completed.
+            m_walkedEveryLine = true;
+        } else if (!m_fitsStore && (m_reason == StopReason::None || m_reason == StopReason::PaneFull)) {
+            // The walk's part is done: its lines are shown while the best lines are waited for.
+            m_reason = StopReason::None;
+            m_pane.flush();
+            awaitBestSearch();
+        }
+    } catch (...) {
+        m_outcome.failure = CurrentFailureText();
+        m_bestJob.cancel();
+        // The run ends all the same; a close asked for still has to happen.
+        end(m_reason == StopReason::Close ? StopReason::Close : StopReason::Failure);
+        return;
+    }
+    end(stopReason());
+}
 
 void SearchRun::open() {
     m_running = true;
@@ -42,22 +74,36 @@ void SearchRun::open() {
     m_walkedEveryLine = false;
     m_stage = Stage::Walk;
     m_outcome = Outcome();
+    m_bestJob.cancel();
+    m_bestFailure = nullptr;
     // A new store each run: the last one may still be shown, sorted or saved elsewhere.
     ReleaseInBackground(std::move(m_store));
 }
 
 void SearchRun::begin(const RunInputs& inputs) {
+    // The rows as they are now: the best lines are those of these rows, whatever changes later.
+    for (int p = 0; p < kPositionCount; ++p) {
+        m_bestInputs.modes[static_cast<std::size_t>(p)] = Mode(p);
+        m_bestInputs.fixedMoves[static_cast<std::size_t>(p)] = FixedMoveFields(p);
+    }
+    const std::size_t count = std::min<std::size_t>(inputs.candidates.size(), kWazaTableSize);
+    m_bestInputs.candidates.assign(inputs.candidates.begin(), inputs.candidates.begin() + count);
+    // Read after the events at the start, like the rows; the properties cannot change under a run.
+    m_bestInputs.rates = PositionRatesFor(m_hitState.currentIndex(), inputs.settings);
+    m_bestInputs.method = inputs.method;
+    m_candidateCount = static_cast<int>(count);
+
+    // The walk's inputs, written here alone.
     ComboSearch& search = ProgramSearch();
-    const std::size_t count = std::min(inputs.candidates.size(), search.WazaTable.size());
     std::copy_n(inputs.candidates.begin(), count, search.WazaTable.begin());
-    search.WazaCount = static_cast<int>(count);
-    search.PositionRate = inputs.rates;
+    search.WazaCount = m_candidateCount;
+    search.PositionRate = m_bestInputs.rates;
     search.Method = inputs.method;
     search.ProgressCount = 0;
-    // The set-up as it is now: the best lines are those of these rows, whatever changes later.
-    m_bestInputs = ReadBestInputs(*this, search);
+    m_bestInputs.rules = search.rules(); // the best lines follow the rules the walk follows
+
     m_outcome = Outcome();
-    m_outcome.lineCount = ExactLineCount(m_bestInputs.modes, search.WazaCount);
+    m_outcome.lineCount = ExactLineCount(m_bestInputs.modes, m_candidateCount);
     m_outcome.bestCount = std::min(kBestLineCount, inputs.storeLimit);
     m_fitsStore = m_outcome.lineCount <= LineCount(inputs.storeLimit);
     m_stage = Stage::Walk;
@@ -76,34 +122,12 @@ void SearchRun::walk() {
     m_eventClock.start();
     m_runClock.start();
     search.setStore(m_store.get());
-    try {
-        search.SearchStep(*this, *this, 0, 0, 0, {});
-    } catch (...) {
-        // The run ends all the same; a close asked for still has to happen.
+    m_walking = true;
+    const auto walked = qScopeGuard([this, &search] {
         search.setStore(nullptr);
-        end(m_reason == StopReason::Close ? StopReason::Close : StopReason::Failure);
-        throw;
-    }
-    search.setStore(nullptr);
-    if (m_reason == StopReason::None && m_fitsStore && m_store->full() && walkedEveryLine()) {
-        // A set-up of exactly as many lines as the store holds fills it with its last line: nothing
-        // was cut off, so the run completed.
-        m_walkedEveryLine = true;
-        end(StopReason::None);
-        return;
-    }
-    if (!m_fitsStore && (m_reason == StopReason::None || m_reason == StopReason::PaneFull)) {
-        // The walk's part is done: its lines are shown while the best lines are searched for.
-        m_reason = StopReason::None;
-        m_pane.flush();
-        try {
-            searchBest();
-        } catch (...) {
-            end(m_reason == StopReason::Close ? StopReason::Close : StopReason::Failure);
-            throw;
-        }
-    }
-    end(stopReason());
+        m_walking = false;
+    });
+    search.SearchStep(*this, *this, 0, 0, 0, {});
 }
 
 bool SearchRun::walkedEveryLine() {
@@ -114,24 +138,23 @@ bool SearchRun::walkedEveryLine() {
     return LineCount(m_store->size()) == m_outcome.lineCount;
 }
 
-void SearchRun::searchBest() {
-    // Throws ConversionFailure for a fixed move the walk did not reach, as the walk would there.
-    auto search = std::make_shared<const BestSearch>(m_bestInputs);
+void SearchRun::startBestSearch() {
+    std::shared_ptr<const BestSearch> search;
+    try {
+        search = std::make_shared<const BestSearch>(m_bestInputs);
+    } catch (...) {
+        // A fixed move the walk may not reach: the run fails where the walk would, after its lines.
+        m_bestFailure = std::current_exception();
+        return;
+    }
     m_outcome.bestSearch = search;
     m_outcome.lineCount = search->lineCount();
-    m_stage = Stage::BestThreshold;
     m_bestProgress = BestProgress();
-    m_stageClock.start();
-    m_bestStop = std::stop_source();
     const quint64 generation = ++m_bestGeneration;
-    emit bestProgressShown(progress());
-
-    QEventLoop loop;
-    BestLines found;
-    std::exception_ptr failure;
-    std::thread searching([&, stop = m_bestStop.get_token(), count = m_outcome.bestCount, generation] {
-        try {
-            found = search->run(count, {}, stop, [this, generation](const BestProgress& now) {
+    m_bestJob = BackgroundJob::start(
+        this,
+        [this, search, count = m_outcome.bestCount, generation](const std::stop_token& stop) {
+            return search->run(count, {}, stop, [this, generation](const BestProgress& now) {
                 QMetaObject::invokeMethod(
                     this,
                     [this, generation, now] {
@@ -140,25 +163,45 @@ void SearchRun::searchBest() {
                     },
                     Qt::QueuedConnection);
             });
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-    // The loop also ends when the application quits: the search then stops at once.
-    m_bestStop.request_stop();
-    searching.join();
+        },
+        [this](JobResult<BestLines> result) { bestSearchEnded(std::move(result)); });
+}
+
+void SearchRun::awaitBestSearch() {
+    if (m_bestJob.pending() && !m_bestFailure) {
+        m_stage = m_bestProgress.phase >= 2 ? Stage::BestLines : Stage::BestThreshold;
+        m_stageClock.start();
+        emit bestProgressShown(progress());
+        QEventLoop loop;
+        m_bestWait = &loop;
+        const auto waited = qScopeGuard([this] { m_bestWait = nullptr; });
+        loop.exec();
+        // The loop also ends when the application quits: the search then stops at once.
+        m_bestJob.cancel();
+    }
     ++m_bestGeneration; // progress reported late is dropped
-    if (failure)
-        std::rethrow_exception(failure);
-    m_outcome.best = std::move(found);
+    if (m_bestFailure)
+        std::rethrow_exception(m_bestFailure);
     if (m_outcome.best.status == BestStatus::Cancelled && m_reason == StopReason::None)
         m_reason = StopReason::User;
 }
 
+void SearchRun::bestSearchEnded(JobResult<BestLines> result) {
+    if (m_bestWait)
+        m_bestWait->quit();
+    if (result.failure) {
+        m_bestFailure = result.failure; // the run's failure once the walk has ended
+        return;
+    }
+    m_outcome.best = std::move(*result.value);
+    if (m_outcome.best.status == BestStatus::Found)
+        emit bestLinesFound(m_outcome.bestSearch, m_outcome.best, m_outcome.bestCount);
+}
+
 void SearchRun::showBestProgress(const BestProgress& progress) {
     m_bestProgress = progress;
+    if (m_walking || m_stage == Stage::Walk)
+        return; // the bar shows the walk until it ends
     if (progress.phase >= 2 && m_stage != Stage::BestLines) {
         m_stage = Stage::BestLines;
         m_stageClock.restart();
@@ -171,9 +214,14 @@ void SearchRun::end(StopReason reason) {
     m_running = false;
     m_reason = reason;
     m_stage = Stage::Walk;
-    m_pane.flush();
     m_outcome.reason = reason;
     m_outcome.store = m_store;
+    m_pane.flush();
+    if (reason != StopReason::Failure) {
+        for (const QString& line : ClosingLines(m_outcome, m_pane.lineCount() - 1, m_paneOverflowed))
+            m_pane.appendLine(line);
+        m_pane.flush();
+    }
     emit finished(m_outcome);
 }
 
@@ -191,11 +239,13 @@ SearchRun::Progress SearchRun::progress() {
     }
     if (m_fitsStore) {
         now.lines = m_store ? m_store->size() : 0;
-        now.expectedLines = ExpectedLineCount(modes, ProgramSearch().WazaCount);
+        now.expectedLines = ExpectedLineCount(modes, m_candidateCount);
     } else {
         // Only the lines the pane has room for are walked; the best lines are counted apart.
         now.lines = m_walkLines;
         now.expectedLines = m_walkTarget;
+        now.pastStore = true;
+        now.bestAlongside = m_bestJob.pending();
     }
     now.elapsedMs = m_runClock.isValid() ? m_runClock.elapsed() : 0;
     return now;
@@ -205,7 +255,7 @@ void SearchRun::stop(StopReason reason) {
     if (reason == StopReason::Close || stopReason() == StopReason::None)
         m_reason = reason;
     if (reason == StopReason::User || reason == StopReason::Close)
-        m_bestStop.request_stop();
+        m_bestJob.requestStop();
 }
 
 SearchRun::StopReason SearchRun::stopReason() const {
@@ -241,7 +291,6 @@ void SearchRun::AppendLine(std::string_view line) {
         }
         // The pane is full: the run goes on into the store alone, without making text for the pane.
         m_paneOverflowed = true;
-        ProgramSearch().setTextWanted(false);
         return;
     }
     m_pane.appendShiftJisLine(line);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/BackgroundJob.h"
+
+#include "data/CorrectionSettings.h"
 #include "search/BestSearch.h"
 #include "search/ComboSearch.h"
 #include "search/ComboStore.h"
@@ -9,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QString>
 
 #include <array>
 #include <cstdint>
@@ -20,25 +24,27 @@
 
 class DataLineModel;
 class QComboBox;
+class QEventLoop;
 class QWidget;
 class ResultPane;
 
-/// What one run walks with, fixed from the start of its walk to its end.
+/// What one run walks with besides the rows, fixed from its start to its end.
 struct RunInputs {
     std::vector<zelkomo::WazaTableRec> candidates; ///< at most kWazaTableSize
-    std::array<int32_t, zelkomo::kPositionCount> rates{};
+    /// The correction rates in force; the hit state that picks the starter's is read with the rows.
+    zelkomo::CorrectionSettingsRec settings;
     zelkomo::CalcMethod method = zelkomo::CalcMethod::Truncate;
     std::size_t storeLimit = zelkomo::ComboStore::kDefaultLimit;
 };
 
-/// One search of the window: reads the positions from the window's position tables, writes the
-/// lines to the results pane while it has room and every line to the run's store, keeps the window
-/// responsive at each progress report, and keeps the one reason the run was stopped. It is the only
-/// writer of the search's inputs.
+/// One search of the window, from its start to its closing lines: reads the positions from the
+/// window's position tables, writes the lines to the results pane while it has room and every line
+/// to the run's store, keeps the window responsive at each progress report, and keeps the one reason
+/// the run was stopped. It is the only writer of the search's inputs.
 ///
-/// A set-up that makes more lines than the store holds is not walked into a store: the walk fills
-/// the pane and ends there, and the best lines of the whole set-up by total are searched for on a
-/// thread of their own while the window stays responsive; the run is active until that ends too.
+/// A set-up that makes more lines than the store holds is not walked into a store: its best lines by
+/// total are searched for on a thread of their own from the start, and handed on the moment they are
+/// found, while the walk fills the pane and ends there; the run is active until both have ended.
 class SearchRun : public QObject, public zelkomo::PositionSource, public zelkomo::SearchSink {
     Q_OBJECT
 
@@ -70,6 +76,8 @@ public:
         uint64_t expectedLines = 0;
         qint64 elapsedMs = 0;
         Stage stage = Stage::Walk;
+        bool pastStore = false;     ///< the walk writes only the pane's first lines
+        bool bestAlongside = false; ///< the best lines are searched for while the walk goes on
     };
 
     /// How a run ended.
@@ -84,23 +92,21 @@ public:
         std::shared_ptr<const zelkomo::BestSearch> bestSearch;
         zelkomo::BestLines best{zelkomo::BestStatus::Cancelled, nullptr, {}};
         std::size_t bestCount = 0; ///< the best lines asked for
+        /// What went wrong, for a run that ended in Failure: the text of its error box.
+        QString failure;
     };
 
     using PositionTable = std::array<QComboBox*, zelkomo::kPositionCount>;
 
-    /// The tables are read at every step, so a table cleared while the window closes is seen at once.
+    /// The tables are read at every step, so a table cleared while the window closes is seen at once;
+    /// the hit state once, with the rows the run starts from.
     SearchRun(QWidget& window, const PositionTable& modes, const PositionTable& moves,
-              const DataLineModel& moveLines, ResultPane& pane);
+              const DataLineModel& moveLines, const QComboBox& hitState, ResultPane& pane);
 
-    /// The run counts as active from now on, with no stop asked, so that a cancel or a close during
-    /// the event processing before its walk stops it; the last run's store is let go.
-    void open();
-    /// Fixes the inputs of the walk: the candidate table, the rates, the method and a new store.
-    void begin(const RunInputs& inputs);
-    /// Walks every combo from the starter, and for a set-up past the store searches its best lines,
-    /// then ends the run with finished(), also when the walk throws ConversionFailure, which then goes
-    /// on to the caller.
-    void walk();
+    /// Runs a search from the rows as they are now and inputs: started(), the header line, the walk
+    /// and, for a set-up past the store, the search of its best lines; then the closing lines and
+    /// finished(). Returns once the run has ended; a failure ends it with an outcome that says so.
+    void start(RunInputs inputs);
 
     bool isRunning() const { return m_running; }
     /// Ends the walk at its next step. The first reason stays, but a close outranks the others: the
@@ -126,25 +132,43 @@ public:
     std::string FixedMoveFields(int position) override;
     /// Adds the line to the pane while it has room for it and the closing lines.
     void AppendLine(std::string_view line) override;
+    /// False once the pane is full and the walk goes on into the store alone.
+    bool WantsText() override { return !m_paneOverflowed; }
     /// Shows the progress and processes the window's events, which may stop the run.
     void ReportProgress(int position, int candidate) override;
     /// Whether the run was stopped, by the user, a close or a full store.
     bool IsCancelled() override;
 
 signals:
+    /// A run has started with that many candidates; nothing of it has been read yet.
+    void started(int candidates);
     /// The position and candidate of the last report, when the window is about to repaint.
     void progressShown(int position, int candidate, const SearchRun::Progress& progress);
     /// How far the search of the best lines has come, now and then while it runs.
     void bestProgressShown(const SearchRun::Progress& progress);
+    /// The best lines of a set-up past the store, found while the run goes on or as it ends.
+    void bestLinesFound(std::shared_ptr<const zelkomo::BestSearch> search, const zelkomo::BestLines& lines,
+                        std::size_t count);
     /// The run has ended, for the reason given (None: it completed). The run is no longer active,
-    /// and its lines are in the pane.
+    /// and its lines, closing lines included, are in the pane.
     void finished(const SearchRun::Outcome& outcome);
 
 private:
+    /// The run counts as active from now on, with no stop asked, so that a cancel or a close during
+    /// the event processing before its walk stops it; the last run's store is let go.
+    void open();
+    /// Reads the rows once and fixes the inputs of the walk: the candidate table, the rates, the
+    /// method and a new store.
+    void begin(const RunInputs& inputs);
+    /// Walks every combo from the starter; throws ConversionFailure as the walk does.
+    void walk();
+    /// Starts the search of the best lines of the rows read at the start, off this thread. A fixed
+    /// move that does not convert is kept as the failure of the run, for when the walk has ended.
+    void startBestSearch();
+    /// Waits, processing the window's events, until the best search has delivered or been stopped.
+    void awaitBestSearch();
+    void bestSearchEnded(JobResult<zelkomo::BestLines> result);
     void end(StopReason reason);
-    /// Searches the best lines of the set-up the run started from, off this thread, processing the
-    /// window's events until it ends or is stopped.
-    void searchBest();
     void showBestProgress(const zelkomo::BestProgress& progress);
     /// Whether the store holds every line of the set-up, the rows being as the run started.
     bool walkedEveryLine();
@@ -153,6 +177,7 @@ private:
     const PositionTable& m_modes;
     const PositionTable& m_moves;
     const DataLineModel& m_moveLines;
+    const QComboBox& m_hitState;
     ResultPane& m_pane;
 
     bool m_running = false;
@@ -164,13 +189,17 @@ private:
     uint64_t m_walkLines = 0;  // lines written by the walk, for a set-up past the store
     uint64_t m_walkTarget = 0; // the lines the pane has room for then
     std::shared_ptr<zelkomo::ComboStore> m_store;
+    int m_candidateCount = 0;
     zelkomo::BestInputs m_bestInputs;
     Outcome m_outcome;
-    std::stop_source m_bestStop;
+    std::exception_ptr m_bestFailure; // a fixed move the best search could not read
     zelkomo::BestProgress m_bestProgress;
+    bool m_walking = false;
+    QEventLoop* m_bestWait = nullptr;
     quint64 m_bestGeneration = 0;
     QElapsedTimer m_stageClock;
     QElapsedTimer m_repaintClock;
     QElapsedTimer m_runClock;
     QElapsedTimer m_eventClock;
+    BackgroundJob m_bestJob; // last: stopped and waited for before the rest goes
 };

@@ -455,8 +455,7 @@ void TestRanking::sayWhoseRowsOrWhyNone_data() {
         << QString();
     QTest::newRow("cancelled before its best lines")
         << int(Reason::User) << false << QStringLiteral("一致: 0 行")
-        << QStringLiteral("検索がキャンセルされたため、累計の上位の行はありません"
-                          "（上限を超える検索の上位の行は、検索が終わってから選びます）");
+        << QStringLiteral("検索がキャンセルされたため、累計の上位の行はありません");
     QTest::newRow("a failure") << int(Reason::Failure) << false << QStringLiteral("一致: 0 行") << none;
 }
 

@@ -1,15 +1,15 @@
 // Cancelling a running search and closing the window while it runs.
 #include "WindowFixture.h"
 
+#include "app/run/ResultPane.h"
 #include "app/run/SearchRun.h"
 
 #include "search/ComboSearch.h"
+#include "search/ComboStore.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QToolButton>
-
-#include <stdexcept>
 
 using namespace guitest;
 
@@ -45,8 +45,8 @@ private slots:
     void cancel();
     void closeDuringRun_data();
     void closeDuringRun();
-    void failureAtTheEndOfARun_data();
-    void failureAtTheEndOfARun();
+    void failureEndsTheRun_data();
+    void failureEndsTheRun();
 };
 
 void TestRunControl::cancel_data() {
@@ -126,43 +126,47 @@ void TestRunControl::closeDuringRun() {
     QVERIFY(!QApplication::overrideCursor());
 }
 
-void TestRunControl::failureAtTheEndOfARun_data() {
-    QTest::addColumn<bool>("walkFails"); // a fixed position without a move, after the first lines
-    QTest::newRow("after a complete walk") << false;
-    QTest::newRow("after a failed walk") << true;
+void TestRunControl::failureEndsTheRun_data() {
+    QTest::addColumn<bool>("pastTheStore");
+    // The third position fixed without a move, and room in the pane for one combo line: the walk
+    // goes on into the store and fails there; past the store the walk ends with the pane before it
+    // gets there, and the best search fails on it instead.
+    QTest::newRow("the walk fails") << false;
+    QTest::newRow("the best search fails") << true;
 }
 
-// The end of a run is no scope guard's destructor: what it throws reaches the error box, and the
-// window comes back usable.
-void TestRunControl::failureAtTheEndOfARun() {
-    QFETCH(bool, walkFails);
+// A failure ends the run with an outcome that says what failed, once; its box comes from the window,
+// which is usable again afterwards.
+void TestRunControl::failureEndsTheRun() {
+    QFETCH(bool, pastTheStore);
     WindowFixture f(suzu());
     openThreeCandidatePositions(f);
-    if (walkFails)
-        f.setPositions({zelkomo::ModeCandidates, zelkomo::ModeFixed});
+    f.setPositions({zelkomo::ModeCandidates, zelkomo::ModeCandidates, zelkomo::ModeFixed});
+    f.window().setResultCapacity(4); // the header, one combo line and the closing lines
+    if (pastTheStore)
+        f.window().setStoreLimit(4);
     ModalBoxCatcher catcher;
-    bool thrown = false;
-    const QMetaObject::Connection throwing =
-        QObject::connect(&f.window().searchRun(), &SearchRun::finished, [&thrown] {
-            thrown = true;
-            throw std::runtime_error("the end of the run failed");
-        });
+    QList<SearchRun::Outcome> outcomes;
+    const QMetaObject::Connection recording =
+        QObject::connect(&f.window().searchRun(), &SearchRun::finished,
+                         [&outcomes](const SearchRun::Outcome& outcome) { outcomes << outcome; });
     f.search();
-    QObject::disconnect(throwing);
+    QObject::disconnect(recording);
 
-    QVERIFY(thrown);
-    expectOneBox(catcher, QStringLiteral("the end of the run failed."), QMessageBox::Critical);
+    QCOMPARE(outcomes.size(), 1);
+    QCOMPARE(outcomes[0].reason, SearchRun::StopReason::Failure);
+    QCOMPARE(outcomes[0].failure, QStringLiteral("'' は整数ではありません"));
+    QCOMPARE(static_cast<bool>(outcomes[0].store), !pastTheStore);
+    expectOneBox(catcher, QStringLiteral("'' は整数ではありません."), QMessageBox::Critical);
     QVERIFY(!f.window().searchRun().isRunning());
     const QString problem = afterRunProblem(f.window());
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    const QStringList lines = f.paneLines();
-    if (walkFails)
-        QCOMPARE(lines, (QStringList{QStringLiteral("検索する技数:5"), QStringLiteral(" 技1  = 10")}));
-    else
-        QCOMPARE(lines.size(), 1 + kComboLines + 2);
+    QCOMPARE(f.paneLines(), (QStringList{QStringLiteral("検索する技数:5"), QStringLiteral(" 技1  = 10")}));
 
     // The next run completes, and the window still closes.
-    f.setPositions({zelkomo::ModeCandidates, zelkomo::ModeCandidates});
+    f.window().setStoreLimit(zelkomo::ComboStore::kDefaultLimit);
+    f.window().setResultCapacity(ResultPane::kDefaultCapacity);
+    f.setPositions({zelkomo::ModeCandidates, zelkomo::ModeCandidates, zelkomo::ModeCandidates});
     f.search();
     QCOMPARE(f.paneLines().size(), 1 + kComboLines + 2);
     QCOMPARE(f.paneLines().last(), QStringLiteral("終了"));
