@@ -1,11 +1,14 @@
 // The sample's kaede with its 12 moves, the starter fixed and positions 1-8 as candidates:
 // 469,070,941 lines, far past the store. Times the search command until the ranking shows the best
-// 1,000,000 lines of all (the pane takes its first lines, then the best search runs off the
-// user-interface thread), with the peak of resident memory, against the straightforward way in the
-// same run: the walk into the store until it is full (50,000,000 lines, the first tenth of the walk),
-// then the ranking's sort of every stored line. The straightforward way is reached through the window
-// as a user reaches it: positions 1-7 fit in the store, and position 8 turns to candidates at the
-// first progress report, so the walk runs into the store's limit.
+// 1,000,000 lines of all (searched off the user-interface thread while the pane takes its first
+// lines), and until the run's end, with the peak of resident memory, against the straightforward way
+// in the same run: the walk into the store until it is full (50,000,000 lines, the first tenth of the
+// walk), then the ranking's sort of every stored line. The straightforward way is reached through the
+// window as a user reaches it: positions 1-7 fit in the store, and position 8 turns to candidates at
+// the first progress report, so the walk runs into the store's limit.
+//
+// Then the same times for 26 and for 200 candidates at all nine positions (moves of damages spread
+// over 1..97), without the straightforward way, which would walk far past the store.
 //
 //   QT_QPA_PLATFORM=offscreen best_window_bench [rounds]
 //   best_window_bench 1 --hold   (on a display: the windows stay open after the round, for a screenshot)
@@ -37,7 +40,7 @@ constexpr int kStarterRow = 2; // 立ち強斬り, whose best combo is 奥義・
 
 struct Figures {
     double seconds = 0;     // from the search command to the ranking's rows shown
-    double walkSeconds = 0; // to the end of the walk
+    double walkSeconds = 0; // to the end of the run
     long peakMb = 0;        // the peak of resident memory over the round
     long startMb = 0;       // resident memory at its start
     int rankingRows = 0;
@@ -53,10 +56,10 @@ QList<int> modesUpTo(int last) {
     return modes;
 }
 
-Figures run(guitest::WindowFixture& fixture, bool straightforward) {
+Figures run(guitest::WindowFixture& fixture, bool straightforward, const QList<int>& modes) {
     TMainForm& window = fixture.window();
     RankingWindow& ranking = *window.rankingWindow();
-    fixture.setPositions(modesUpTo(straightforward ? 7 : 8), {kStarterRow});
+    fixture.setPositions(straightforward ? modesUpTo(7) : modes, {kStarterRow});
     SearchRun& search = window.searchRun();
     // Turned at the first report of the walk, after the run has read the rows it starts from.
     QMetaObject::Connection turn;
@@ -66,11 +69,12 @@ Figures run(guitest::WindowFixture& fixture, bool straightforward) {
             fixture.setPositions(modesUpTo(8), {kStarterRow});
         });
     }
-    double walkEnd = 0;
     QElapsedTimer clock;
-    const auto walkEnded = QObject::connect(&search, &SearchRun::bestProgressShown, &search, [&] {
-        if (walkEnd == 0)
-            walkEnd = windowbench::MsSince(clock) / 1000.0;
+    // The ranking's rows may come while the run goes on: the first time they are shown counts.
+    double rowsShown = 0;
+    const auto shown = QObject::connect(&ranking, &RankingWindow::rowsShown, &ranking, [&] {
+        if (rowsShown == 0 && ranking.model()->rowCount() > 0)
+            rowsShown = windowbench::MsSince(clock) / 1000.0;
     });
     // The last run's lines and pane go first, and the memory they held back to the system, so that
     // they do not count in this round's peak.
@@ -84,13 +88,12 @@ Figures run(guitest::WindowFixture& fixture, bool straightforward) {
     clock.start();
     fixture.button("btnExec")->click();
     QObject::disconnect(turn);
-    QObject::disconnect(walkEnded);
-    if (walkEnd == 0)
-        walkEnd = windowbench::MsSince(clock) / 1000.0;
-    if (!QTest::qWaitFor([&ranking] { return !ranking.isUpdating(); }, 600'000))
+    const double runEnd = windowbench::MsSince(clock) / 1000.0;
+    if (!QTest::qWaitFor([&] { return rowsShown > 0 && !ranking.isUpdating(); }, 600'000))
         std::fprintf(stderr, "the ranking did not show its rows\n");
-    figures.seconds = windowbench::MsSince(clock) / 1000.0;
-    figures.walkSeconds = walkEnd;
+    QObject::disconnect(shown);
+    figures.seconds = rowsShown;
+    figures.walkSeconds = runEnd;
     // The peak itself, not its growth: the pane's memory of the round before is reused, not grown.
     figures.peakMb = windowbench::PeakKb() / 1024;
     figures.rankingRows = ranking.model()->rowCount();
@@ -99,6 +102,44 @@ Figures run(guitest::WindowFixture& fixture, bool straightforward) {
     figures.lastLine =
         window.findChild<QPlainTextEdit*>(QStringLiteral("memResult"))->document()->lastBlock().text();
     return figures;
+}
+
+void printRound(int round, const char* way, const Figures& f) {
+    std::printf("round %d, %s: %.2f s to the ranking, %.2f s to the end of the run; peak resident %ld MB "
+                "(from %ld MB); ranking %d rows, best total %s; %s\n",
+                round + 1, way, f.seconds, f.walkSeconds, f.peakMb, f.startMb, f.rankingRows,
+                qPrintable(f.bestTotal), qPrintable(f.lastLine));
+}
+
+QList<int> firstRows(int count) {
+    QList<int> rows;
+    for (int row = 0; row < count; ++row)
+        rows << row;
+    return rows;
+}
+
+/// candidates moves as candidates at all nine positions, in a data folder of their own.
+void timeAllNinePositions(int candidates, int rounds) {
+    QList<QByteArray> table;
+    for (int i = 0; i < candidates; ++i) {
+        table << guitest::moveLine(qPrintable(QStringLiteral("技%1").arg(i)),
+                                   qPrintable(QString::number(1 + i * 37 % 97)));
+    }
+    guitest::WindowFixture fixture({{"kaede", "楓", table}});
+    fixture.openWithCharacter(0);
+    fixture.checkRows(firstRows(candidates));
+    windowbench::BoxAnswerer boxes(true);
+    std::printf("%d candidates at all nine positions\n", candidates);
+    windowbench::Series seconds;
+    windowbench::Series runSeconds;
+    for (int round = 0; round < rounds; ++round) {
+        const Figures f = run(fixture, false, QList<int>(zelkomo::kPositionCount, zelkomo::ModeCandidates));
+        printRound(round, "best search", f);
+        seconds.add(f.seconds);
+        runSeconds.add(f.walkSeconds);
+    }
+    seconds.print("best search, seconds to the ranking", "s");
+    runSeconds.print("best search, seconds to the end of the run", "s");
 }
 
 } // namespace
@@ -113,10 +154,7 @@ int main(int argc, char* argv[]) {
     guitest::WindowFixture fixture;
     TMainForm& window = fixture.open(ZELKOMO_SAMPLE_DIR);
     fixture.chooseCharacter(0); // kaede
-    QList<int> rows;
-    for (int row = 0; row < kMoves; ++row)
-        rows << row;
-    fixture.checkRows(rows);
+    fixture.checkRows(firstRows(kMoves));
     windowbench::BoxAnswerer boxes(true);
 
     std::printf("platform %s; the sample's kaede, %d moves, the starter fixed, positions 1-8 candidates; "
@@ -124,6 +162,7 @@ int main(int argc, char* argv[]) {
                 qPrintable(QGuiApplication::platformName()), kMoves, windowbench::ResidentKb() / 1024);
     windowbench::Series bestSeconds;
     windowbench::Series bestPeaks;
+    windowbench::Series bestRunSeconds;
     windowbench::Series plainSeconds;
     windowbench::Series plainPeaks;
     // Every round of one way, then of the other: the run keeps its last store until the next starts,
@@ -132,24 +171,24 @@ int main(int argc, char* argv[]) {
         for (int round = 0; round < rounds; ++round) {
             if (hold && straightforward)
                 continue;
-            const Figures f = run(fixture, straightforward);
-            std::printf(
-                "round %d, %s: walk %.2f s, then %.2f s, %.2f s in all to the ranking; peak resident %ld MB "
-                "(from %ld MB); ranking %d rows, best total %s; %s\n",
-                round + 1, straightforward ? "walk into the store, then sort" : "best search", f.walkSeconds,
-                f.seconds - f.walkSeconds, f.seconds, f.peakMb, f.startMb, f.rankingRows,
-                qPrintable(f.bestTotal), qPrintable(f.lastLine));
+            const Figures f = run(fixture, straightforward, modesUpTo(8));
+            printRound(round, straightforward ? "walk into the store, then sort" : "best search", f);
             (straightforward ? plainSeconds : bestSeconds).add(f.seconds);
             (straightforward ? plainPeaks : bestPeaks).add(static_cast<double>(f.peakMb));
+            if (!straightforward)
+                bestRunSeconds.add(f.walkSeconds);
         }
     }
     bestSeconds.print("best search, seconds to the ranking", "s");
+    bestRunSeconds.print("best search, seconds to the end of the run", "s");
     bestPeaks.print("best search, peak resident", "MB");
     if (!hold) {
         plainSeconds.print("walk into the store and sort, seconds to the ranking", "s");
         plainPeaks.print("walk into the store and sort, peak resident", "MB");
         std::printf("ratio: the straightforward way takes %.2f times as long and %.2f times the memory\n",
                     plainSeconds.median() / bestSeconds.median(), plainPeaks.median() / bestPeaks.median());
+        for (const int candidates : {26, 200})
+            timeAllNinePositions(candidates, rounds);
         return 0;
     }
     // Side by side on the screen, the ranking in front.
