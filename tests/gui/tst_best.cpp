@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 using namespace guitest;
 using zelkomo::ModeCandidates;
@@ -194,6 +195,7 @@ private slots:
     void fixedMoveThatFailsGivesNoBestList_data();
     void fixedMoveThatFailsGivesNoBestList();
     void closingTheRankingStopsItsSearch();
+    void bestLinesComeWhileThePaneFills();
     void cancelDuringTheBestSearch_data();
     void cancelDuringTheBestSearch();
     void lineCountFollowsTheSetUp();
@@ -394,6 +396,62 @@ void TestBest::closingTheRankingStopsItsSearch() {
     QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, 20000);
     settle(ranking);
     QCOMPARE(rankingTexts(ranking), bestTexts(all, {0, QString(), {}, 1}, 8));
+}
+
+// 26 candidates at all nine positions and the best thousand lines: the best search takes a moment,
+// the pane's 49,997 lines a good deal longer, and the ranking does not wait for them.
+void TestBest::bestLinesComeWhileThePaneFills() {
+    QList<QByteArray> table;
+    for (int i = 0; i < 26; ++i)
+        table << moveLine(qPrintable(QStringLiteral("技%1").arg(i)), qPrintable(QString::number(i * 7 % 31)));
+    WindowFixture f({{"kaede", "楓", table}});
+    f.openWithCharacter(0);
+    f.window().setStoreLimit(1000);
+    f.window().setResultCapacity(50'000);
+    f.setPositions(QList<int>(zelkomo::kPositionCount, ModeCandidates));
+    QList<int> rows;
+    for (int i = 0; i < 26; ++i)
+        rows << i;
+    f.checkRows(rows);
+    RankingWindow& ranking = *f.window().rankingWindow();
+    const auto* bar = child<QWidget>(f.window(), "prbSearch");
+    SearchRun& run = f.window().searchRun();
+
+    QList<std::pair<QString, bool>> tips;  // the bar's at each report of the walk, and whether found then
+    int paneLinesAtFound = -1;             // when the best lines were handed to the ranking
+    std::optional<QString> labelInTheWalk; // the ranking's, once it showed rows while the walk went on
+    QObject::connect(&run, &SearchRun::bestLinesFound, &run,
+                     [&] { paneLinesAtFound = f.paneLines().size(); });
+    QObject::connect(&run, &SearchRun::progressShown, &run, [&](int, int, const SearchRun::Progress&) {
+        tips << std::pair{bar->toolTip(), paneLinesAtFound >= 0};
+        if (!labelInTheWalk && ranking.model()->rowCount() > 0 && !ranking.isUpdating() && run.isRunning())
+            labelInTheWalk = child<QLabel>(ranking, "lblRankCount")->text();
+    });
+    f.search();
+
+    qulonglong all = 0;
+    for (qulonglong lines = 1, k = 0; k < 9; ++k)
+        all += lines *= 26;
+    QVERIFY(paneLinesAtFound > 0);
+    QVERIFY2(paneLinesAtFound < 50'000 - 2, qPrintable(QString::number(paneLinesAtFound)));
+    QCOMPARE(labelInTheWalk.value_or(QString()),
+             QStringLiteral("上位 1,000 行 / 全 %1 行").arg(grouped(all)));
+    // The bar says the walk writes the pane's first lines, and says so while the best lines are
+    // searched for beside it.
+    QVERIFY(!tips.isEmpty() && tips.last().second);
+    for (const auto& [tip, found] : tips) {
+        QVERIFY2(tip.startsWith(QStringLiteral("結果欄の最初の ")), qPrintable(tip));
+        QCOMPARE(tip.endsWith(QStringLiteral("（累計の上位の行も探しています）")), !found);
+    }
+    // The pane and the ranking end as after a walk and a best search one after the other.
+    QCOMPARE(f.paneLines().size(), 50'000);
+    QCOMPARE(f.paneLines().last(),
+             QStringLiteral(
+                 "終了（全 %1 行。結果欄には最初の 49,997 行、ランキングには累計の上位 1,000 行があります）")
+                 .arg(grouped(all)));
+    settle(ranking);
+    QCOMPARE(ranking.model()->rowCount(), 1000);
+    verifyAfterRun(f);
 }
 
 void TestBest::cancelDuringTheBestSearch_data() {
