@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/BackgroundJob.h"
+
 #include <memory>
-#include <thread>
 
 class QObject;
 
@@ -9,7 +10,7 @@ class QObject;
 /// long enough to hold up the window.
 template <typename T> void ReleaseInBackground(std::shared_ptr<T> owner) {
     if (owner && owner.use_count() == 1)
-        std::thread([last = std::move(owner)]() mutable { last.reset(); }).detach();
+        BackgroundJob::release([last = std::move(owner)]() mutable { last.reset(); });
 }
 
 /// Deletes an object that has no parent on a thread of its own, moving it there first.
