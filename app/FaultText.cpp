@@ -1,4 +1,4 @@
-#include "app/tablecheck/FaultText.h"
+#include "app/FaultText.h"
 
 #include "app/ShiftJisText.h"
 

@@ -31,10 +31,6 @@ namespace {
 /// The mark of a line a search cannot use, as large as a list's items are high.
 constexpr QSize kMarkSize(12, 12);
 
-const char* const kRowCaptions[kPositionCount] = {
-    "始動技", "１発目", "２発目", "３発目", "４発目", "５発目", "６発目", "７発目", "８発目",
-};
-
 QStringList modeItems() {
     return {QStringLiteral("（なし）"), QStringLiteral("固定技から"), QStringLiteral("候補技から")};
 }
@@ -211,7 +207,7 @@ void TMainForm::createPositionRows(QWidget* parent) {
     for (int p = 0; p < kPositionCount; ++p) {
         const QString row = QString::number(p + 1);
         const int top = 40 + 24 * p;
-        const QString caption = QString::fromUtf8(kRowCaptions[p]);
+        const QString caption = QString::fromUtf8(kPositionCaptions[p]);
         createLabel(parent, qPrintable(QStringLiteral("Label") + row), caption, {8, top + 4});
 
         QComboBox* mode = createDropDown(parent, QStringLiteral("cmbSel") + row, {48, top, 105, 20});
@@ -231,7 +227,7 @@ void TMainForm::createPositionRows(QWidget* parent) {
     cmbHit1 = createDropDown(parent, QStringLiteral("cmbHit1"), {296, 40, 97, 20});
     cmbHit1->addItems(hitStateItems());
     cmbHit1->setCurrentIndex(-1);
-    cmbHit1->setAccessibleName(QString::fromUtf8(kRowCaptions[0]) + QStringLiteral(" ヒット状態"));
+    cmbHit1->setAccessibleName(QString::fromUtf8(kPositionCaptions[0]) + QStringLiteral(" ヒット状態"));
     // Tab goes through the starter's row, hit state included, before the next row.
     setTabOrder(cmbP[0], cmbHit1);
     SelBoxes = cmbSel;

@@ -23,10 +23,6 @@ using namespace zelkomo;
 
 namespace {
 
-const char* const kPositionNames[kPositionCount] = {
-    "始動技", "１発目", "２発目", "３発目", "４発目", "５発目", "６発目", "７発目", "８発目",
-};
-
 QString decoded(const std::string& bytes) {
     return FromShiftJis(bytes);
 }
@@ -128,7 +124,7 @@ void TMainForm::applySetup(const WindowSetup& setup) {
             const qsizetype row = names.indexOf(*setup.fixedMoves[p]);
             if (row < 0)
                 missing << QStringLiteral("%1の固定技: %2")
-                               .arg(QString::fromUtf8(kPositionNames[p]), *setup.fixedMoves[p]);
+                               .arg(QString::fromUtf8(kPositionCaptions[p]), *setup.fixedMoves[p]);
             else
                 cmbP[p]->setCurrentIndex(static_cast<int>(row));
         }
@@ -142,7 +138,7 @@ void TMainForm::applySetup(const WindowSetup& setup) {
         cmbSel1Change(cmbSel[p]);
     }
     cmbHit1->setCurrentIndex(setup.hitState);
-    CorrectionSettings = RatesApplied(m_fileSettings, setup.rates);
+    setRates(RatesApplied(m_fileSettings, setup.rates));
     m_method = setup.method.value_or(CalcMethod::Truncate);
     if (!missing.isEmpty())
         ShowMessageBox(

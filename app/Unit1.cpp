@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/ErrorGuard.h"
+#include "app/FaultText.h"
 #include "app/MessageBox.h"
 #include "app/ProForm.h"
 #include "app/RunAside.h"
@@ -14,7 +15,6 @@
 #include "app/run/ResultPane.h"
 #include "app/run/SearchProgressBar.h"
 #include "app/run/SearchRun.h"
-#include "app/tablecheck/FaultText.h"
 #include "app/tablecheck/TableCheckWindow.h"
 
 #include "data/Failure.h"
@@ -48,40 +48,6 @@
 #include <algorithm>
 
 using namespace zelkomo;
-
-namespace {
-
-/// What the popup of a drop-down adds around its list: its frame and margins.
-int popupFrame(const QAbstractItemView* list) {
-    const auto* container = qobject_cast<const QFrame*>(list->parentWidget());
-    if (!container)
-        return 0;
-    const QMargins margins = container->layout() ? container->layout()->contentsMargins() : QMargins();
-    return 2 * container->frameWidth() + margins.left() + margins.right();
-}
-
-} // namespace
-
-QPoint PlaceWithin(const QRect& area, const QRect& wanted) {
-    QRect placed = wanted;
-    placed.moveLeft(std::max(area.left(), std::min(wanted.left(), area.right() + 1 - wanted.width())));
-    placed.moveTop(std::max(area.top(), std::min(wanted.top(), area.bottom() + 1 - wanted.height())));
-    return placed.topLeft();
-}
-
-namespace {
-
-/// The check of a data file the window has just read, from its bytes read once more; nothing when they
-/// cannot be read again, so that the window keeps what it loaded.
-std::shared_ptr<const TableCheck> checkDataFile(const std::string& path,
-                                                const std::function<TableCheck(std::string_view)>& check) {
-    std::string bytes;
-    if (ReadFileBounded(path, kDataFileLimit, bytes) != ReadResult::Read)
-        return nullptr;
-    return std::make_shared<TableCheck>(check(bytes));
-}
-
-} // namespace
 
 TMainForm::TMainForm(const std::string& programDir, QWidget* parent)
     : QWidget(parent), m_programDir(programDir) {
@@ -170,23 +136,6 @@ void TMainForm::FormCreate() {
         RunGuarded(this, [this] { fillCharacterList(); });
 }
 
-void TMainForm::fillCharacterList() {
-    // A model over the lines, not one item each: a list of a million characters fills at once.
-    auto* characters = new DataLineModel(cmbChr);
-    const std::string path = JoinPath(ProgramDir, "chr.txt");
-    characters->setLines(LoadDataLines(path));
-    // The folder is listed once for every key of the list, instead of a look-up for each.
-    const MoveTableFolder tables(ProgramDir);
-    m_characterCheck = checkDataFile(path, [&tables](std::string_view bytes) {
-        return CheckCharacterList("chr.txt", bytes,
-                                  [&tables](std::string_view key) { return tables.holds(key); });
-    });
-    characters->setCheck(m_characterCheck);
-    cmbChr->setModel(characters);
-    cmbChr->setCurrentIndex(-1);
-    showTableCheck();
-}
-
 /// The tables let go of the rows; the controls themselves stay the window's until it goes.
 void TMainForm::FormClose() {
     SelBoxes.fill(nullptr);
@@ -203,57 +152,6 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     FormClose();
     m_ranking->close();
     event->accept();
-}
-
-void TMainForm::cmbChrChange() {
-    const QByteArray line = cmbChr->currentData().toByteArray();
-    const std::string key = CharacterKey(std::string_view(line.constData(), line.size()));
-    if (!MoveTableExists(key)) {
-        ShowMessageBox(this, MessageBoxKind::Plain, QStringLiteral("技表データファイルが見つかりません"));
-        return;
-    }
-    loadMoveTable(key);
-}
-
-/// Steps 4 to 7 of choosing a character: the table into the lists, every row back to none.
-void TMainForm::loadMoveTable(const std::string& key) {
-    // Read first, so that an unreadable table leaves the lists as they were.
-    const std::string path = MoveTablePath(key);
-    std::shared_ptr<const DataLines> lines = LoadDataLinesAside(path);
-    const std::string file = ShiftJisToUtf8(MoveTableFileName(key));
-    m_moveCheck = RunAside([&path, &file] {
-        return checkDataFile(path, [&file](std::string_view bytes) { return CheckMoveTable(file, bytes); });
-    });
-    fitListsToLines(ShownColumns(lines->widestBytes));
-    m_candidateModel->setLines(lines);
-    m_moveListModel->setLines(std::move(lines));
-    m_candidateModel->setCheck(m_moveCheck);
-    m_moveListModel->setCheck(m_moveCheck);
-    for (QComboBox* box : cmbP)
-        box->setCurrentIndex(-1);
-    for (QComboBox* box : cmbSel)
-        box->setCurrentIndex(ModeNone);
-    for (QComboBox* box : cmbP)
-        box->setEnabled(false);
-    m_loadedKey = key;
-    showTableCheck();
-}
-
-/// The warning button, shown while the character list or the chosen table has lines a search cannot
-/// use, tells which file and how many; the table check lists them.
-void TMainForm::showTableCheck() {
-    QStringList unusable;
-    for (const TableCheck* check : {m_characterCheck.get(), m_moveCheck.get()}) {
-        if (check && !check->clean())
-            unusable << UnusableLinesText(*check);
-    }
-    actCheck->setToolTip(unusable.isEmpty() ? actCheck->text() : unusable.join(QLatin1Char('\n')));
-    btnCheck->setVisible(!unusable.isEmpty());
-    m_checkWindow->setChecks(m_characterCheck, m_moveCheck);
-}
-
-void TMainForm::btnCheckClick() {
-    m_checkWindow->showProblem(m_checkLine > 0 ? m_moveCheck.get() : nullptr, m_checkLine);
 }
 
 void TMainForm::clbWazaContextMenu(const QPoint& at) {
@@ -299,22 +197,6 @@ void TMainForm::placeOnScreen() {
     // The frame is not known before the window is shown; a title bar and borders of about this much.
     const QMargins frame(4, 30, 4, 4);
     move(PlaceWithin(area, QRect(QPoint(201, 107), size().grownBy(frame))));
-}
-
-void TMainForm::fitListsToLines(int columns) {
-    if (auto* delegate = qobject_cast<CompactItemDelegate*>(clbWaza->itemDelegate()))
-        delegate->setTextColumns(columns);
-    for (QComboBox* box : cmbP) {
-        if (auto* delegate = qobject_cast<CompactItemDelegate*>(box->itemDelegate()))
-            delegate->setTextColumns(columns);
-        // The drop-down opens as wide as the longest line, not just as wide as the box, and never
-        // wider than the screen.
-        QAbstractItemView* list = box->view();
-        const int chrome =
-            2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
-        const int wanted = columns * fontMetrics().horizontalAdvance(QLatin1Char(' ')) + chrome;
-        list->setMinimumWidth(std::min(wanted, screen()->availableGeometry().width() - popupFrame(list)));
-    }
 }
 
 void TMainForm::cmbSel1Change(QComboBox* sender) {
@@ -363,8 +245,12 @@ void TMainForm::btnPropertyClick() {
     if (m_proForm->exec() != QDialog::Accepted)
         return;
     const ProForm::Values values = m_proForm->values();
-    CorrectionSettings = values.rates;
+    setRates(values.rates);
     m_method = values.method;
+}
+
+void TMainForm::setRates(const CorrectionSettingsRec& rates) {
+    CorrectionSettings = rates;
 }
 
 void TMainForm::btnAboutClick() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WindowPlace.h"
 #include "app/run/SearchRun.h"
 
 #include "data/CorrectionSettings.h"
@@ -28,10 +29,6 @@ class RankingWindow;
 class ResultPane;
 class TableCheckWindow;
 struct WindowSetup;
-
-/// Where a window meant for wanted (its frame included) goes so that it lies within area: moved only as
-/// far as that takes, and to the area's top left when it is larger.
-QPoint PlaceWithin(const QRect& area, const QRect& wanted);
 
 /// The main window: character choice, the nine position rows, the candidate list and the results
 /// pane. A search runs through its SearchRun, which reads the rows and writes to the pane.
@@ -106,6 +103,8 @@ private:
     void turnPage(int step);
 
     void applySetup(const WindowSetup& setup);
+    /// The correction rates in force: after start-up, the one place that changes them.
+    void setRates(const zelkomo::CorrectionSettingsRec& rates);
     /// Chooses the character of line row of the list, as the user would; false when its table is not
     /// there or cannot be read, which the user has been told.
     bool chooseCharacterRow(int row);

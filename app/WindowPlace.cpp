@@ -1,10 +1,11 @@
 #include "app/WindowPlace.h"
 
-#include "app/Unit1.h"
-
 #include <QMargins>
+#include <QRect>
 #include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -20,6 +21,13 @@ QMargins frameOf(const QWidget& owner) {
 }
 
 } // namespace
+
+QPoint PlaceWithin(const QRect& area, const QRect& wanted) {
+    QRect placed = wanted;
+    placed.moveLeft(std::max(area.left(), std::min(wanted.left(), area.right() + 1 - wanted.width())));
+    placed.moveTop(std::max(area.top(), std::min(wanted.top(), area.bottom() + 1 - wanted.height())));
+    return placed.topLeft();
+}
 
 void PlaceBeside(QWidget& window, const QWidget& owner) {
     const QScreen* screen = owner.screen();

@@ -12,6 +12,11 @@ enum PositionMode : int { ModeNone = 0, ModeFixed = 1, ModeCandidates = 2 };
 
 inline constexpr int kPositionCount = 9; // 0 is the starter, 1..8 the hits after it
 
+/// The captions of the positions, UTF-8: the window's rows, a set-up's messages, the ranking's columns.
+inline constexpr const char* kPositionCaptions[kPositionCount] = {
+    "始動技", "１発目", "２発目", "３発目", "４発目", "５発目", "６発目", "７発目", "８発目",
+};
+
 /// Where the search reads the positions; asked anew at every step, since the user may change the
 /// rows while the search reports progress.
 class PositionSource {

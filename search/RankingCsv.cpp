@@ -1,9 +1,11 @@
 #include "search/RankingCsv.h"
 
 #include "data/ShiftJis.h"
+#include "search/PositionSource.h"
 
 #include <array>
 #include <charconv>
+#include <iterator>
 
 namespace zelkomo {
 
@@ -42,10 +44,12 @@ std::string SpreadsheetText(std::string_view text) {
 }
 
 const std::vector<std::string>& RankingColumnCaptions() {
-    static const std::vector<std::string> captions = {
-        "順位",   "段数",   "コンボ", "始動技", "１発目", "２発目", "３発目",
-        "４発目", "５発目", "６発目", "７発目", "８発目", "累計",
-    };
+    static const std::vector<std::string> captions = [] {
+        std::vector<std::string> all = {"順位", "段数", "コンボ"};
+        all.insert(all.end(), std::begin(kPositionCaptions), std::end(kPositionCaptions));
+        all.emplace_back("累計");
+        return all;
+    }();
     return captions;
 }
 

@@ -1,8 +1,8 @@
 #include "app/lists/DataLineModel.h"
 
+#include "app/FaultText.h"
 #include "app/Glyphs.h"
 #include "app/lists/LineSearch.h"
-#include "app/tablecheck/FaultText.h"
 
 #include <QByteArray>
 #include <QIcon>

@@ -1,7 +1,7 @@
 #include "app/tablecheck/TableCheckModel.h"
 
+#include "app/FaultText.h"
 #include "app/lists/DataLines.h"
-#include "app/tablecheck/FaultText.h"
 
 #include <algorithm>
 

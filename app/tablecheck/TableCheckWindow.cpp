@@ -1,10 +1,10 @@
 #include "app/tablecheck/TableCheckWindow.h"
 
 #include "app/AccessibleControls.h"
+#include "app/FaultText.h"
 #include "app/WindowFont.h"
 #include "app/WindowPlace.h"
 #include "app/lists/DataLines.h"
-#include "app/tablecheck/FaultText.h"
 #include "app/tablecheck/TableCheckModel.h"
 
 #include "data/ShiftJis.h"

@@ -1,0 +1,142 @@
+#include "app/Unit1.h"
+
+#include "app/FaultText.h"
+#include "app/MessageBox.h"
+#include "app/RunAside.h"
+#include "app/ShiftJisText.h"
+#include "app/lists/CompactItemDelegate.h"
+#include "app/lists/DataLineModel.h"
+#include "app/lists/DataLines.h"
+#include "app/lists/MoveCheckModel.h"
+#include "app/tablecheck/TableCheckWindow.h"
+
+#include "data/FileRead.h"
+#include "data/MoveData.h"
+#include "data/MoveTableFolder.h"
+#include "data/NativePath.h"
+#include "data/ShiftJis.h"
+#include "data/Unitini.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QLayout>
+#include <QListView>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+
+#include <algorithm>
+#include <functional>
+
+// The window's data files: the character list, the chosen character's move table in the lists, and
+// the check of both.
+
+using namespace zelkomo;
+
+namespace {
+
+/// What the popup of a drop-down adds around its list: its frame and margins.
+int popupFrame(const QAbstractItemView* list) {
+    const auto* container = qobject_cast<const QFrame*>(list->parentWidget());
+    if (!container)
+        return 0;
+    const QMargins margins = container->layout() ? container->layout()->contentsMargins() : QMargins();
+    return 2 * container->frameWidth() + margins.left() + margins.right();
+}
+
+/// The check of a data file the window has just read, from its bytes read once more; nothing when they
+/// cannot be read again, so that the window keeps what it loaded.
+std::shared_ptr<const TableCheck> checkDataFile(const std::string& path,
+                                                const std::function<TableCheck(std::string_view)>& check) {
+    std::string bytes;
+    if (ReadFileBounded(path, kDataFileLimit, bytes) != ReadResult::Read)
+        return nullptr;
+    return std::make_shared<TableCheck>(check(bytes));
+}
+
+} // namespace
+
+void TMainForm::fillCharacterList() {
+    // A model over the lines, not one item each: a list of a million characters fills at once.
+    auto* characters = new DataLineModel(cmbChr);
+    const std::string path = JoinPath(ProgramDir, "chr.txt");
+    characters->setLines(LoadDataLines(path));
+    // The folder is listed once for every key of the list, instead of a look-up for each.
+    const MoveTableFolder tables(ProgramDir);
+    m_characterCheck = checkDataFile(path, [&tables](std::string_view bytes) {
+        return CheckCharacterList("chr.txt", bytes,
+                                  [&tables](std::string_view key) { return tables.holds(key); });
+    });
+    characters->setCheck(m_characterCheck);
+    cmbChr->setModel(characters);
+    cmbChr->setCurrentIndex(-1);
+    showTableCheck();
+}
+
+void TMainForm::cmbChrChange() {
+    const QByteArray line = cmbChr->currentData().toByteArray();
+    const std::string key = CharacterKey(std::string_view(line.constData(), line.size()));
+    if (!MoveTableExists(key)) {
+        ShowMessageBox(this, MessageBoxKind::Plain, QStringLiteral("技表データファイルが見つかりません"));
+        return;
+    }
+    loadMoveTable(key);
+}
+
+/// Steps 4 to 7 of choosing a character: the table into the lists, every row back to none.
+void TMainForm::loadMoveTable(const std::string& key) {
+    // Read first, so that an unreadable table leaves the lists as they were.
+    const std::string path = MoveTablePath(key);
+    std::shared_ptr<const DataLines> lines = LoadDataLinesAside(path);
+    const std::string file = ShiftJisToUtf8(MoveTableFileName(key));
+    m_moveCheck = RunAside([&path, &file] {
+        return checkDataFile(path, [&file](std::string_view bytes) { return CheckMoveTable(file, bytes); });
+    });
+    fitListsToLines(ShownColumns(lines->widestBytes));
+    m_candidateModel->setLines(lines);
+    m_moveListModel->setLines(std::move(lines));
+    m_candidateModel->setCheck(m_moveCheck);
+    m_moveListModel->setCheck(m_moveCheck);
+    for (QComboBox* box : cmbP)
+        box->setCurrentIndex(-1);
+    for (QComboBox* box : cmbSel)
+        box->setCurrentIndex(ModeNone);
+    for (QComboBox* box : cmbP)
+        box->setEnabled(false);
+    m_loadedKey = key;
+    showTableCheck();
+}
+
+/// The warning button, shown while the character list or the chosen table has lines a search cannot
+/// use, tells which file and how many; the table check lists them.
+void TMainForm::showTableCheck() {
+    QStringList unusable;
+    for (const TableCheck* check : {m_characterCheck.get(), m_moveCheck.get()}) {
+        if (check && !check->clean())
+            unusable << UnusableLinesText(*check);
+    }
+    actCheck->setToolTip(unusable.isEmpty() ? actCheck->text() : unusable.join(QLatin1Char('\n')));
+    btnCheck->setVisible(!unusable.isEmpty());
+    m_checkWindow->setChecks(m_characterCheck, m_moveCheck);
+}
+
+void TMainForm::btnCheckClick() {
+    m_checkWindow->showProblem(m_checkLine > 0 ? m_moveCheck.get() : nullptr, m_checkLine);
+}
+
+void TMainForm::fitListsToLines(int columns) {
+    if (auto* delegate = qobject_cast<CompactItemDelegate*>(clbWaza->itemDelegate()))
+        delegate->setTextColumns(columns);
+    for (QComboBox* box : cmbP) {
+        if (auto* delegate = qobject_cast<CompactItemDelegate*>(box->itemDelegate()))
+            delegate->setTextColumns(columns);
+        // The drop-down opens as wide as the longest line, not just as wide as the box, and never
+        // wider than the screen.
+        QAbstractItemView* list = box->view();
+        const int chrome =
+            2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+        const int wanted = columns * fontMetrics().horizontalAdvance(QLatin1Char(' ')) + chrome;
+        list->setMinimumWidth(std::min(wanted, screen()->availableGeometry().width() - popupFrame(list)));
+    }
+}
