@@ -180,6 +180,24 @@ QList<Line> searchPastTheStore(WindowFixture& f) {
     return all;
 }
 
+/// 26 moves of damages spread over 0..30.
+QList<QByteArray> twentySixMoves() {
+    QList<QByteArray> table;
+    for (int i = 0; i < 26; ++i)
+        table << moveLine(qPrintable(QStringLiteral("技%1").arg(i)), qPrintable(QString::number(i * 7 % 31)));
+    return table;
+}
+
+/// Opens the window on its only character, twentySixMoves() as candidates at all nine positions.
+void checkAllAtNinePositions(WindowFixture& f) {
+    f.openWithCharacter(0);
+    f.setPositions(QList<int>(zelkomo::kPositionCount, ModeCandidates));
+    QList<int> rows;
+    for (int i = 0; i < 26; ++i)
+        rows << i;
+    f.checkRows(rows);
+}
+
 } // namespace
 
 class TestBest : public QObject {
@@ -401,18 +419,10 @@ void TestBest::closingTheRankingStopsItsSearch() {
 // 26 candidates at all nine positions and the best thousand lines: the best search takes a moment,
 // the pane's 49,997 lines a good deal longer, and the ranking does not wait for them.
 void TestBest::bestLinesComeWhileThePaneFills() {
-    QList<QByteArray> table;
-    for (int i = 0; i < 26; ++i)
-        table << moveLine(qPrintable(QStringLiteral("技%1").arg(i)), qPrintable(QString::number(i * 7 % 31)));
-    WindowFixture f({{"kaede", "楓", table}});
-    f.openWithCharacter(0);
+    WindowFixture f({{"kaede", "楓", twentySixMoves()}});
+    checkAllAtNinePositions(f);
     f.window().setStoreLimit(1000);
     f.window().setResultCapacity(50'000);
-    f.setPositions(QList<int>(zelkomo::kPositionCount, ModeCandidates));
-    QList<int> rows;
-    for (int i = 0; i < 26; ++i)
-        rows << i;
-    f.checkRows(rows);
     RankingWindow& ranking = *f.window().rankingWindow();
     const auto* bar = child<QWidget>(f.window(), "prbSearch");
     SearchRun& run = f.window().searchRun();
@@ -464,17 +474,9 @@ void TestBest::cancelDuringTheBestSearch_data() {
 // 26 candidates at all nine positions: the best 1,000,000 take long enough to be stopped halfway.
 void TestBest::cancelDuringTheBestSearch() {
     QFETCH(QString, how);
-    QList<QByteArray> table;
-    for (int i = 0; i < 26; ++i)
-        table << moveLine(qPrintable(QStringLiteral("技%1").arg(i)), qPrintable(QString::number(i * 7 % 31)));
-    WindowFixture f({{"kaede", "楓", table}});
-    f.openWithCharacter(0);
+    WindowFixture f({{"kaede", "楓", twentySixMoves()}});
+    checkAllAtNinePositions(f);
     f.window().setResultCapacity(20'000);
-    f.setPositions(QList<int>(zelkomo::kPositionCount, ModeCandidates));
-    QList<int> rows;
-    for (int i = 0; i < 26; ++i)
-        rows << i;
-    f.checkRows(rows);
     RankingWindow& ranking = *f.window().rankingWindow();
 
     SearchRun& run = f.window().searchRun();
