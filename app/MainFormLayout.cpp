@@ -251,6 +251,11 @@ void TMainForm::createCandidateList(QWidget* parent) {
                                         {QKeySequence(Qt::Key_Space)});
     actToggleCandidates->setShortcutContext(Qt::WidgetShortcut);
     clbWaza->addAction(actToggleCandidates);
+    // The lines the table check marks cleared, every other ticked: what a search can use.
+    actCheckUsable = CreateCommand(clbWaza, "actCheckUsable", QStringLiteral("使える行だけ選択"),
+                                   {QKeySequence(Qt::CTRL | Qt::Key_U)});
+    actCheckUsable->setShortcutContext(Qt::WidgetShortcut);
+    clbWaza->addAction(actCheckUsable);
     clbWaza->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 

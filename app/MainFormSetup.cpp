@@ -130,8 +130,14 @@ void TMainForm::applySetup(const WindowSetup& setup) {
         }
         const CandidateRows candidates = FindCandidateRows(names, setup.candidates);
         m_candidateModel->setChecked(candidates.rows, true);
+        // The first names, and how many more: a set-up may name thousands the table lacks.
+        constexpr qsizetype kNamesShown = 20;
         if (!candidates.missing.isEmpty())
-            missing << QStringLiteral("候補技: %1").arg(candidates.missing.join(QStringLiteral("、")));
+            missing << QStringLiteral("候補技: %1")
+                               .arg(candidates.missing.mid(0, kNamesShown).join(QStringLiteral("、"))) +
+                           (candidates.missing.size() > kNamesShown
+                                ? QStringLiteral("、ほか %1 件").arg(candidates.missing.size() - kNamesShown)
+                                : QString());
     }
     for (std::size_t p = 0; p < cmbSel.size(); ++p) {
         cmbSel[p]->setCurrentIndex(setup.modes[p]);
@@ -145,6 +151,17 @@ void TMainForm::applySetup(const WindowSetup& setup) {
             this, MessageBoxKind::Plain,
             QStringLiteral("セットアップのうち、次のものは見つかりませんでした。ほかは設定しました。\n") +
                 missing.join(QLatin1Char('\n')));
+}
+
+/// Ticks the candidates a search can use, and only them: the lines of the table without a fault.
+void TMainForm::checkUsableCandidates() {
+    std::vector<int> usable;
+    for (int row = 0; row < m_candidateModel->rowCount(); ++row) {
+        if (!m_moveCheck || !m_moveCheck->find(static_cast<std::size_t>(row) + 1))
+            usable.push_back(row);
+    }
+    m_candidateModel->setAllChecked(false);
+    m_candidateModel->setChecked(usable, true);
 }
 
 void TMainForm::btnOpenSetupClick() {

@@ -3,11 +3,15 @@
 #include "app/Application.h"
 #include "app/WrappedText.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
@@ -65,12 +69,47 @@ private:
 
 } // namespace
 
+QString FittedText(const QString& text, const QFontMetrics& metrics, const QSize& area) {
+    // QMessageBox wraps its text at half the screen's width, at most 500 px, less its icon and
+    // margins; the box's height is four fifths of the area at most, less its title and button.
+    const int width = std::max(40, std::min(area.width() / 2, 500) - 60);
+    const int rows = std::max(2, area.height() * 4 / 5 / std::max(1, metrics.lineSpacing()) - 4);
+    const int widest = std::max(1, metrics.horizontalAdvance(QChar(0x6280))); // a full-width character
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QStringList shown;
+    int used = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        // The rows left, one kept for the count of the lines after this one.
+        const int left = rows - used - (i + 1 < lines.size() ? 1 : 0);
+        QString line = lines[i];
+        // A line too long for the rows left is cut where it surely fits, measured only then.
+        const qsizetype fits = static_cast<qsizetype>(left) * (width / widest);
+        if (line.size() > fits) {
+            const int taken = (metrics.horizontalAdvance(line.left(fits * 4)) + width - 1) / width;
+            if (taken > left)
+                line = line.left(std::max<qsizetype>(1, fits - 1)) + QChar(0x2026); // …
+        }
+        const int taken = std::max(1, (metrics.horizontalAdvance(line) + width - 1) / width);
+        if (taken > left && !shown.isEmpty()) {
+            shown << QStringLiteral("ほか %1 件").arg(QLocale(QLocale::English).toString(lines.size() - i));
+            break;
+        }
+        used += taken;
+        shown << line;
+    }
+    return shown.join(QLatin1Char('\n'));
+}
+
 void ShowMessageBox(QWidget* parent, MessageBoxKind kind, const QString& text) {
     const QString title = QString::fromUtf8(kApplicationTitle);
     const bool plain = kind == MessageBoxKind::Plain;
     const bool about = kind == MessageBoxKind::About;
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QString fitted = screen ? FittedText(text, QFontMetrics(QApplication::font("QMessageBox")),
+                                               screen->availableGeometry().size())
+                                  : text;
     ProgramBox box(kind == MessageBoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
-                   about ? title + QStringLiteral(" について") : title, text, parent, plain);
+                   about ? title + QStringLiteral(" について") : title, fitted, parent, plain);
     if (about && parent)
         box.setIconPixmap(parent->windowIcon().pixmap(48, 48));
     box.exec();

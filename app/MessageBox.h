@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QFontMetrics;
+class QSize;
 class QWidget;
 
 enum class MessageBoxKind {
@@ -9,6 +11,10 @@ enum class MessageBoxKind {
     Error, ///< critical icon: a failure
     About, ///< the program's icon, captioned "Zelkomo について": what the program is
 };
+
+/// text as a box within area shows it: lines cut to a thousand characters, and once the lines would
+/// take more of the area's height than there is, the rest counted: "ほか N 件".
+QString FittedText(const QString& text, const QFontMetrics& metrics, const QSize& area);
 
 /// Shows a modal box with one OK button and the application title as caption, and waits for it.
 /// Every box of the program comes through here.

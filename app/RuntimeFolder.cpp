@@ -1,5 +1,6 @@
 #include "app/RuntimeFolder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -22,11 +23,19 @@ void onAbort(int signal) {
     ::raise(signal);
 }
 
+/// True for what Qt takes as the user's runtime folder: a folder, not a link to one, of the user's
+/// own, that no one else may enter (mode 0700).
+bool isPrivateFolder(const char* path) {
+    struct stat info {};
+    return ::lstat(path, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & 0777) == 0700;
+}
+
 } // namespace
 
 RuntimeFolder::RuntimeFolder() {
     const char* set = std::getenv("XDG_RUNTIME_DIR");
-    if (set && *set)
+    if (set && *set && isPrivateFolder(set))
         return;
     // The temporary folder as Qt takes it: TMPDIR, else /tmp.
     const char* temp = std::getenv("TMPDIR");

@@ -93,6 +93,7 @@ void TMainForm::connectHandlers() {
     connect(actUncheckAll, &QAction::triggered, m_candidateModel,
             [this] { m_candidateModel->setAllChecked(false); });
     connect(actToggleCandidates, &QAction::triggered, this, &TMainForm::toggleSelectedCandidates);
+    connect(actCheckUsable, &QAction::triggered, this, &TMainForm::checkUsableCandidates);
     connect(clbWaza, &QListView::customContextMenuRequested, this, &TMainForm::clbWazaContextMenu);
     // Only the user's choice counts, never an index the code sets.
     connect(cmbChr, &QComboBox::activated, this, guarded(&TMainForm::cmbChrChange));
@@ -161,6 +162,7 @@ void TMainForm::clbWazaContextMenu(const QPoint& at) {
     QMenu menu(clbWaza);
     menu.addAction(actCheckAll);
     menu.addAction(actUncheckAll);
+    menu.addAction(actCheckUsable);
     menu.addSeparator();
     menu.addAction(actCheck);
     menu.exec(clbWaza->viewport()->mapToGlobal(at));

@@ -100,6 +100,7 @@ private:
     void btnAboutClick();
     void clbWazaContextMenu(const QPoint& at);
     void toggleSelectedCandidates();
+    void checkUsableCandidates();
     void turnPage(int step);
 
     void applySetup(const WindowSetup& setup);
@@ -151,6 +152,7 @@ private:
     QAction* actCheckAll = nullptr;
     QAction* actUncheckAll = nullptr;
     QAction* actToggleCandidates = nullptr;
+    QAction* actCheckUsable = nullptr;
     QFrame* Panel1 = nullptr;
     QToolButton* btnExit = nullptr;
     QToolButton* btnExec = nullptr;

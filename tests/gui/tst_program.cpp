@@ -167,31 +167,48 @@ void TestProgram::closedOutputForHelp() {
 }
 
 void TestProgram::runtimeFolder_data() {
-    QTest::addColumn<bool>("given"); // XDG_RUNTIME_DIR names a folder
-    QTest::newRow("XDG_RUNTIME_DIR unset") << false;
-    QTest::newRow("XDG_RUNTIME_DIR given") << true;
+    QTest::addColumn<QString>("given"); // what XDG_RUNTIME_DIR names
+    QTest::addColumn<bool>("taken");    // it is a folder Qt takes
+    QTest::newRow("XDG_RUNTIME_DIR unset") << QString() << false;
+    QTest::newRow("a private folder") << QStringLiteral("private") << true;
+    QTest::newRow("a file") << QStringLiteral("file") << false;
+    QTest::newRow("a folder of mode 0755") << QStringLiteral("open") << false;
+    QTest::newRow("a missing path") << QStringLiteral("missing") << false;
 }
 
-// Without a runtime folder, the program makes a private one in the temporary folder for its run, and
-// removes it when it ends; with one, it makes nothing there.
+// Without a runtime folder Qt takes, the program makes a private one in the temporary folder for its
+// run, and removes it when it ends; with one, it makes nothing there. What the variable named stays as
+// it was, and a missing path is not made.
 void TestProgram::runtimeFolder() {
-    QFETCH(bool, given);
+    QFETCH(QString, given);
+    QFETCH(bool, taken);
     const QTemporaryDir temp;
-    const QTemporaryDir runtime;
-    QVERIFY(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QTemporaryDir places;
+    QDir(places.path()).mkdir(QStringLiteral("private"));
+    QVERIFY(QFile::setPermissions(places.filePath(QStringLiteral("private")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QDir(places.path()).mkdir(QStringLiteral("open"));
+    QVERIFY(QFile::setPermissions(places.filePath(QStringLiteral("open")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    {
+        QFile file(places.filePath(QStringLiteral("file")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QStringList placesBefore = QDir(places.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     const QByteArray tempPath = QFile::encodeName(temp.path());
-    const QByteArray runtimePath = QFile::encodeName(runtime.path());
+    const QByteArray runtimePath = QFile::encodeName(places.filePath(given));
     const ClosedPipe pipe;
     Program program({{"QT_QPA_PLATFORM", "offscreen"},
                      {"TMPDIR", tempPath.constData()},
-                     {"XDG_RUNTIME_DIR", given ? runtimePath.constData() : nullptr}},
+                     {"XDG_RUNTIME_DIR", given.isEmpty() ? nullptr : runtimePath.constData()}},
                     pipe.writeEnd());
     QVERIFY(program.started());
     QVERIFY2(!program.waitForEnd(kStartUpMs), describe(program.status()));
 
     const QFileInfoList made =
         QDir(temp.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    if (given) {
+    if (taken) {
         QCOMPARE(made.size(), 0);
     } else {
         QCOMPARE(made.size(), 1);
@@ -207,7 +224,7 @@ void TestProgram::runtimeFolder() {
     QVERIFY2(WIFEXITED(program.status()) && WEXITSTATUS(program.status()) == 0, describe(program.status()));
     QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList());
-    QVERIFY(QFileInfo(runtime.path()).isDir());
+    QCOMPARE(QDir(places.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), placesBefore);
 }
 
 // Without a display Qt cannot start the window and aborts the program: the runtime folder made for

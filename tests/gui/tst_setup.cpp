@@ -3,6 +3,7 @@
 // file that is no set-up changes nothing.
 #include "WindowFixture.h"
 
+#include "app/MessageBox.h"
 #include "app/ProForm.h"
 #include "app/setup/SetupFile.h"
 
@@ -114,6 +115,8 @@ private slots:
     void setupsWaitForTheSearch();
     void dialogsOpenInDocumentsThenWhereTheLastSetupWent_data();
     void dialogsOpenInDocumentsThenWhereTheLastSetupWent();
+    void longListOfMissingNamesFitsTheScreen();
+    void boxTextFitsItsArea();
 };
 
 void TestSetup::savedSetupOpensAsItWas() {
@@ -354,6 +357,66 @@ void TestSetup::dialogsOpenInDocumentsThenWhereTheLastSetupWent() {
     // Nothing was made in the home folder.
     QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              documents ? QStringList{QStringLiteral("Documents")} : QStringList{});
+}
+
+// A thousand fixed and candidate moves the table lacks, and a name of 300,000 characters: one box,
+// within the screen, with the first names and a count of the rest.
+void TestSetup::longListOfMissingNamesFitsTheScreen() {
+    const QTemporaryDir elsewhere;
+    const QString path = elsewhere.filePath(QStringLiteral("many.json"));
+    WindowSetup setup;
+    setup.character = QStringLiteral("kaede");
+    setup.modes[0] = ModeFixed;
+    setup.fixedMoves[0] = QString(300000, u'技');
+    for (int i = 0; i < 1000; ++i)
+        setup.candidates << QStringLiteral("無い技%1").arg(i);
+    const QString onlyCandidates = elsewhere.filePath(QStringLiteral("candidates.json"));
+    QCOMPARE(WriteSetupFile(path, setup), QString());
+    setup.fixedMoves[0].reset();
+    QCOMPARE(WriteSetupFile(onlyCandidates, setup), QString());
+    WindowFixture fixture(characters());
+    ModalBoxCatcher catcher;
+    fixture.openWithCharacter(0);
+    fixture.window().openSetupFile(path);
+    fixture.window().openSetupFile(onlyCandidates);
+    QCOMPARE(catcher.boxes().size(), 2);
+    for (const BoxRecord& box : catcher.boxes()) {
+        QVERIFY2(box.screenArea.contains(box.frame), qPrintable(QStringLiteral("box %1x%2 at %3,%4")
+                                                                    .arg(box.frame.width())
+                                                                    .arg(box.frame.height())
+                                                                    .arg(box.frame.x())
+                                                                    .arg(box.frame.y())));
+        QVERIFY(box.text.contains(QChar(0x2026)) ||
+                box.text.contains(QStringLiteral("ほか "))); // cut or counted
+        QVERIFY(box.text.size() < 5000);
+    }
+    QVERIFY(catcher.boxes()[1].text.endsWith(
+        QStringLiteral("候補技: 無い技0、無い技1、無い技2、無い技3、無い技4、無い技5、無い技6、"
+                       "無い技7、無い技8、無い技9、無い技10、無い技11、無い技12、"
+                       "無い技13、無い技14、無い技15、無い技16、無い技17、無い技18、"
+                       "無い技19、ほか 980 件")));
+}
+
+void TestSetup::boxTextFitsItsArea() {
+    const QFontMetrics metrics(QApplication::font());
+    const QSize area(1024, 768);
+    QStringList many;
+    for (int i = 0; i < 10000; ++i)
+        many << QStringLiteral("行%1").arg(i);
+    const QStringList shown =
+        FittedText(many.join(QLatin1Char('\n')), metrics, area).split(QLatin1Char('\n'));
+    QVERIFY(shown.size() > 5);
+    QVERIFY(shown.size() * metrics.lineSpacing() < area.height());
+    QCOMPARE(shown.mid(0, shown.size() - 1), many.mid(0, shown.size() - 1));
+    QCOMPARE(
+        shown.last(),
+        QStringLiteral("ほか %1 件").arg(QLocale(QLocale::English).toString(10000 - (shown.size() - 1))));
+    // One line far too long is cut; a text that fits is left as it is.
+    const QString cut = FittedText(QString(300000, u'技'), metrics, area);
+    QVERIFY(cut.endsWith(QChar(0x2026)));
+    QVERIFY(cut.size() > 10 && cut.size() < 5000);
+    QCOMPARE(cut.left(cut.size() - 1), QString(cut.size() - 1, u'技'));
+    QCOMPARE(FittedText(QStringLiteral("一行目\n二行目"), metrics, area), QStringLiteral("一行目\n二行目"));
 }
 
 QTEST_MAIN(TestSetup)

@@ -194,6 +194,17 @@ void TestTableCheck::candidateMenuOpensTheCheckAtItsLine() {
     menuAt(0, QStringLiteral("すべて解除"));
     for (int row = 0; row < 5; ++row)
         QVERIFY(!fixture.isChecked(row));
+    // Lines 2, 4 and 5 of kaede's table are marked: the rest is ticked, from the menu or by Ctrl+U.
+    fixture.checkRows({1});
+    menuAt(0, QStringLiteral("使える行だけ選択"));
+    for (int row = 0; row < 5; ++row)
+        QCOMPARE(fixture.isChecked(row), row == 0 || row == 2);
+    menuAt(0, QStringLiteral("すべて解除"));
+    fixture.activate();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_U, Qt::ControlModifier);
+    for (int row = 0; row < 5; ++row)
+        QCOMPARE(fixture.isChecked(row), row == 0 || row == 2);
 }
 
 void TestTableCheck::missingTableNamesTheFileLookedFor() {

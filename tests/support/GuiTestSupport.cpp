@@ -47,8 +47,11 @@ void ModalBoxCatcher::poll() {
     for (QAbstractButton* button : box->buttons())
         record.buttons << button->text();
     record.centre = box->frameGeometry().center();
-    if (const QScreen* screen = box->screen())
+    record.frame = box->frameGeometry();
+    if (const QScreen* screen = box->screen()) {
         record.screenCentre = screen->geometry().center();
+        record.screenArea = screen->availableGeometry();
+    }
     m_boxes << record;
     if (QAbstractButton* ok = box->button(QMessageBox::Ok))
         ok->click();

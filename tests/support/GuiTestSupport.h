@@ -32,6 +32,8 @@ struct BoxRecord {
     QStringList buttons;
     QPoint centre;       // of the box, on the screen
     QPoint screenCentre; // of the screen it is on
+    QRect frame;         // the box with its frame, on the screen
+    QRect screenArea;    // the available area of the screen it is on
 };
 
 /// Watches for modal message boxes, records each one and presses its OK button. Create it before the
