@@ -9,6 +9,7 @@
 #include <QProxyStyle>
 #include <QSettings>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QTranslator>
 
 #include <cstdio>
@@ -25,6 +26,26 @@ public:
             qobject_cast<const QAbstractItemView*>(widget))
             return CompactItemDelegate::kItemHeight - 1;
         return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    /// A focused drop-down shows its text highlighted; one without text would be a solid highlight
+    /// bar that reads as a selected blank item, so it shows only the focus frame.
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+        if (control != CC_ComboBox || !box || box->editable || !box->currentText.isEmpty() ||
+            !(box->state & State_HasFocus)) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        QStyleOptionComboBox unfocused = *box;
+        unfocused.state &= ~State_HasFocus;
+        QProxyStyle::drawComplexControl(control, &unfocused, painter, widget);
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(*box);
+        focus.rect = subElementRect(SE_ComboBoxFocusRect, box, widget);
+        focus.backgroundColor = box->palette.color(QPalette::Base);
+        drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
     }
 };
 

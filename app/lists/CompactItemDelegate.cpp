@@ -2,6 +2,12 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
+
+int CompactItemDelegate::itemHeight(const QFont& font) {
+    return std::max(kItemHeight, QFontMetrics(font).height() + 2);
+}
+
 QSize CompactItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     if (m_textColumns > 0) {
@@ -12,5 +18,5 @@ QSize CompactItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
         const int longest = m_textColumns * metrics.horizontalAdvance(QLatin1Char(' '));
         size.rwidth() += longest - metrics.horizontalAdvance(item.text);
     }
-    return {size.width(), kItemHeight};
+    return {size.width(), itemHeight(option.font)};
 }

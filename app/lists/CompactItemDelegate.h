@@ -2,8 +2,9 @@
 
 #include <QStyledItemDelegate>
 
-/// Draws list items 12 pixels high, as the lists of the window want them, and as wide as the longest
-/// line of a fixed-pitch list when told its length, so that no line is cut short or elided.
+/// Draws list items close together, 12 pixels high or, where the font's lines need more, a line and
+/// a pixel above and below it, so that descenders never touch the next item; and as wide as the
+/// longest line of a fixed-pitch list when told its length, so that no line is cut short or elided.
 class CompactItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -11,6 +12,9 @@ public:
     static constexpr int kItemHeight = 12;
 
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    /// The height of an item in the given font.
+    static int itemHeight(const QFont& font);
 
     /// Half-width columns of the longest line; 0 measures each item by itself.
     void setTextColumns(int columns) { m_textColumns = columns; }

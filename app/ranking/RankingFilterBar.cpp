@@ -3,6 +3,7 @@
 #include "app/AccessibleControls.h"
 #include "app/ShiftJisText.h"
 #include "app/WheelGuard.h"
+#include "app/ranking/DropDownButton.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -74,11 +75,9 @@ RankingFilterBar::RankingFilterBar(QWidget* parent) : QWidget(parent) {
     cmbRankMove->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmbRankMove->setMinimumContentsLength(16);
 
-    btnRankExclude = new QToolButton(this);
+    btnRankExclude = new DropDownButton(this);
     btnRankExclude->setObjectName(QStringLiteral("btnRankExclude"));
     btnRankExclude->setAccessibleName(QStringLiteral("除外する技"));
-    btnRankExclude->setPopupMode(QToolButton::InstantPopup);
-    btnRankExclude->setToolButtonStyle(Qt::ToolButtonTextOnly);
     btnRankExclude->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     btnRankExclude->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
     btnRankExclude->setFocusPolicy(Qt::StrongFocus);

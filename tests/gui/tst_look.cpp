@@ -12,7 +12,9 @@
 #include "StoreFill.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QListView>
 #include <QMenu>
 #include <QToolButton>
 
@@ -40,6 +42,20 @@ QPalette darkPalette() {
     return palette;
 }
 
+/// The share of image's pixels that are exactly color.
+double shareOf(const QImage& image, const QColor& color) {
+    qsizetype count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == color.rgb() ? 1 : 0;
+    }
+    return static_cast<double>(count) / static_cast<double>(image.width() * image.height());
+}
+
+QList<QByteArray> twoMoves() {
+    return {moveLine("gyoza", "10"), moveLine("jump", "20")};
+}
+
 QImage render(QWidget& widget, const QColor& behind) {
     QImage image(widget.size(), QImage::Format_ARGB32);
     image.fill(behind);
@@ -59,6 +75,9 @@ private slots:
     void progressNamesItsStageAndGroupsItsCounts();
     void rankingShowsWholeCombos();
     void excludeMenuFitsTheScreenInOneColumn();
+    void focusedEmptyDropDownIsNoHighlightBar();
+    void listRowsLeaveRoomForDescenders();
+    void excludeLooksLikeTheDropDownsBesideIt();
 };
 
 void TestLook::progressTextReadsOverBothParts_data() {
@@ -222,6 +241,63 @@ void TestLook::excludeMenuFitsTheScreenInOneColumn() {
     QVERIFY(!first->isChecked());
     QVERIFY(menu->isVisible());
     menu->hide();
+}
+
+// The character list has the focus at start with nothing chosen: it shows its focus, not a bar of the
+// highlight that reads as a chosen blank item. Once it shows a name, the name is highlighted.
+void TestLook::focusedEmptyDropDownIsNoHighlightBar() {
+    WindowFixture fixture({{"suzu", "鈴", twoMoves()}});
+    fixture.open();
+    fixture.activate();
+    auto* box = fixture.get<QComboBox>("cmbChr");
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    QCOMPARE(box->currentText(), QString());
+    const QColor highlight = box->palette().color(QPalette::Highlight);
+    const double empty = shareOf(box->grab().toImage(), highlight);
+    QVERIFY2(empty < 0.05, qPrintable(QString::number(empty)));
+
+    fixture.chooseCharacter(0);
+    QVERIFY(!box->currentText().isEmpty());
+    const double chosen = shareOf(box->grab().toImage(), highlight);
+    QVERIFY2(chosen > 0.3, qPrintable(QString::number(chosen)));
+}
+
+// Each list's rows are taller than a line of its font, so a descender clears the row below.
+void TestLook::listRowsLeaveRoomForDescenders() {
+    WindowFixture fixture({{"suzu", "鈴", twoMoves()}});
+    fixture.openWithCharacter(0);
+    QList<QAbstractItemView*> lists{fixture.get<QListView>("clbWaza"),
+                                    fixture.get<QComboBox>("cmbChr")->view(), fixture.moveBox(0)->view()};
+    for (QAbstractItemView* list : lists) {
+        QVERIFY(list->model()->rowCount() >= 1);
+        const int row = list->sizeHintForRow(0);
+        const QFontMetrics metrics(list->font());
+        QVERIFY2(row >= 12 && row > metrics.height(),
+                 qPrintable(QStringLiteral("%1: rows of %2 px, lines of %3 px")
+                                .arg(list->parentWidget()->objectName())
+                                .arg(row)
+                                .arg(metrics.height())));
+    }
+}
+
+// The exclude button draws as a drop-down list with the same text and size draws.
+void TestLook::excludeLooksLikeTheDropDownsBesideIt() {
+    WindowFixture fixture(QList<Character>{});
+    RankingWindow* ranking = fixture.open().rankingWindow();
+    ranking->showAndRaise();
+    ranking->setStore(storefill::handStore({{-1, "jump", 100}}));
+    QTRY_VERIFY(!ranking->isUpdating());
+    auto* button = child<QToolButton>(*ranking, "btnRankExclude");
+    QCOMPARE(button->text(), QStringLiteral("なし"));
+    QComboBox box(button->parentWidget()); // the same window, palette and font
+    box.hide();
+    box.addItem(button->text());
+    box.resize(button->size());
+    const QImage drawn = button->grab().toImage();
+    const QImage list = box.grab().toImage();
+    QCOMPARE(drawn.size(), list.size());
+    QVERIFY(drawn == list);
 }
 
 QTEST_MAIN(TestLook)
