@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "app/Commands.h"
 #include "app/Glyphs.h"
+#include "app/PaneCycle.h"
 #include "app/WheelGuard.h"
 #include "app/WindowFont.h"
 #include "app/lists/CompactItemDelegate.h"
@@ -198,6 +199,8 @@ void TMainForm::createPages() {
     createCandidateList(GroupBox3);
     createResultPane(GroupBox4);
     ptbMain->setCurrentIndex(0);
+    // Tab skips the tool bar's buttons; F6 reaches them, and the character box and the pages.
+    CyclePanes(this, {Panel1, GroupBox1, ptbMain});
 }
 
 void TMainForm::createPositionRows(QWidget* parent) {

@@ -119,6 +119,7 @@ private slots:
     void focusGoesToTheResultsAfterARun();
     void tabLeavesTheResultPane();
     void keyboardAloneRunsASearch();
+    void f6CyclesThroughTheToolBarAndThePanes();
     void shortcuts_data();
     void shortcuts();
     void toolTipsNameTheShortcut_data();
@@ -618,6 +619,52 @@ void TestAccessibility::shortcuts() {
         QVERIFY(f.button("btnExec")->isEnabled());
         QVERIFY(!f.button("btnCancel")->isEnabled());
     }
+}
+
+// F6 goes round the tool bar, the character box and the pages, back where the focus was in each;
+// Shift+F6 the other way. On the tool bar the arrows move along its buttons and Return presses one.
+void TestAccessibility::f6CyclesThroughTheToolBarAndThePanes() {
+    Fixture f;
+    f.setUpSearch();
+    QWidget* const characters = f.get<QComboBox>("cmbChr");
+    QWidget* const tabs = f.get<QTabBar>("qt_tabwidget_tabbar");
+    QWidget* const exitButton = f.button("btnExit");
+    QWidget* const execButton = f.button("btnExec");
+    characters->setFocus();
+    QTRY_COMPARE(describe(f.focus()), describe(characters));
+
+    f.press(Qt::Key_F6);
+    QCOMPARE(describe(f.focus()), describe(tabs));
+    f.press(Qt::Key_F6);
+    QCOMPARE(describe(f.focus()), describe(exitButton));
+    f.press(Qt::Key_Right);
+    QCOMPARE(describe(f.focus()), describe(execButton));
+    f.press(Qt::Key_F6);
+    QCOMPARE(describe(f.focus()), describe(characters));
+    f.press(Qt::Key_F6, Qt::ShiftModifier);
+    QCOMPARE(describe(f.focus()), describe(execButton)); // where it was on the tool bar
+    f.press(Qt::Key_Left);
+    QCOMPARE(describe(f.focus()), describe(exitButton));
+    f.press(Qt::Key_Left); // round to the last button that can be pressed
+    QVERIFY(f.focus() != exitButton);
+    QVERIFY(qobject_cast<QToolButton*>(f.focus()));
+    f.press(Qt::Key_F6, Qt::ShiftModifier);
+    QCOMPARE(describe(f.focus()), describe(tabs));
+
+    // Tab from the pages never lands on the tool bar.
+    for (int i = 0; i < 40; ++i) {
+        f.press(Qt::Key_Tab);
+        QVERIFY2(!f.get<QWidget>("Panel1")->isAncestorOf(f.focus()), qPrintable(describe(f.focus())));
+    }
+
+    // The search button, pressed from the keyboard, runs the search.
+    for (int i = 0; i < 3 && !f.get<QWidget>("Panel1")->isAncestorOf(f.focus()); ++i)
+        f.press(Qt::Key_F6);
+    for (int i = 0; i < 6 && f.focus() != execButton; ++i)
+        f.press(Qt::Key_Right);
+    QCOMPARE(describe(f.focus()), describe(execButton));
+    f.press(Qt::Key_Return);
+    QTRY_VERIFY(!f.paneLines().isEmpty());
 }
 
 void TestAccessibility::keyboardAloneRunsASearch() {
