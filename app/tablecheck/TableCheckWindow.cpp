@@ -126,6 +126,8 @@ void TableCheckWindow::createControls() {
     memCheckDetail = new QPlainTextEdit(this);
     memCheckDetail->setObjectName(QStringLiteral("memCheckDetail"));
     memCheckDetail->setAccessibleName(QStringLiteral("選んだ行の桁"));
+    // The text's panel inside the pane is met by a screen reader too: it says what the pane says.
+    memCheckDetail->viewport()->setAccessibleName(memCheckDetail->accessibleName());
     memCheckDetail->setReadOnly(true);
     memCheckDetail->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     layout->addWidget(memCheckDetail, 1);

@@ -113,6 +113,7 @@ private slots:
     void windowsAndPicturesHaveTheirRoles();
     void rankingTabFollowsItsRows();
     void tableCheckHasAShortcut();
+    void tableCheckHasNoNamelessPanel();
     void rankingIsATableOfRowsAndCells();
     void focusStartsOnTheCharacterList();
     void focusGoesToTheResultsAfterARun_data();
@@ -379,6 +380,38 @@ void TestAccessibility::tableCheckHasAShortcut() {
     QTest::keyClick(&f.window(), Qt::Key_T, Qt::ControlModifier);
     QTRY_VERIFY(f.window().tableCheckWindow()->isVisible());
     QVERIFY(child<QAction>(f.window(), "actCheck")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_T)));
+}
+
+// Every panel and group a screen reader meets in the table check has a name to say.
+void TestAccessibility::tableCheckHasNoNamelessPanel() {
+    Fixture f;
+    TableCheckWindow* check = f.window().tableCheckWindow();
+    check->show();
+    QVERIFY(QTest::qWaitForWindowExposed(check));
+    const QList<QAccessible::Role> containers{QAccessible::Pane, QAccessible::Grouping, QAccessible::Client};
+    QStringList nameless;
+    std::vector<QAccessibleInterface*> open{QAccessible::queryAccessibleInterface(check)};
+    while (!open.empty()) {
+        QAccessibleInterface* iface = open.back();
+        open.pop_back();
+        if (!iface || iface->state().invisible)
+            continue;
+        if (containers.contains(iface->role()) && iface->text(QAccessible::Name).trimmed().isEmpty()) {
+            QObject* object = iface->object();
+            nameless << QStringLiteral("%1 %2 (role %3)")
+                            .arg(object ? QString::fromLatin1(object->metaObject()->className()) : QString(),
+                                 object ? object->objectName() + QLatin1Char(' ') +
+                                              (object->parent() ? object->parent()->objectName() : QString())
+                                        : QString())
+                            .arg(int(iface->role()));
+        }
+        // The table's cells are its rows' text, not panels.
+        if (iface->role() == QAccessible::Table)
+            continue;
+        for (int i = 0; i < iface->childCount(); ++i)
+            open.push_back(iface->child(i));
+    }
+    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral(", "))));
 }
 
 // A screen reader meets the ranking as a table named ランキング表: its rows and columns, the header's
