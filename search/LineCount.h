@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/CompiledRules.h"
 #include "search/PositionSource.h"
 
 #include <array>
@@ -40,5 +41,19 @@ private:
 /// adds one move to every combo so far, a candidate position wazaCount moves, and any other mode (or
 /// an empty candidate table) ends the combos.
 LineCount ExactLineCount(const std::array<int, kPositionCount>& modes, int wazaCount);
+
+/// The lines a walk under rules makes when the modes stay as given, exactly, counted over states (the
+/// row of what may follow the last move, and the moves of each limit so far) instead of over lines.
+/// Candidates are the rules' moves 0 .. wazaCount - 1, in table order; fixedMoves[p] is the rules' id
+/// of the move fixed at p, read where modes[p] is fixed. Without rules (rules.any() false) this is
+/// ExactLineCount.
+LineCount RuledLineCount(const std::array<int, kPositionCount>& modes, int wazaCount,
+                         const CompiledRules& rules, const std::array<uint16_t, kPositionCount>& fixedMoves);
+
+/// The same by names: the candidates' and the fixed moves' trimmed names (fixedMoves[p] read where
+/// modes[p] is fixed); rules nullptr or empty for none.
+LineCount RuledLineCount(const std::array<int, kPositionCount>& modes,
+                         const std::vector<std::string>& candidates,
+                         const std::array<std::string, kPositionCount>& fixedMoves, const ComboRules* rules);
 
 } // namespace zelkomo

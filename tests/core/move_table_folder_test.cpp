@@ -1,3 +1,4 @@
+#include "data/ComboRules.h"
 #include "data/MoveData.h"
 #include "data/MoveTableFolder.h"
 #include "data/ShiftJis.h"
@@ -16,6 +17,35 @@ using namespace zelkomo;
 namespace {
 
 // The folder's listing answers as a look-up of each table would.
+TEST(MoveTableFolder, HoldsTheRulesFilesRulesFileExistsFinds) {
+    const SavedGlobals saved;
+    const TempDir dir;
+    dir.write("kaede.txt", "x");
+    dir.write("kaede.link.txt", "x");
+    dir.write("椿.link.txt", "x");
+    dir.write("Upper.LINK.TXT", "x");
+    dir.write("only.txt", "x");
+    std::filesystem::create_directory(dir.path("folder.link.txt"));
+    const MoveTableFolder folder(dir.dir());
+    ProgramDir = dir.dir();
+    const std::string keys[] = {"kaede",  Utf8ToShiftJis("椿"), "Upper", "upper", "only", "folder",
+                                "absent", "kaede.link"};
+    int held = 0;
+    for (const std::string& key : keys) {
+        SCOPED_TRACE(ShiftJisToUtf8(key));
+        EXPECT_EQ(folder.holdsRules(key), RulesFileExists(key));
+        held += folder.holdsRules(key) ? 1 : 0;
+    }
+#ifdef _WIN32
+    EXPECT_EQ(held, 4); // kaede, 椿, and Upper and upper, which find Upper.LINK.TXT there
+#else
+    EXPECT_EQ(held, 2); // kaede and 椿
+#endif
+    // A rules file is no move table of its own key.
+    EXPECT_FALSE(folder.holds("only.link"));
+    EXPECT_EQ(RulesFilePath("kaede"), dir.dir() + "kaede.link.txt");
+}
+
 TEST(MoveTableFolder, HoldsTheKeysMoveTableExistsFinds) {
     const SavedGlobals saved;
     const TempDir dir;

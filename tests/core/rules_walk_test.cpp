@@ -1,14 +1,20 @@
 #include "data/ComboRules.h"
 #include "data/ShiftJis.h"
 #include "search/ComboSearch.h"
+#include "search/ComboStore.h"
+#include "search/LineCount.h"
 
 #include "RulesReference.h"
+#include "StoreText.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace zelkomo;
@@ -185,6 +191,29 @@ TEST(RulesWalk, WritesTheObeyingPrefixesInWalkOrder) {
     }
 }
 
+TEST(RulesWalk, TheStoreKeepsTheLinesWritten) {
+    const WalkCase& c = kCases[0];
+    const reference::RuledSetup setup = SetupOf(c);
+    auto rules = std::make_shared<const ComboRules>(ParseComboRules(RulesText(c.rules), MoveNames(c)));
+    auto search = std::make_unique<ComboSearch>();
+    for (std::size_t i = 0; i < setup.candidates.size(); ++i)
+        search->WazaTable.at(i) = setup.candidates[i];
+    search->WazaCount = static_cast<int>(setup.candidates.size());
+    search->PositionRate = setup.rates;
+    search->setRules(rules);
+    ComboStore store;
+    search->setStore(&store);
+    Positions positions(setup);
+    Sink sink;
+    search->SearchStep(positions, sink, 0, 0, 0, "");
+    Lines stored;
+    for (std::size_t line = 0; line < store.size(); ++line)
+        stored.push_back(reference::LineText(store, line));
+    EXPECT_EQ(stored, sink.lines);
+    EXPECT_EQ(sink.lines,
+              Texts(reference::Obeying(reference::EveryCombo(setup), *rules), CalcMethod::Truncate));
+}
+
 TEST(RulesWalk, WithoutRulesEveryComboIsWritten) {
     const WalkCase& c = kCases[0];
     const reference::RuledSetup setup = SetupOf(c);
@@ -194,6 +223,204 @@ TEST(RulesWalk, WithoutRulesEveryComboIsWritten) {
     auto groups = std::make_shared<const ComboRules>(
         ParseComboRules(RulesText({"グループ 通常", "  弱P", "  強P"}), MoveNames(c)));
     EXPECT_EQ(Walk(setup, CalcMethod::Truncate, groups), every);
+}
+
+std::array<int, kPositionCount> ModesOf(const WalkCase& c) {
+    std::array<int, kPositionCount> modes{};
+    for (std::size_t p = 0; p < c.modes.size(); ++p)
+        modes[p] = c.modes[p];
+    return modes;
+}
+
+std::array<std::string, kPositionCount> FixedNamesOf(const WalkCase& c) {
+    std::array<std::string, kPositionCount> names;
+    for (std::size_t p = 0; p < c.fixed.size(); ++p)
+        names[p] = sj(c.fixed[p]);
+    return names;
+}
+
+std::vector<std::string> CandidateNamesOf(const WalkCase& c) {
+    std::vector<std::string> names;
+    for (const std::string& name : c.candidates)
+        names.push_back(sj(name));
+    return names;
+}
+
+TEST(RulesCount, IsTheLinesTheWalkWrites) {
+    for (const WalkCase& c : kCases) {
+        const reference::RuledSetup setup = SetupOf(c);
+        const ComboRules rules = ParseComboRules(RulesText(c.rules), MoveNames(c));
+        const std::size_t kept = reference::Obeying(reference::EveryCombo(setup), rules).size();
+        const LineCount count = RuledLineCount(ModesOf(c), CandidateNamesOf(c), FixedNamesOf(c), &rules);
+        EXPECT_EQ(count, LineCount(kept)) << c.what;
+    }
+    // No rules: the count of every line.
+    const WalkCase& c = kCases[0];
+    EXPECT_EQ(RuledLineCount(ModesOf(c), CandidateNamesOf(c), FixedNamesOf(c), nullptr),
+              LineCount(reference::EveryCombo(SetupOf(c)).size()));
+}
+
+__extension__ typedef unsigned __int128 Big;
+
+LineCount CountOf(Big value) {
+    LineCount count(static_cast<uint64_t>(value >> 64U));
+    for (int i = 0; i < 4; ++i)
+        count *= 65536;
+    count += LineCount(static_cast<uint64_t>(value));
+    return count;
+}
+
+/// The lines under rules counted the plainest way: a state is the last move (-1 before the first)
+/// and how many moves of each limit the combo holds; every move is tried from every state.
+Big PlainCount(const std::array<int, kPositionCount>& modes, const std::vector<std::string>& candidates,
+               const std::array<std::string, kPositionCount>& fixed, const ComboRules& rules) {
+    const reference::PlainRules plain(rules);
+    std::vector<std::string> moves = candidates;
+    using State = std::pair<int, std::vector<uint32_t>>;
+    std::map<State, Big> states{{{-1, std::vector<uint32_t>(rules.limits.size(), 0)}, 1}};
+    Big lines = 0;
+    for (std::size_t p = 0; p < modes.size(); ++p) {
+        std::vector<std::string> options;
+        if (modes[p] == ModeFixed)
+            options = {fixed[p]};
+        else if (modes[p] == ModeCandidates)
+            options = candidates;
+        if (options.empty())
+            break;
+        std::map<State, Big> next;
+        for (const auto& [state, count] : states) {
+            for (std::size_t o = 0; o < options.size(); ++o) {
+                const std::string& move = options[o];
+                if (state.first < 0 ? !plain.starts(move)
+                                    : !plain.follows(moves.at(std::size_t(state.first)), move))
+                    continue;
+                std::vector<uint32_t> held = state.second;
+                bool within = true;
+                for (std::size_t l = 0; l < rules.limits.size(); ++l) {
+                    const auto& members = rules.limits[l].moves;
+                    if (std::find(members.begin(), members.end(), move) != members.end() &&
+                        ++held[l] > rules.limits[l].max)
+                        within = false;
+                }
+                if (!within)
+                    continue;
+                int last = static_cast<int>(o);
+                if (modes[p] == ModeFixed) {
+                    last = static_cast<int>(moves.size());
+                    moves.push_back(move);
+                }
+                next[{last, held}] += count;
+                lines += count;
+            }
+        }
+        states = std::move(next);
+    }
+    return lines;
+}
+
+/// Rules of four groups over 10 normals, 10 specials and supers: normals into normals, specials and
+/// supers, specials into supers, supers end the combo, one super a combo.
+std::string FourGroupRules(int supers) {
+    std::string text = "グループ 通常技\n";
+    for (int i = 0; i < 10; ++i)
+        text += "  n" + std::to_string(i) + "\n";
+    text += "グループ 必殺技\n";
+    for (int i = 0; i < 10; ++i)
+        text += "  s" + std::to_string(i) + "\n";
+    text += "グループ 超必殺技\n";
+    for (int i = 0; i < supers; ++i)
+        text += "  x" + std::to_string(i) + "\n";
+    text += "グループ 攻撃\n  必殺技\n  超必殺技\n";
+    text += "つながり 通常技\n  通常技\n  攻撃\nつながり 必殺技\n  超必殺技\nつながり 超必殺技\n";
+    text += "上限 超必殺技 1\n";
+    return sj(text);
+}
+
+std::vector<std::string> FourGroupMoves(int supers, int others) {
+    std::vector<std::string> moves;
+    for (int i = 0; i < 10; ++i)
+        moves.push_back("n" + std::to_string(i));
+    for (int i = 0; i < 10; ++i)
+        moves.push_back("s" + std::to_string(i));
+    for (int i = 0; i < supers; ++i)
+        moves.push_back("x" + std::to_string(i));
+    for (int i = 0; i < others; ++i)
+        moves.push_back("o" + std::to_string(i));
+    return moves;
+}
+
+TEST(RulesCount, MatchesAPlainCountOverStatesOnLargeSetUps) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> candidates;
+        std::string rules;
+        std::array<int, kPositionCount> modes;
+        std::array<std::string, kPositionCount> fixed;
+    };
+    std::array<int, kPositionCount> nine;
+    nine.fill(ModeCandidates);
+    std::array<int, kPositionCount> fixedStarter = nine;
+    fixedStarter[0] = ModeFixed;
+    std::array<int, kPositionCount> fixedMiddle = nine;
+    fixedMiddle[4] = ModeFixed;
+
+    std::vector<Case> cases = {
+        {"26 candidates, four groups", FourGroupMoves(6, 0), FourGroupRules(6), nine, {}},
+        {"200 candidates, moves outside the groups", FourGroupMoves(6, 174), FourGroupRules(6), nine, {}},
+        {"a fixed super first", FourGroupMoves(6, 20), FourGroupRules(6), fixedStarter, {"x2"}},
+        {"a fixed normal in the middle",
+         FourGroupMoves(6, 20),
+         FourGroupRules(6),
+         fixedMiddle,
+         {"", "", "", "", "n3"}},
+    };
+    // Random rules over 40 moves: links, a starter section and limits of several sizes.
+    std::mt19937 random(26);
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::string> moves;
+        for (int i = 0; i < 40; ++i)
+            moves.push_back("m" + std::to_string(i));
+        std::string text;
+        for (int g = 0; g < 4; ++g) {
+            text += "グループ g" + std::to_string(g) + "\n";
+            for (int i = 0; i < 8; ++i)
+                text += "  m" + std::to_string(random() % 40) + "\n";
+        }
+        for (int l = 0; l < 12; ++l) {
+            text += "つながり " +
+                    (random() % 3 == 0 ? "g" + std::to_string(random() % 4)
+                                       : "m" + std::to_string(random() % 40)) +
+                    "\n";
+            for (int i = 0; i < 6; ++i)
+                text += (random() % 4 == 0 ? "  g" + std::to_string(random() % 4)
+                                           : "  m" + std::to_string(random() % 40)) +
+                        "\n";
+        }
+        text += "始動\n";
+        for (int i = 0; i < 20; ++i)
+            text += "  m" + std::to_string(random() % 40) + "\n";
+        for (int l = 0; l < 3; ++l)
+            text += "上限 g" + std::to_string(l) + " " + std::to_string(random() % 4) + "\n";
+        text += "上限 m" + std::to_string(random() % 40) + " 1\n";
+        std::array<std::string, kPositionCount> fixed;
+        fixed[2] = "m" + std::to_string(random() % 40);
+        std::array<int, kPositionCount> modes = nine;
+        modes[2] = ModeFixed;
+        cases.push_back({"random rules", moves, sj(text), round == 0 ? nine : modes, fixed});
+    }
+    for (const Case& c : cases) {
+        std::vector<std::string> names = c.candidates;
+        for (const std::string& name : c.fixed) {
+            if (!name.empty())
+                names.push_back(name);
+        }
+        const ComboRules rules = ParseComboRules(c.rules, names);
+        ASSERT_TRUE(rules.problems.empty()) << c.what;
+        const Big plain = PlainCount(c.modes, c.candidates, c.fixed, rules);
+        const LineCount count = RuledLineCount(c.modes, c.candidates, c.fixed, &rules);
+        EXPECT_EQ(count, CountOf(plain)) << c.what << " " << count.groupedText();
+        EXPECT_LT(count, ExactLineCount(c.modes, static_cast<int>(c.candidates.size()))) << c.what;
+    }
 }
 
 } // namespace
