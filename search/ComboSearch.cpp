@@ -2,6 +2,7 @@
 
 #include "data/MoveData.h"
 #include "search/ComboStore.h"
+#include "search/LineCount.h"
 
 #include <algorithm>
 #include <bit>
@@ -46,24 +47,7 @@ std::array<int32_t, kPositionCount> PositionRatesFor(int hitState, const Correct
 }
 
 uint64_t ExpectedLineCount(const std::array<int, kPositionCount>& modes, int wazaCount) {
-    uint64_t combos = 1; // combos reaching the position, each adding one line per move it takes
-    uint64_t lines = 0;
-    for (int mode : modes) {
-        uint64_t moves = 0;
-        if (mode == ModeFixed)
-            moves = 1;
-        else if (mode == ModeCandidates)
-            moves = static_cast<uint64_t>(std::max(wazaCount, 0));
-        if (moves == 0)
-            break;
-        if (combos > UINT64_MAX / moves)
-            return UINT64_MAX;
-        combos *= moves;
-        if (lines > UINT64_MAX - combos)
-            return UINT64_MAX;
-        lines += combos;
-    }
-    return lines;
+    return ExactLineCount(modes, wazaCount).toUint64().value_or(UINT64_MAX);
 }
 
 ComboSearch& ProgramSearch() {
@@ -211,7 +195,7 @@ void ComboSearch::stepAtMode(int position, Total<KeepFractions> total) {
             const Total<KeepFractions> next = addHit<KeepFractions>(total, position, fixed.damage);
             const std::size_t base = m_length;
             emitMove<KeepFractions, Stored>(fixed.piece, fixed.move, next);
-            if (position < kLastPosition)
+            if (position < kLastPosition && !(Ruled && m_compiled.endsCombo(fixed.ruleMove)))
                 stepAtMode<KeepFractions, Stored, Ruled>(position + 1, next);
             m_length = base;
             if constexpr (Stored)
@@ -254,7 +238,8 @@ void ComboSearch::candidateChain(int position, int firstCandidate, Total<KeepFra
         if constexpr (Ruled)
             takeRuleMove(static_cast<uint16_t>(index));
         emitMove<KeepFractions, Stored>(m_candidatePieces[index], m_candidateMoves[index], next);
-        if (position < kLastPosition)
+        // A move nothing may follow ends the combo: the next position is not stepped to.
+        if (position < kLastPosition && !(Ruled && m_compiled.endsCombo(static_cast<uint16_t>(index))))
             stepAtMode<KeepFractions, Stored, Ruled>(position + 1, next);
         m_length = base;
         if constexpr (Stored)

@@ -37,11 +37,13 @@ CompiledRules::CompiledRules(const ComboRules& rules, const std::vector<std::str
     }
 
     m_follows.assign(m_words * m_moveCount, 0);
-    std::vector<bool> bound(m_moveCount, false); // named by a つながり: only its items follow
+    std::vector<bool> bound(m_moveCount, false);    // named by a つながり: only its items follow
+    std::vector<bool> followed(m_moveCount, false); // some move, of the list or not, may follow
     for (const RuleLink& link : rules.links) {
         for (const std::string& from : link.from) {
             for (const uint16_t a : idsOf(from)) {
                 bound[a] = true;
+                followed[a] = followed[a] || !link.moves.empty();
                 m_any = true;
                 for (const std::string& to : link.moves) {
                     for (const uint16_t b : idsOf(to))
@@ -50,9 +52,13 @@ CompiledRules::CompiledRules(const ComboRules& rules, const std::vector<std::str
             }
         }
     }
+    // A move ends the combo only when its つながり name no move at all, so that it still does when
+    // the rules are made again over more moves.
+    m_ends.assign(m_moveCount, false);
     for (std::size_t a = 0; a < m_moveCount; ++a) {
         if (!bound[a])
             fill(m_follows.data() + a * m_words);
+        m_ends[a] = bound[a] && !followed[a];
     }
 
     // A limit binds only below the nine moves a combo can hold. One over none of the moves is kept,

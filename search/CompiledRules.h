@@ -41,6 +41,9 @@ public:
     const uint64_t* followRow(uint16_t before) const {
         return m_follows.data() + std::size_t{before} * m_words;
     }
+    /// True when the rules let no move at all follow move (its つながり have no items): the combo ends
+    /// with it, over any list of moves.
+    bool endsCombo(uint16_t move) const { return m_any && m_ends[move]; }
     /// The row of starts(·), laid out as followRow's.
     const uint64_t* startRow() const { return m_starts.data(); }
     /// Words in a row.
@@ -89,6 +92,7 @@ private:
     std::size_t m_words = 0;
     std::vector<uint64_t> m_starts;      // one row
     std::vector<uint64_t> m_follows;     // a row per move
+    std::vector<bool> m_ends;            // per move: nothing may follow it
     std::vector<uint8_t> m_limitMax;     // per limit
     std::vector<uint32_t> m_limitStarts; // per move, then the end: where its limits begin in m_limitIds
     std::vector<uint16_t> m_limitIds;    // the limits of each move, one move after another

@@ -102,23 +102,6 @@ std::strong_ordering operator<=>(const LineCount& a, const LineCount& b) {
     return std::strong_ordering::equal;
 }
 
-LineCount ExactLineCount(const std::array<int, kPositionCount>& modes, int wazaCount) {
-    LineCount combos(1); // combos reaching the position, each adding one line per move it takes
-    LineCount lines;
-    for (const int mode : modes) {
-        uint32_t moves = 0;
-        if (mode == ModeFixed)
-            moves = 1;
-        else if (mode == ModeCandidates)
-            moves = static_cast<uint32_t>(std::max(wazaCount, 0));
-        if (moves == 0)
-            break;
-        combos *= moves;
-        lines += combos;
-    }
-    return lines;
-}
-
 namespace {
 
 __extension__ typedef unsigned __int128 Lines128;
@@ -256,6 +239,33 @@ LineCount countOverStates(const std::array<int, kPositionCount>& modes, uint32_t
 }
 
 } // namespace
+
+LineCount ExactLineCount(const std::array<int, kPositionCount>& modes, int wazaCount) {
+    const auto moves = static_cast<uint32_t>(std::max(wazaCount, 0));
+    // 128 bits hold the lines of up to 8,192 moves a position: 9 * 8192^9 < 2^121.
+    if (moves <= 8192) {
+        Lines128 combos = 1; // combos reaching the position, each adding one line per move it takes
+        Lines128 lines = 0;
+        for (const int mode : modes) {
+            const uint32_t taken = mode == ModeFixed ? 1 : mode == ModeCandidates ? moves : 0;
+            if (taken == 0)
+                break;
+            combos *= taken;
+            lines += combos;
+        }
+        return countOf(lines);
+    }
+    LineCount combos(1);
+    LineCount lines;
+    for (const int mode : modes) {
+        const uint32_t taken = mode == ModeFixed ? 1 : mode == ModeCandidates ? moves : 0;
+        if (taken == 0)
+            break;
+        combos *= taken;
+        lines += combos;
+    }
+    return lines;
+}
 
 LineCount RuledLineCount(const std::array<int, kPositionCount>& modes, int wazaCount,
                          const CompiledRules& rules, const std::array<uint16_t, kPositionCount>& fixedMoves) {

@@ -5,7 +5,8 @@
 #include "data/TableCheck.h"
 #include "data/TextEncoding.h"
 #include "search/CompiledRules.h"
-#include "tests/core/TempDir.h"
+
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -260,64 +260,6 @@ TEST(RulesCount, IsTheLinesTheWalkWrites) {
               LineCount(reference::EveryCombo(SetupOf(c)).size()));
 }
 
-__extension__ typedef unsigned __int128 Big;
-
-LineCount CountOf(Big value) {
-    LineCount count(static_cast<uint64_t>(value >> 64U));
-    for (int i = 0; i < 4; ++i)
-        count *= 65536;
-    count += LineCount(static_cast<uint64_t>(value));
-    return count;
-}
-
-/// The lines under rules counted the plainest way: a state is the last move (-1 before the first)
-/// and how many moves of each limit the combo holds; every move is tried from every state.
-Big PlainCount(const std::array<int, kPositionCount>& modes, const std::vector<std::string>& candidates,
-               const std::array<std::string, kPositionCount>& fixed, const ComboRules& rules) {
-    const reference::PlainRules plain(rules);
-    std::vector<std::string> moves = candidates;
-    using State = std::pair<int, std::vector<uint32_t>>;
-    std::map<State, Big> states{{{-1, std::vector<uint32_t>(rules.limits.size(), 0)}, 1}};
-    Big lines = 0;
-    for (std::size_t p = 0; p < modes.size(); ++p) {
-        std::vector<std::string> options;
-        if (modes[p] == ModeFixed)
-            options = {fixed[p]};
-        else if (modes[p] == ModeCandidates)
-            options = candidates;
-        if (options.empty())
-            break;
-        std::map<State, Big> next;
-        for (const auto& [state, count] : states) {
-            for (std::size_t o = 0; o < options.size(); ++o) {
-                const std::string& move = options[o];
-                if (state.first < 0 ? !plain.starts(move)
-                                    : !plain.follows(moves.at(std::size_t(state.first)), move))
-                    continue;
-                std::vector<uint32_t> held = state.second;
-                bool within = true;
-                for (std::size_t l = 0; l < rules.limits.size(); ++l) {
-                    const auto& members = rules.limits[l].moves;
-                    if (std::find(members.begin(), members.end(), move) != members.end() &&
-                        ++held[l] > rules.limits[l].max)
-                        within = false;
-                }
-                if (!within)
-                    continue;
-                int last = static_cast<int>(o);
-                if (modes[p] == ModeFixed) {
-                    last = static_cast<int>(moves.size());
-                    moves.push_back(move);
-                }
-                next[{last, held}] += count;
-                lines += count;
-            }
-        }
-        states = std::move(next);
-    }
-    return lines;
-}
-
 /// Rules of four groups over 10 normals, 10 specials and supers: normals into normals, specials and
 /// supers, specials into supers, supers end the combo, one super a combo.
 std::string FourGroupRules(int supers) {
@@ -416,9 +358,9 @@ TEST(RulesCount, MatchesAPlainCountOverStatesOnLargeSetUps) {
         }
         const ComboRules rules = ParseComboRules(c.rules, names);
         ASSERT_TRUE(rules.problems.empty()) << c.what;
-        const Big plain = PlainCount(c.modes, c.candidates, c.fixed, rules);
+        const reference::UInt128 plain = reference::PlainRuledCount(c.modes, c.candidates, c.fixed, rules);
         const LineCount count = RuledLineCount(c.modes, c.candidates, c.fixed, &rules);
-        EXPECT_EQ(count, CountOf(plain)) << c.what << " " << count.groupedText();
+        EXPECT_EQ(count, reference::ToLineCount(plain)) << c.what << " " << count.groupedText();
         EXPECT_LT(count, ExactLineCount(c.modes, static_cast<int>(c.candidates.size()))) << c.what;
     }
 }

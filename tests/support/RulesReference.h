@@ -9,11 +9,14 @@
 #include "data/ComboRules.h"
 #include "data/MoveData.h"
 #include "search/ComboSearch.h"
+#include "search/LineCount.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace reference {
@@ -123,6 +126,66 @@ inline std::vector<ComboLine> Obeying(const std::vector<ComboLine>& lines, const
             kept.push_back(line);
     }
     return kept;
+}
+
+/// A count of lines held in 128 bits as the core's LineCount.
+inline zelkomo::LineCount ToLineCount(UInt128 value) {
+    zelkomo::LineCount count(static_cast<uint64_t>(value >> 64U));
+    for (int i = 0; i < 4; ++i)
+        count *= 65536;
+    count += zelkomo::LineCount(static_cast<uint64_t>(value));
+    return count;
+}
+
+/// The lines under rules counted the plainest way: a state is the last move (-1 before the first)
+/// and how many moves of each limit the combo holds; every move is tried from every state, by name.
+/// Fixed moves are read from fixed where modes say so; candidates at every candidate position.
+inline UInt128 PlainRuledCount(const std::array<int, zelkomo::kPositionCount>& modes,
+                               const std::vector<std::string>& candidates,
+                               const std::array<std::string, zelkomo::kPositionCount>& fixed,
+                               const zelkomo::ComboRules& rules) {
+    const PlainRules plain(rules);
+    std::vector<std::string> moves = candidates; // a state's last move indexes these
+    using State = std::pair<int, std::vector<uint32_t>>;
+    std::map<State, UInt128> states{{{-1, std::vector<uint32_t>(rules.limits.size(), 0)}, 1}};
+    UInt128 lines = 0;
+    for (std::size_t p = 0; p < modes.size(); ++p) {
+        std::vector<int> options; // indices into moves
+        if (modes[p] == zelkomo::ModeFixed) {
+            options.push_back(static_cast<int>(moves.size()));
+            moves.push_back(fixed[p]);
+        } else if (modes[p] == zelkomo::ModeCandidates) {
+            for (std::size_t c = 0; c < candidates.size(); ++c)
+                options.push_back(static_cast<int>(c));
+        }
+        if (options.empty())
+            break;
+        std::map<State, UInt128> next;
+        for (const auto& [state, count] : states) {
+            for (const int option : options) {
+                const std::string& move = moves[static_cast<std::size_t>(option)];
+                const bool linked = state.first < 0
+                                        ? plain.starts(move)
+                                        : plain.follows(moves[static_cast<std::size_t>(state.first)], move);
+                if (!linked)
+                    continue;
+                std::vector<uint32_t> held = state.second;
+                bool within = true;
+                for (std::size_t l = 0; l < rules.limits.size(); ++l) {
+                    const std::vector<std::string>& members = rules.limits[l].moves;
+                    if (std::find(members.begin(), members.end(), move) != members.end() &&
+                        ++held[l] > rules.limits[l].max)
+                        within = false;
+                }
+                if (!within)
+                    continue;
+                next[{option, held}] += count;
+                lines += count;
+            }
+        }
+        states = std::move(next);
+    }
+    return lines;
 }
 
 } // namespace reference
