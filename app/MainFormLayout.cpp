@@ -10,6 +10,7 @@
 #include "app/lists/CompactItemDelegate.h"
 #include "app/lists/DataLineModel.h"
 #include "app/lists/MoveCheckModel.h"
+#include "app/rules/RulesControl.h"
 #include "app/run/ResultPane.h"
 #include "app/run/SearchProgressBar.h"
 
@@ -134,6 +135,8 @@ void TMainForm::createToolBar() {
     btnCancel = createToolButton("btnCancel", {138, 2, 23, 25}, actCancel);
     btnProperty = createToolButton("btnProperty", {194, 2, 23, 25}, actProperty);
     btnRanking = createToolButton("btnRanking", {168, 2, 23, 25}, actRanking);
+    // The combo rules' toggle, in the room left between the properties and the labels.
+    m_rules = new RulesControl(*this, *Panel1, {217, 2, 15, 25});
 
     lblInfo1 = createProgressLabel(Panel1, "lblInfo1", QStringLiteral("技数"), {232, 9}, 56);
     lblInfo2 = createProgressLabel(Panel1, "lblInfo2", QStringLiteral("位置"), {288, 9}, 32);
@@ -152,7 +155,8 @@ void TMainForm::createToolBar() {
     separator->setSeparator(true);
     auto* secondSeparator = new QAction(Panel1);
     secondSeparator->setSeparator(true);
-    Panel1->addActions({actOpenSetup, actSaveSetup, separator, actCheck, secondSeparator, actAbout});
+    Panel1->addActions({actOpenSetup, actSaveSetup, separator, actCheck, m_rules->toggle(),
+                        m_rules->showCommand(), secondSeparator, actAbout});
     Panel1->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 

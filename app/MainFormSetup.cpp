@@ -6,6 +6,7 @@
 #include "app/ShiftJisText.h"
 #include "app/lists/DataLineModel.h"
 #include "app/lists/MoveCheckModel.h"
+#include "app/rules/RulesControl.h"
 #include "app/setup/SetupFile.h"
 
 #include "data/MoveData.h"
@@ -63,6 +64,8 @@ WindowSetup TMainForm::currentSetup() const {
     setup.rates = RatesDiffering(CorrectionSettings, m_fileSettings);
     if (m_method != CalcMethod::Truncate)
         setup.method = m_method;
+    if (!m_loadedKey.empty())
+        setup.rules = m_rules->inForce() != nullptr;
     return setup;
 }
 
@@ -138,6 +141,10 @@ void TMainForm::applySetup(const WindowSetup& setup) {
                            (candidates.missing.size() > kNamesShown
                                 ? QStringLiteral("、ほか %1 件").arg(candidates.missing.size() - kNamesShown)
                                 : QString());
+        if (setup.rules && *setup.rules && !m_rules->available())
+            missing << QStringLiteral("つながり表: %1").arg(m_rules->fileName());
+        else if (setup.rules)
+            m_rules->setOn(*setup.rules);
     }
     for (std::size_t p = 0; p < cmbSel.size(); ++p) {
         cmbSel[p]->setCurrentIndex(setup.modes[p]);

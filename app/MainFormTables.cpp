@@ -8,8 +8,10 @@
 #include "app/lists/DataLineModel.h"
 #include "app/lists/DataLines.h"
 #include "app/lists/MoveCheckModel.h"
+#include "app/rules/RulesControl.h"
 #include "app/tablecheck/TableCheckWindow.h"
 
+#include "data/ComboRules.h"
 #include "data/FileRead.h"
 #include "data/MoveData.h"
 #include "data/MoveTableFolder.h"
@@ -93,6 +95,7 @@ void TMainForm::loadMoveTable(const std::string& key) {
     m_moveCheck = RunAside([&path, &file] {
         return checkDataFile(path, [&file](std::string_view bytes) { return CheckMoveTable(file, bytes); });
     });
+    std::vector<std::string> names = MoveNamesOf(lines->raw);
     fitListsToLines(ShownColumns(lines->widestBytes));
     m_candidateModel->setLines(lines);
     m_moveListModel->setLines(std::move(lines));
@@ -105,6 +108,7 @@ void TMainForm::loadMoveTable(const std::string& key) {
     for (QComboBox* box : cmbP)
         box->setEnabled(false);
     m_loadedKey = key;
+    m_rules->load(key, std::move(names));
     showTableCheck();
 }
 
@@ -112,13 +116,13 @@ void TMainForm::loadMoveTable(const std::string& key) {
 /// use, tells which file and how many; the table check lists them.
 void TMainForm::showTableCheck() {
     QStringList unusable;
-    for (const TableCheck* check : {m_characterCheck.get(), m_moveCheck.get()}) {
+    for (const TableCheck* check : {m_characterCheck.get(), m_moveCheck.get(), m_rules->check().get()}) {
         if (check && !check->clean())
             unusable << UnusableLinesText(*check);
     }
     actCheck->setToolTip(unusable.isEmpty() ? actCheck->text() : unusable.join(QLatin1Char('\n')));
     btnCheck->setVisible(!unusable.isEmpty());
-    m_checkWindow->setChecks(m_characterCheck, m_moveCheck);
+    m_checkWindow->setChecks(m_characterCheck, m_moveCheck, m_rules->check());
 }
 
 void TMainForm::btnCheckClick() {

@@ -12,11 +12,13 @@
 #include "app/lists/DataLines.h"
 #include "app/lists/MoveCheckModel.h"
 #include "app/ranking/RankingWindow.h"
+#include "app/rules/RulesControl.h"
 #include "app/run/ResultPane.h"
 #include "app/run/SearchProgressBar.h"
 #include "app/run/SearchRun.h"
 #include "app/tablecheck/TableCheckWindow.h"
 
+#include "data/ComboRules.h"
 #include "data/Failure.h"
 #include "data/FileRead.h"
 #include "data/IniFile.h"
@@ -62,6 +64,8 @@ TMainForm::TMainForm(const std::string& programDir, QWidget* parent)
     // Esc closes the ranking window there.
     m_ranking->addActions({actExec, actExit, actRanking, actProperty});
     m_checkWindow = new TableCheckWindow(this);
+    m_checkWindow->addCommandButton("btnCheckRules", QStringLiteral("つながり表(&L)…"),
+                                    m_rules->showCommand());
     connectHandlers();
     showLineCount();
     FormCreate();
@@ -118,6 +122,10 @@ void TMainForm::connectHandlers() {
         connect(box, &QComboBox::currentIndexChanged, this, &TMainForm::showLineCount);
     connect(m_candidateModel, &QAbstractItemModel::dataChanged, this, &TMainForm::showLineCount);
     connect(m_candidateModel, &QAbstractItemModel::modelReset, this, &TMainForm::showLineCount);
+    connect(m_rules, &RulesControl::changed, this, [this] {
+        showLineCount();
+        showTableCheck();
+    });
 }
 
 void TMainForm::FormCreate() {
@@ -224,6 +232,7 @@ void TMainForm::btnExecClick() {
     run.settings = CorrectionSettings;
     run.method = m_method;
     run.storeLimit = m_storeLimit;
+    run.rules = m_rules->inForce();
 
     ptbMain->setCurrentWidget(TabSheet3);
     memResult->clearLines();
@@ -336,21 +345,38 @@ void TMainForm::showLineCount() {
     std::array<int, kPositionCount> modes{};
     for (std::size_t p = 0; p < kPositionCount; ++p)
         modes[p] = cmbSel[p]->currentIndex();
-    const LineCount lines = ExactLineCount(modes, m_candidateModel->checkedCount());
+    // Under the rules the count needs the moves by name: the candidates ticked and the fixed moves.
+    const std::shared_ptr<const ComboRules> rules = m_rules->inForce();
+    LineCount lines;
+    if (rules) {
+        std::vector<std::string> candidates;
+        for (int row : m_candidateModel->checkedRows())
+            candidates.push_back(MoveName(m_candidateModel->rawLine(row)));
+        std::array<std::string, kPositionCount> fixed;
+        for (std::size_t p = 0; p < kPositionCount; ++p) {
+            if (const int row = cmbP[p]->currentIndex(); row >= 0)
+                fixed[p] = MoveName(m_moveListModel->rawLine(row));
+        }
+        lines = RuledLineCount(modes, candidates, fixed, rules.get());
+    } else {
+        lines = ExactLineCount(modes, m_candidateModel->checkedCount());
+    }
     const QLocale numbers(QLocale::English);
     // A break may come after each comma, so that a count past the label's width goes on below.
     QString text = QString::fromStdString(lines.groupedText());
     text.replace(QLatin1Char(','), QStringLiteral(",\u200B"));
-    lblLineCount->setText(text + QStringLiteral(" 行"));
+    lblLineCount->setText(text + QStringLiteral(" 行") +
+                          (rules ? QStringLiteral("\nつながり表どおり") : QString()));
     const QString limit = numbers.toString(static_cast<qulonglong>(m_storeLimit));
+    const QString setUp =
+        rules ? QStringLiteral("この設定でつながり表どおりに") : QStringLiteral("この設定で");
     const QString tip =
         lines <= LineCount(m_storeLimit)
-            ? QStringLiteral(
-                  "この設定で検索すると %1 行になります。すべての行がランキングに入ります（上限 %2 行）")
-                  .arg(QString::fromStdString(lines.groupedText()), limit)
-            : QStringLiteral("この設定で検索すると %1 行になり、ランキングの上限 %2 行を超えます。"
-                             "ランキングには累計の上位 %3 行が入ります")
-                  .arg(QString::fromStdString(lines.groupedText()), limit,
+            ? QStringLiteral("%1検索すると %2 行になります。すべての行がランキングに入ります（上限 %3 行）")
+                  .arg(setUp, QString::fromStdString(lines.groupedText()), limit)
+            : QStringLiteral("%1検索すると %2 行になり、ランキングの上限 %3 行を超えます。"
+                             "ランキングには累計の上位 %4 行が入ります")
+                  .arg(setUp, QString::fromStdString(lines.groupedText()), limit,
                        numbers.toString(
                            static_cast<qulonglong>(std::min(SearchRun::kBestLineCount, m_storeLimit))));
     lblLineCount->setToolTip(tip);

@@ -27,6 +27,7 @@ class QTabWidget;
 class QToolButton;
 class RankingWindow;
 class ResultPane;
+class RulesControl;
 class TableCheckWindow;
 struct WindowSetup;
 
@@ -48,6 +49,8 @@ public:
     RankingWindow* rankingWindow() const { return m_ranking; }
     /// The table check, a window of its own; the window owns it.
     TableCheckWindow* tableCheckWindow() const { return m_checkWindow; }
+    /// The combo rules of the character loaded: the toggle and the rules window.
+    RulesControl* rules() const { return m_rules; }
 
     /// What the window is set up for now, as a set-up file keeps it.
     WindowSetup currentSetup() const;
@@ -186,4 +189,5 @@ private:
     ProForm* m_proForm = nullptr; // hidden until btnProperty shows it
     RankingWindow* m_ranking = nullptr;
     TableCheckWindow* m_checkWindow = nullptr;
+    RulesControl* m_rules = nullptr;
 };

@@ -100,10 +100,12 @@ void SearchRun::begin(const RunInputs& inputs) {
     search.PositionRate = m_bestInputs.rates;
     search.Method = inputs.method;
     search.ProgressCount = 0;
+    search.setRules(inputs.rules);
     m_bestInputs.rules = search.rules(); // the best lines follow the rules the walk follows
 
     m_outcome = Outcome();
-    m_outcome.lineCount = ExactLineCount(m_bestInputs.modes, m_candidateCount);
+    m_expectedModes.reset();
+    m_outcome.lineCount = linesOf(m_bestInputs.modes);
     m_outcome.bestCount = std::min(kBestLineCount, inputs.storeLimit);
     m_fitsStore = m_outcome.lineCount <= LineCount(inputs.storeLimit);
     m_stage = Stage::Walk;
@@ -225,6 +227,19 @@ void SearchRun::end(StopReason reason) {
     emit finished(m_outcome);
 }
 
+LineCount SearchRun::linesOf(const std::array<int, kPositionCount>& modes) {
+    ComboSearch& search = ProgramSearch();
+    if (!search.rules())
+        return ExactLineCount(modes, search.WazaCount);
+    std::vector<std::string> candidates;
+    for (int c = 0; c < search.WazaCount; ++c)
+        candidates.push_back(search.WazaTable[static_cast<std::size_t>(c)].Name);
+    std::array<std::string, kPositionCount> fixed;
+    for (std::size_t p = 0; p < kPositionCount; ++p)
+        fixed[p] = MoveName(m_bestInputs.fixedMoves[p]);
+    return RuledLineCount(modes, candidates, fixed, search.rules().get());
+}
+
 SearchRun::Progress SearchRun::progress() {
     std::array<int, kPositionCount> modes{};
     for (int p = 0; p < kPositionCount; ++p)
@@ -239,7 +254,16 @@ SearchRun::Progress SearchRun::progress() {
     }
     if (m_fitsStore) {
         now.lines = m_store ? m_store->size() : 0;
-        now.expectedLines = ExpectedLineCount(modes, m_candidateCount);
+        if (!ProgramSearch().rules()) {
+            now.expectedLines = ExpectedLineCount(modes, m_candidateCount);
+        } else {
+            // Counted over states only when the rows have changed since the last report.
+            if (m_expectedModes != modes) {
+                m_expectedModes = modes;
+                m_expectedLines = linesOf(modes).toUint64().value_or(UINT64_MAX);
+            }
+            now.expectedLines = m_expectedLines;
+        }
     } else {
         // Only the lines the pane has room for are walked; the best lines are counted apart.
         now.lines = m_walkLines;

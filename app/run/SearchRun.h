@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -35,6 +36,8 @@ struct RunInputs {
     zelkomo::CorrectionSettingsRec settings;
     zelkomo::CalcMethod method = zelkomo::CalcMethod::Truncate;
     std::size_t storeLimit = zelkomo::ComboStore::kDefaultLimit;
+    /// The character's combo rules the run follows; null for none.
+    std::shared_ptr<const zelkomo::ComboRules> rules;
 };
 
 /// One search of the window, from its start to its closing lines: reads the positions from the
@@ -172,6 +175,9 @@ private:
     void showBestProgress(const zelkomo::BestProgress& progress);
     /// Whether the store holds every line of the set-up, the rows being as the run started.
     bool walkedEveryLine();
+    /// The lines a walk of the run makes with these modes: its candidates, the fixed moves it started
+    /// from, and its rules.
+    zelkomo::LineCount linesOf(const std::array<int, zelkomo::kPositionCount>& modes);
 
     QWidget& m_window;
     const PositionTable& m_modes;
@@ -188,6 +194,9 @@ private:
     Stage m_stage = Stage::Walk;
     uint64_t m_walkLines = 0;  // lines written by the walk, for a set-up past the store
     uint64_t m_walkTarget = 0; // the lines the pane has room for then
+    // Under rules, the lines expected with the modes of the last report.
+    std::optional<std::array<int, zelkomo::kPositionCount>> m_expectedModes;
+    uint64_t m_expectedLines = 0;
     std::shared_ptr<zelkomo::ComboStore> m_store;
     int m_candidateCount = 0;
     zelkomo::BestInputs m_bestInputs;

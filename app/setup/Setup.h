@@ -28,6 +28,8 @@ struct WindowSetup {
     std::array<std::optional<int32_t>, kRateCount> rates;
     /// The calculation method, when it is not the one a session starts with.
     std::optional<zelkomo::CalcMethod> method;
+    /// Whether the search followed the character's combo rules; none: as choosing the character sets it.
+    std::optional<bool> rules;
 
     bool operator==(const WindowSetup& other) const = default;
 };

@@ -126,6 +126,8 @@ QByteArray SetupToJson(const WindowSetup& setup) {
     if (setup.method)
         root.insert(QLatin1String("method"),
                     QLatin1String(*setup.method == CalcMethod::KeepFractions ? kKeepFractions : kTruncate));
+    if (setup.rules)
+        root.insert(QLatin1String("rules"), *setup.rules);
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -179,6 +181,11 @@ QString SetupFromJson(const QByteArray& json, WindowSetup& setup) {
         read.method = CalcMethod::KeepFractions;
     else if (!method.isUndefined())
         return badValue(QStringLiteral("method"));
+    const QJsonValue rules = root.value(QLatin1String("rules"));
+    if (rules.isBool())
+        read.rules = rules.toBool();
+    else if (!rules.isUndefined())
+        return badValue(QStringLiteral("rules"));
     setup = std::move(read);
     return {};
 }

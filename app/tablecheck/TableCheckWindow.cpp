@@ -1,6 +1,7 @@
 #include "app/tablecheck/TableCheckWindow.h"
 
 #include "app/AccessibleControls.h"
+#include "app/Commands.h"
 #include "app/FaultText.h"
 #include "app/WindowFont.h"
 #include "app/WindowPlace.h"
@@ -68,6 +69,15 @@ QString ProblemDetailText(const TableCheck& check, const LineProblem& problem) {
         lines << QStringLiteral("・") + FaultExplanation(problem, fault);
     if (problem.number == 0)
         return lines.join(QLatin1Char('\n'));
+    // A line of a rules file has no columns: it reads as a header or an indented name.
+    const bool rulesLine =
+        problem.faults.has(LineFault::NotRuleLine) || problem.faults.has(LineFault::UnknownName) ||
+        problem.faults.has(LineFault::LimitWithoutCount) ||
+        problem.faults.has(LineFault::ItemWithoutHeader) || problem.faults.has(LineFault::GroupInItself);
+    if (rulesLine) {
+        lines << QString() << QStringLiteral("読み込んだ行:") << shownLine(problem.text);
+        return lines.join(QLatin1Char('\n'));
+    }
     lines << QString() << QStringLiteral("読み込んだ行:")
           << QStringLiteral("         1         2         3         4")
           << QStringLiteral("1234567890123456789012345678901234567890") << columnGuide(characterLine)
@@ -134,23 +144,32 @@ void TableCheckWindow::createControls() {
 
     btnCheckClose = new QPushButton(QStringLiteral("閉じる"), this);
     btnCheckClose->setObjectName(QStringLiteral("btnCheckClose"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnCheckClose);
-    layout->addLayout(buttons);
+    m_buttons = new QHBoxLayout;
+    m_buttons->addStretch(1);
+    m_buttons->addWidget(btnCheckClose);
+    layout->addLayout(m_buttons);
 
     connect(btnCheckClose, &QPushButton::clicked, this, &QWidget::close);
     connect(grdCheck->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TableCheckWindow::showDetail);
 }
 
+void TableCheckWindow::addCommandButton(const char* name, const QString& text, QAction* command) {
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(QString::fromLatin1(name));
+    BindButton(button, command);
+    m_buttons->insertWidget(0, button);
+}
+
 void TableCheckWindow::setChecks(std::shared_ptr<const TableCheck> characters,
-                                 std::shared_ptr<const TableCheck> moves) {
+                                 std::shared_ptr<const TableCheck> moves,
+                                 std::shared_ptr<const TableCheck> rules) {
     m_characters = std::move(characters);
     m_moves = std::move(moves);
-    m_model->setChecks({m_characters, m_moves});
+    m_rules = std::move(rules);
+    m_model->setChecks({m_characters, m_moves, m_rules});
     QStringList summary;
-    for (const TableCheck* check : {m_characters.get(), m_moves.get()}) {
+    for (const TableCheck* check : {m_characters.get(), m_moves.get(), m_rules.get()}) {
         if (check)
             summary << (check->clean()
                             ? QStringLiteral("%1 に問題はありません").arg(QString::fromStdString(check->file))

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class QAction;
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -22,9 +24,13 @@ class TableCheckWindow : public QWidget {
 public:
     explicit TableCheckWindow(QWidget* mainWindow);
 
-    /// Shows the problems of the character list and of the move table (either may be null).
+    /// Shows the problems of the character list, of the move table and of its rules file (any may be
+    /// null).
     void setChecks(std::shared_ptr<const zelkomo::TableCheck> characters,
-                   std::shared_ptr<const zelkomo::TableCheck> moves);
+                   std::shared_ptr<const zelkomo::TableCheck> moves,
+                   std::shared_ptr<const zelkomo::TableCheck> rules = nullptr);
+    /// A button beside the close button that runs command, enabled with it.
+    void addCommandButton(const char* name, const QString& text, QAction* command);
     /// Shows the window, or brings it to the front, with the line number of check chosen when it has a
     /// problem.
     void showProblem(const zelkomo::TableCheck* check = nullptr, std::size_t number = 0);
@@ -40,8 +46,10 @@ private:
     QTableView* grdCheck = nullptr;
     QPlainTextEdit* memCheckDetail = nullptr;
     QPushButton* btnCheckClose = nullptr;
+    QHBoxLayout* m_buttons = nullptr;
     std::shared_ptr<const zelkomo::TableCheck> m_characters;
     std::shared_ptr<const zelkomo::TableCheck> m_moves;
+    std::shared_ptr<const zelkomo::TableCheck> m_rules;
     bool m_placed = false;
 };
 
