@@ -112,15 +112,6 @@ QStringList treeRows(const QTreeWidget& tree) {
     return rows;
 }
 
-void answerFileDialog(ModalBoxCatcher& catcher, const QString& path) {
-    catcher.onNextDialog([path](QDialog& dialog) {
-        auto* files = qobject_cast<QFileDialog*>(&dialog);
-        QVERIFY(files);
-        child<QLineEdit>(*files, "fileNameEdit")->setText(path);
-        QMetaObject::invokeMethod(files, "accept");
-    });
-}
-
 /// Takes the URLs the program asks the desktop to open, instead of the desktop.
 class OpenedUrls : public QObject {
     Q_OBJECT

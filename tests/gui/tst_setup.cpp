@@ -48,16 +48,6 @@ QList<Character> characters() {
     return {{"kaede", "楓", kaedeTable()}, {"gonta", "権太", {moveLine("張り手", "10")}}};
 }
 
-/// Answers the next file dialog with path, typed as the user types it.
-void answerFileDialog(ModalBoxCatcher& catcher, const QString& path) {
-    catcher.onNextDialog([path](QDialog& dialog) {
-        auto* files = qobject_cast<QFileDialog*>(&dialog);
-        QVERIFY(files);
-        child<QLineEdit>(*files, "fileNameEdit")->setText(path);
-        QMetaObject::invokeMethod(files, "accept");
-    });
-}
-
 /// What the window is set up for, as the user sees it.
 struct Shown {
     QString character;

@@ -12,7 +12,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -66,6 +68,15 @@ void expectOneBox(const ModalBoxCatcher& catcher, const QString& text, QMessageB
     QCOMPARE(box.text, text);
     QCOMPARE(box.icon, icon);
     QCOMPARE(box.buttons.size(), 1);
+}
+
+void answerFileDialog(ModalBoxCatcher& catcher, const QString& path) {
+    catcher.onNextDialog([path](QDialog& dialog) {
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        QVERIFY(files);
+        child<QLineEdit>(*files, "fileNameEdit")->setText(path);
+        QMetaObject::invokeMethod(files, "accept");
+    });
 }
 
 QByteArray sjis(const char* utf8) {

@@ -53,6 +53,9 @@ private:
     std::function<void(QDialog&)> m_dialogAction;
 };
 
+/// Answers the next file dialog with path, typed as the user types it.
+void answerFileDialog(ModalBoxCatcher& catcher, const QString& path);
+
 /// Shift-JIS bytes of UTF-8 text.
 QByteArray sjis(const char* utf8);
 
