@@ -10,14 +10,19 @@
 // Then the same times for 26 and for 200 candidates at all nine positions (moves of damages spread
 // over 1..97), without the straightforward way, which would walk far past the store.
 //
+// First, the same set-up under kaede's combo rules (sample/kaede.link.txt), which the two ways above
+// leave off: from the search command to the ranking's rows, against the best search without them.
+//
 //   QT_QPA_PLATFORM=offscreen best_window_bench [rounds]
 //   best_window_bench 1 --hold   (on a display: the windows stay open after the round, for a screenshot)
+//   best_window_bench 1 --hold-rules   (the same after one round under the rules alone)
 #include "WindowBench.h"
 #include "WindowFixture.h"
 #include "app/Application.h"
 #include "app/Unit1.h"
 #include "app/ranking/RankingModel.h"
 #include "app/ranking/RankingWindow.h"
+#include "app/rules/RulesControl.h"
 #include "app/run/SearchRun.h"
 
 #include <QApplication>
@@ -150,6 +155,7 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     const int rounds = windowbench::Rounds(argc, argv, 3);
     const bool hold = argc > 2 && std::strcmp(argv[2], "--hold") == 0;
+    const bool holdRules = argc > 2 && std::strcmp(argv[2], "--hold-rules") == 0;
 
     guitest::WindowFixture fixture;
     TMainForm& window = fixture.open(ZELKOMO_SAMPLE_DIR);
@@ -160,6 +166,26 @@ int main(int argc, char* argv[]) {
     std::printf("platform %s; the sample's kaede, %d moves, the starter fixed, positions 1-8 candidates; "
                 "%ld MB resident before the first round\n",
                 qPrintable(QGuiApplication::platformName()), kMoves, windowbench::ResidentKb() / 1024);
+    // Under the rules first, so that no store of the ways without them is still held in its rounds:
+    // every line the rules allow goes into the store, and the ranking sorts them.
+    windowbench::Series rulesMs;
+    windowbench::Series rulesPeaks;
+    if (!hold) {
+        window.rules()->setOn(true);
+        for (int round = 0; round < (holdRules ? 1 : rounds); ++round) {
+            const Figures f = run(fixture, false, modesUpTo(8));
+            std::printf(
+                "round %d, under the rules: %.0f ms to the ranking; peak resident %ld MB (from %ld MB); "
+                "ranking %d rows, best total %s; %s\n",
+                round + 1, f.seconds * 1000, f.peakMb, f.startMb, f.rankingRows, qPrintable(f.bestTotal),
+                qPrintable(f.lastLine));
+            rulesMs.add(f.seconds * 1000);
+            rulesPeaks.add(static_cast<double>(f.peakMb));
+        }
+        rulesMs.print("under the rules, milliseconds to the ranking", "ms");
+        rulesPeaks.print("under the rules, peak resident", "MB");
+        window.rules()->setOn(holdRules);
+    }
     windowbench::Series bestSeconds;
     windowbench::Series bestPeaks;
     windowbench::Series bestRunSeconds;
@@ -169,7 +195,7 @@ int main(int argc, char* argv[]) {
     // and the store of the walk would count in the peak of the round after it.
     for (const bool straightforward : {false, true}) {
         for (int round = 0; round < rounds; ++round) {
-            if (hold && straightforward)
+            if ((hold && straightforward) || holdRules)
                 continue;
             const Figures f = run(fixture, straightforward, modesUpTo(8));
             printRound(round, straightforward ? "walk into the store, then sort" : "best search", f);
@@ -179,14 +205,18 @@ int main(int argc, char* argv[]) {
                 bestRunSeconds.add(f.walkSeconds);
         }
     }
-    bestSeconds.print("best search, seconds to the ranking", "s");
-    bestRunSeconds.print("best search, seconds to the end of the run", "s");
-    bestPeaks.print("best search, peak resident", "MB");
-    if (!hold) {
+    if (!holdRules) {
+        bestSeconds.print("best search, seconds to the ranking", "s");
+        bestRunSeconds.print("best search, seconds to the end of the run", "s");
+        bestPeaks.print("best search, peak resident", "MB");
+    }
+    if (!hold && !holdRules) {
         plainSeconds.print("walk into the store and sort, seconds to the ranking", "s");
         plainPeaks.print("walk into the store and sort, peak resident", "MB");
         std::printf("ratio: the straightforward way takes %.2f times as long and %.2f times the memory\n",
                     plainSeconds.median() / bestSeconds.median(), plainPeaks.median() / bestPeaks.median());
+        std::printf("ratio: without the rules the best search takes %.0f times as long as under them\n",
+                    bestSeconds.median() * 1000 / rulesMs.median());
         for (const int candidates : {26, 200})
             timeAllNinePositions(candidates, rounds);
         return 0;
