@@ -14,6 +14,8 @@ cd "$(dirname "$0")"
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 export ZELKOMO_WERROR=ON
+# The builds and test runs of CMakePresets.json's workflows take as many jobs as there are processors.
+export CMAKE_BUILD_PARALLEL_LEVEL=$jobs CTEST_PARALLEL_LEVEL=$jobs
 
 stage_names=()
 stage_titles=()
@@ -32,24 +34,15 @@ skip() {
 
 stage quick "a normal build (build/) and every test: GoogleTest for the core, Qt Test for the window"
 stage_quick() {
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DZELKOMO_BENCHMARKS=ON \
-        -DZELKOMO_WERROR=ON
-    cmake --build build -j "$jobs"
-    ctest --test-dir build --output-on-failure -j "$jobs"
+    cmake --workflow --preset quick
 }
 
 stage asan "the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
 stage_asan() {
-    # -O1 and line tables, as sanitizer builds are commonly made: the reports still name the file and
-    # the line, and the build takes little more than half the time it takes at -O2 with full debug
-    # information.
-    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-        -DZELKOMO_SANITIZE=ON -DBUILD_TESTING=ON -DZELKOMO_BENCHMARKS=OFF -DZELKOMO_WERROR=ON
-    cmake --build build-asan -j "$jobs"
-    # The first report ends the test that made it, and so fails the run.
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
-        UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-        ctest --test-dir build-asan --output-on-failure -j "$jobs"
+    # At -O1 with line tables, as sanitizer builds are commonly made: the reports still name the file
+    # and the line, and the build takes little more than half the time it takes at -O2 with full debug
+    # information. The first report ends the test that made it, and so fails the run.
+    cmake --workflow --preset asan
 }
 
 stage fuzz "each fuzzer of fuzz/fuzzers.txt for a while (build-fuzz/)"

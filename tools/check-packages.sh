@@ -27,8 +27,8 @@ fail() {
 ok() { echo "ok: $*"; }
 
 echo "-- build and packages ($build)"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr \
-    -DZELKOMO_WERROR="${ZELKOMO_WERROR:-OFF}" >/dev/null
+# The package preset of CMakePresets.json (Release, no tests, prefix /usr), in the folder given.
+cmake --preset package -B "$build" -DZELKOMO_WERROR="${ZELKOMO_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "$jobs" >/dev/null
 rm -f "$build"/zelkomo_*.deb "$build"/zelkomo-*.tar.gz
 (cd "$build" && cpack >/dev/null)

@@ -141,6 +141,9 @@ void TestCommandLine::startsWindow_data() {
 }
 
 void TestCommandLine::startsWindow() {
+#ifdef Q_OS_WIN
+    QSKIP("takes the display away to see the start of the window tried; the windows platform needs none");
+#endif
     // Without a display the window's start fails with Qt's platform error: proof that it was tried.
     QFETCH(QStringList, arguments);
     const Outcome outcome = runProgram(arguments);
@@ -167,6 +170,9 @@ void TestCommandLine::setupArgument() {
 }
 
 void TestCommandLine::unwritableOutput() {
+#ifdef Q_OS_WIN
+    QSKIP("writes to /dev/full, which Windows has no counterpart of");
+#endif
     const Outcome outcome = runProgram({QStringLiteral("--help")}, QStringLiteral("/dev/full"));
     QCOMPARE(outcome.status, QProcess::NormalExit);
     QCOMPARE(outcome.exitCode, 1);

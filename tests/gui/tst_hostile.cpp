@@ -200,6 +200,10 @@ void TestHostile::files_data() {
 }
 
 void TestHostile::files() {
+#ifdef Q_OS_WIN
+    if (qstrcmp(QTest::currentDataTag(), "move table a dangling link") == 0)
+        QSKIP("QFile::link makes a shortcut file (.lnk) on Windows, not a symbolic link");
+#endif
     QFETCH(Files, files);
     QFETCH(QString, startupBox);
     QFETCH(QList<QByteArray>, characters);

@@ -264,6 +264,9 @@ void TestPositions::tableNotFound() {
 }
 
 void TestPositions::tableUnreadable() {
+#ifdef Q_OS_WIN
+    QSKIP("needs a regular file no read succeeds on, a link to /proc/self/mem");
+#endif
     WindowFixture f(characters());
     f.openWithCharacter(0);
     f.checkRows({0});

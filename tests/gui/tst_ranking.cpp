@@ -708,6 +708,9 @@ void TestRanking::saveIntoAFullFileSystemNamesTheCause_data() {
 // The box says what the system said, a full disk included, and neither a part of the file nor the
 // temporary file is left behind.
 void TestRanking::saveIntoAFullFileSystemNamesTheCause() {
+#ifdef Q_OS_WIN
+    QSKIP("fills a tmpfs of a given size, which Windows cannot mount");
+#endif
     QFETCH(bool, lastBytesBuffered);
     std::shared_ptr<zelkomo::ComboStore> store;
     std::size_t room = std::size_t{64} << 10;

@@ -553,6 +553,9 @@ void TestStress::closeDuringRun() {
 }
 
 void TestStress::memoryReturns() {
+#ifdef Q_OS_WIN
+    QSKIP("reads the resident memory from /proc/self/status");
+#endif
     // The starter fixed and four candidate positions: 31 candidates give 954,305 combo lines, 18 give
     // 111,151 for the much slower sanitized build.
     constexpr int kCandidateMoves = kAddressSanitizer ? 18 : 31;
