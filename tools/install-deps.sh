@@ -40,6 +40,7 @@ for arg in "$@"; do
         packages+=("${build[@]}" dpkg-dev file)
         ;;
     --test)
+        # locales: the sources of ja_JP.UTF-8, which the locale test compiles for its runs.
         packages+=(
             "${build[@]}" "${run[@]}"
             libgtest-dev libgmock-dev libbenchmark-dev
@@ -47,6 +48,7 @@ for arg in "$@"; do
             clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
             dpkg-dev file desktop-file-utils appstream
             dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 python3-pyatspi dbus-x11
+            locales
         )
         ;;
     --windows)
