@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs ./test.sh as a new user would on a fresh Debian 12: makes a minbase root with debootstrap from
 # this machine's own apt source, copies the source in as a source archive holds it (no .git), and runs
-# ./test.sh inside it under chroot. Prints the stages as they start, then the summaries (ctest, the
-# fuzzers, the packages, the code checks) and the time; exits non-zero when anything failed. Needs
+# ./test.sh inside it under chroot, in a bare environment (env -i: PATH and HOME alone, no LANG).
+# Prints the stages as they start, then the summaries (ctest, the fuzzers, the packages, the code
+# checks) and the time; exits non-zero when anything failed. Needs
 # root (or sudo) for debootstrap, chroot and the mounts; it takes a while, so ./test.sh does not run it.
 #
 # Usage: tools/check-fresh-machine.sh [--keep] [work-dir] [cpus]
@@ -152,7 +153,8 @@ else
 fi
 
 echo "== ./test.sh in the root on $cpus processors (output in $log)"
-environment=(PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8)
+# The bare environment a fresh container starts with: no LANG or LC_*, no TERM, DISPLAY or XDG_*.
+environment=(PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root)
 [ -n "${ZELKOMO_FUZZ_SECONDS:-}" ] && environment+=("ZELKOMO_FUZZ_SECONDS=$ZELKOMO_FUZZ_SECONDS")
 # The stages of ./test.sh are shown as they start; the rest goes to the log.
 # The first cpus of the processors this script may use: it may itself be held to some of them.
