@@ -34,6 +34,8 @@ std::string ChooseDataDirectory(const std::string& ownDir, const std::vector<std
     return ownDir;
 }
 
+#ifndef _WIN32
+// Not in the Windows build, which has no XDG folders: its program holds no folder list of Linux.
 std::vector<std::string> XdgDataDirectories(const char* dataHome, const char* dataDirs, const char* home) {
     std::vector<std::string> dirs;
     if (dataHome && *dataHome)
@@ -50,17 +52,18 @@ std::vector<std::string> XdgDataDirectories(const char* dataHome, const char* da
     return dirs;
 }
 
+std::vector<std::string> XdgDataDirectories() {
+    return XdgDataDirectories(std::getenv("XDG_DATA_HOME"), std::getenv("XDG_DATA_DIRS"),
+                              std::getenv("HOME"));
+}
+#endif
+
 std::vector<std::string> UserDataDirectories() {
 #ifdef _WIN32
     return {EnvironmentValue("APPDATA")};
 #else
     return XdgDataDirectories();
 #endif
-}
-
-std::vector<std::string> XdgDataDirectories() {
-    return XdgDataDirectories(std::getenv("XDG_DATA_HOME"), std::getenv("XDG_DATA_DIRS"),
-                              std::getenv("HOME"));
 }
 
 } // namespace zelkomo

@@ -12,6 +12,7 @@ namespace zelkomo {
 /// with its trailing separator; ownDir is returned as given.
 std::string ChooseDataDirectory(const std::string& ownDir, const std::vector<std::string>& dataDirs);
 
+#ifndef _WIN32
 /// The data folders of the XDG base directories, the user's first: dataHome, or home + "/.local/share"
 /// when it is unset or empty; then each entry of dataDirs (a ":"-separated list), or /usr/local/share
 /// and /usr/share when it is unset or empty. Null stands for a variable that is unset. The bytes
@@ -21,6 +22,7 @@ std::vector<std::string> XdgDataDirectories(const char* dataHome, const char* da
 
 /// XdgDataDirectories of XDG_DATA_HOME, XDG_DATA_DIRS and HOME in this process's environment.
 std::vector<std::string> XdgDataDirectories();
+#endif
 
 /// The folders the program looks in after its own: on Windows the user's roaming application data
 /// (%APPDATA%, read as the system gives it, in UTF-16), elsewhere XdgDataDirectories().

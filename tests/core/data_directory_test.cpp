@@ -156,6 +156,9 @@ TEST(ChooseDataDirectory, SkipsEmptyAndRelativeDataFolders) {
 // The environment's bytes as they are: "データ" in Shift-JIS (83 66 81 5B 83 5E) is no UTF-8, and
 // must reach the folder list unchanged on each route.
 TEST(XdgDataDirectories, TakeTheEnvironmentsBytes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no XDG folders: the program finds its data through %APPDATA%";
+#else
     const std::string sjis = "/tmp/\x83\x66\x81\x5B\x83\x5E";
     const std::string sjisAmong = "/opt:" + sjis + ":/usr/share";
     struct Case {
@@ -203,6 +206,7 @@ TEST(XdgDataDirectories, TakeTheEnvironmentsBytes) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(XdgDataDirectories(c.dataHome, c.dataDirs, c.home), c.dirs);
     }
+#endif
 }
 
 #ifndef _WIN32
