@@ -261,6 +261,30 @@ for field in "ProductName=Zelkomo" "FileVersion=$version" "ProductVersion=$versi
 done
 [ "$failures" -eq 0 ] && ok "zelkomo.exe: its icon, the version $version of Zelkomo, a manifest (per-monitor DPI, long paths, UTF-8)"
 
+# No path of the build machine in any binary, in 8-bit or UTF-16 text: not the clone's, the build's,
+# Qt's cache or the home folder, nor the folder list of a Linux system.
+qt_cache=$(sed -n 's/^ZELKOMO_QT_WINDOWS:[A-Z]*=//p' "$build/CMakeCache.txt")
+[ -n "$qt_cache" ] || fail "$build/CMakeCache.txt names no ZELKOMO_QT_WINDOWS"
+build_paths=("$PWD" "$(cd "$build" && pwd -P)" "$(dirname "${qt_cache:-/nonexistent/qt}")" /usr/local/share /usr/share)
+[ "${HOME:-/}" != / ] && build_paths+=("$HOME")
+if found=$(python3 - "$folder" "${build_paths[@]}" <<'EOF'
+import os, sys
+folder, paths = sys.argv[1], sys.argv[2:]
+for root, _, files in os.walk(folder):
+    for name in sorted(files):
+        if not name.lower().endswith((".exe", ".dll")):
+            continue
+        data = open(os.path.join(root, name), "rb").read()
+        for path in paths:
+            if path.encode() in data or path.encode("utf-16-le") in data:
+                print(f"{os.path.relpath(os.path.join(root, name), folder)} holds {path}")
+EOF
+) && [ -z "$found" ]; then
+    ok "no binary holds a path of the build machine (${build_paths[*]})"
+else
+    fail "build paths in the binaries: ${found:-the search failed}"
+fi
+
 echo "-- the program's window under Wine"
 # A display of its own, with no window manager: the program's windows are the X server's top level.
 for display in $(seq 90 140); do
