@@ -49,6 +49,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/zelkomo-zip.XXXXXX")
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine stores Windows names in the host's file names through the host's locale: a UTF-8 one, whatever
+# the caller's, or Japanese names cannot be written.
+export LC_ALL=C.UTF-8
 unset WINEPATH
 xvfb_pid=""
 cleanup() {
