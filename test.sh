@@ -100,6 +100,7 @@ if [ "${ZELKOMO_WINDOWS:-1}" = 0 ] || ! [[ " ${chosen[*]} " =~ \ (windows|packag
 else
     tools/install-deps.sh --test --windows
 fi
+times=()
 for name in "${chosen[@]}"; do
     for i in "${!stage_names[@]}"; do
         [ "${stage_names[$i]}" = "$name" ] && echo "== $name: ${stage_titles[$i]}"
@@ -110,10 +111,14 @@ for name in "${chosen[@]}"; do
         skip "$switch=0"
         continue
     fi
+    started=$SECONDS
     "stage_$name"
+    times+=("$name $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s")
 done
 ran=()
 for name in "${chosen[@]}"; do
     [[ " ${skipped[*]} " == *" $name "* ]] || ran+=("$name")
 done
 echo "== passed: ${ran[*]:-nothing}${skipped[*]:+; skipped: ${skipped[*]}}"
+# What each stage took, for the CI's time budget.
+echo "== times on $jobs processors: $(IFS=,; echo "${times[*]:-none}" | sed 's/,/, /g'); $((SECONDS / 60)) min $((SECONDS % 60)) s in all"
