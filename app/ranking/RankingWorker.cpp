@@ -175,49 +175,49 @@ void RankingWorker::saveCsv(std::shared_ptr<const zelkomo::ComboStore> store,
                             std::shared_ptr<const zelkomo::TotalRanks> ranks,
                             std::shared_ptr<const std::vector<uint32_t>> rows, const QString& path) {
     m_saving = true;
-    m_pool.start(
-        [this, store = std::move(store), ranks, rows = std::move(rows), path, stop = m_saveStop.get_token()] {
-            QString error;
-            try {
-                QSaveFile file(path);
-                if (!file.open(QIODevice::WriteOnly)) {
-                    error = file.errorString();
-                } else {
-                    // Why a write failed, as the system said it: read at once, for discarding the
-                    // file may set another error, and Qt reports a write cut short as unknown.
-                    QString cause;
-                    const bool written = zelkomo::WriteRankingCsv(
-                        *store, *ranks, *rows,
-                        [&file, &cause](std::string_view piece) {
-                            errno = 0;
-                            const auto size = static_cast<qint64>(piece.size());
-                            if (file.write(piece.data(), size) == size)
-                                return true;
-                            cause = WriteFailureText(errno);
-                            return false;
-                        },
-                        stop);
-                    // The last bytes are written out here, not in commit, which renames the file
-                    // even when they do not fit.
-                    errno = 0;
-                    const bool flushed = written && file.flush();
-                    if (written && !flushed)
+    m_pool.start([this, store = std::move(store), ranks = std::move(ranks), rows = std::move(rows), path,
+                  stop = m_saveStop.get_token()] {
+        QString error;
+        try {
+            QSaveFile file(path);
+            if (!file.open(QIODevice::WriteOnly)) {
+                error = file.errorString();
+            } else {
+                // Why a write failed, as the system said it: read at once, for discarding the
+                // file may set another error, and Qt reports a write cut short as unknown.
+                QString cause;
+                const bool written = zelkomo::WriteRankingCsv(
+                    *store, *ranks, *rows,
+                    [&file, &cause](std::string_view piece) {
+                        errno = 0;
+                        const auto size = static_cast<qint64>(piece.size());
+                        if (file.write(piece.data(), size) == size)
+                            return true;
                         cause = WriteFailureText(errno);
-                    // Unless committed, the file is left as it was.
-                    if (!flushed || !file.commit())
-                        error = cause.isEmpty() ? file.errorString() : cause;
-                }
-            } catch (const std::bad_alloc&) {
-                error = QStringLiteral("メモリが足りません");
-            } catch (const std::exception& e) {
-                error = QString::fromLocal8Bit(e.what());
+                        return false;
+                    },
+                    stop);
+                // The last bytes are written out here, not in commit, which renames the file
+                // even when they do not fit.
+                errno = 0;
+                const bool flushed = written && file.flush();
+                if (written && !flushed)
+                    cause = WriteFailureText(errno);
+                // Unless committed, the file is left as it was.
+                if (!flushed || !file.commit())
+                    error = cause.isEmpty() ? file.errorString() : cause;
             }
-            QMetaObject::invokeMethod(
-                this,
-                [this, path, error] {
-                    m_saving = false;
-                    emit csvSaved(path, error);
-                },
-                Qt::QueuedConnection);
-        });
+        } catch (const std::bad_alloc&) {
+            error = QStringLiteral("メモリが足りません");
+        } catch (const std::exception& e) {
+            error = QString::fromLocal8Bit(e.what());
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, path, error] {
+                m_saving = false;
+                emit csvSaved(path, error);
+            },
+            Qt::QueuedConnection);
+    });
 }

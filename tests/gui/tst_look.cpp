@@ -100,7 +100,7 @@ void TestLook::progressTextReadsOverBothParts() {
     bar.resize(60, 17); // its size in the main window
     SearchRun::Progress progress;
     progress.expectedLines = 1000;
-    progress.lines = static_cast<uint64_t>(percent * 10);
+    progress.lines = static_cast<uint64_t>(percent) * 10;
     progress.elapsedMs = percent > 0 ? 3000 : 0;
     bar.showProgress(progress);
     QVERIFY(!bar.shownText().isEmpty());
