@@ -195,6 +195,10 @@ void SearchRun::bestSearchEnded(JobResult<BestLines> result) {
         m_bestFailure = result.failure; // the run's failure once the walk has ended
         return;
     }
+    // Lines found after the user or a close stopped the run are not shown: a stopped run ranks nothing
+    // it had not shown before the stop.
+    if (m_reason == StopReason::User || m_reason == StopReason::Close)
+        return;
     m_outcome.best = std::move(*result.value);
     if (m_outcome.best.status == BestStatus::Found)
         emit bestLinesFound(m_outcome.bestSearch, m_outcome.best, m_outcome.bestCount);

@@ -494,15 +494,14 @@ void TestBest::cancelDuringTheBestSearch() {
         stopped = true;
         runningThen = run.isRunning();
         searchDisabledThen = !f.button("btnExec")->isEnabled();
-        // From the event loop, while the search goes on off this thread.
-        QTimer::singleShot(0, &run, [&f, how] {
-            if (how == QStringLiteral("button"))
-                QTest::mouseClick(f.button("btnCancel"), Qt::LeftButton);
-            else if (how == QStringLiteral("Esc"))
-                QTest::keyClick(&f.window(), Qt::Key_Escape);
-            else
-                f.window().close();
-        });
+        // At the first report of the best search, before its lines can come: the search may end at
+        // any moment off this thread, and a stop must keep its lines out of the ranking.
+        if (how == QStringLiteral("button"))
+            QTest::mouseClick(f.button("btnCancel"), Qt::LeftButton);
+        else if (how == QStringLiteral("Esc"))
+            QTest::keyClick(&f.window(), Qt::Key_Escape);
+        else
+            f.window().close();
     });
     f.activate();
     f.search();
