@@ -384,14 +384,16 @@ look_at() {
     wait "$program" || true
 }
 
-# The text rows of a drop-down's picture: the rows of items 12 pixels high inside a frame of 2,
-# each without the frame and the focus rectangle's lines, as lines of hex. Empty rows are left out.
-text_rows() { # run
-    python3 - "$work/rows-$1.raw" "$(cat "$work/rows-$1.size")" <<'EOF'
+# The text rows of a drop-down's picture of items rows: the rows of items of one height (the font's
+# line and a margin) inside a frame of 2, each without the frame and the focus rectangle's lines, as
+# lines of hex. Empty rows are left out.
+text_rows() { # run items
+    python3 - "$work/rows-$1.raw" "$(cat "$work/rows-$1.size")" "$2" <<'EOF'
 import sys
 pixels = open(sys.argv[1], "rb").read()
 width, height = (int(v) for v in sys.argv[2].split())
-top, item = 2, 12
+top = 2
+item = (height - 2 * top) // int(sys.argv[3])
 for start in range(top, height - top - item + 1, item):
     rows = [pixels[y * width + 3 : (y + 1) * width - 3] for y in range(start + 1, start + item - 1)]
     if any(min(row) < 128 for row in rows):
@@ -400,9 +402,10 @@ EOF
 }
 
 sample_rows=""
+sample_lines=$(grep -c . "$folder/chr.txt")
 look_at "$folder"
 if [ "$WINDOW_RESULT" = rows ]; then
-    sample_rows=$(text_rows "$runs")
+    sample_rows=$(text_rows "$runs" "$sample_lines")
     count=$(grep -c . <<<"$sample_rows" || true)
     distinct=$(sort -u <<<"$sample_rows" | grep -c . || true)
     lines=$(grep -c . "$folder/chr.txt")
@@ -419,7 +422,7 @@ fi
 cp -r "$folder" "$work/reversed"
 tac "$folder/chr.txt" >"$work/reversed/chr.txt"
 look_at "$work/reversed"
-if [ "$WINDOW_RESULT" = rows ] && [ -n "$sample_rows" ] && [ "$(text_rows "$runs")" = "$(tac <<<"$sample_rows")" ]; then
+if [ "$WINDOW_RESULT" = rows ] && [ -n "$sample_rows" ] && [ "$(text_rows "$runs" "$sample_lines")" = "$(tac <<<"$sample_rows")" ]; then
     ok "chr.txt reversed: the same rows, reversed"
 else
     fail "chr.txt reversed: $WINDOW_RESULT, not the sample's rows reversed"
@@ -432,7 +435,7 @@ for file in zelkomo.ini chr.txt $(cut -c1-8 "$folder/chr.txt" | sed 's/ *$//; s/
     mv "$work/elsewhere/$file" "$appdata/zelkomo/"
 done
 look_at "$work/elsewhere"
-if [ "$WINDOW_RESULT" = rows ] && [ -n "$sample_rows" ] && [ "$(text_rows "$runs")" = "$sample_rows" ]; then
+if [ "$WINDOW_RESULT" = rows ] && [ -n "$sample_rows" ] && [ "$(text_rows "$runs" "$sample_lines")" = "$sample_rows" ]; then
     ok "the data in %APPDATA%\\zelkomo: the sample's rows"
 else
     fail "the data in %APPDATA%\\zelkomo: $WINDOW_RESULT, not the sample's rows"
@@ -453,7 +456,7 @@ echo "-- the window without a Japanese font"
 # it either, the rows differ (boxes), so the check would see a zip without the font.
 rm "$fonts/ipag.ttf"
 look_at "$folder"
-if [ "$WINDOW_RESULT" = rows ] && [ -n "$sample_rows" ] && [ "$(text_rows "$runs")" = "$sample_rows" ]; then
+if [ "$WINDOW_RESULT" = rows ] && [ -n "$sample_rows" ] && [ "$(text_rows "$runs" "$sample_lines")" = "$sample_rows" ]; then
     ok "no Japanese font in Windows: the sample's rows as with IPA Gothic installed, in the font beside the program"
 else
     fail "no Japanese font in Windows: $WINDOW_RESULT, not the sample's rows"
@@ -461,7 +464,7 @@ fi
 cp -r "$folder" "$work/no-font"
 rm "$work/no-font/fonts/ipag.ttf"
 look_at "$work/no-font"
-if [ "$WINDOW_RESULT" = rows ] && [ -n "$sample_rows" ] && [ "$(text_rows "$runs")" != "$sample_rows" ]; then
+if [ "$WINDOW_RESULT" = rows ] && [ -n "$sample_rows" ] && [ "$(text_rows "$runs" "$sample_lines")" != "$sample_rows" ]; then
     ok "no Japanese font anywhere: other rows, so the check tells the font from its absence"
 else
     fail "no Japanese font anywhere: $WINDOW_RESULT, the same rows as with a font"
