@@ -10,7 +10,8 @@
 # (the machine's are hidden from Wine's fontconfig), the program opens on the windows platform under
 # Xvfb with the sample characters and no box: with IPA Gothic in the prefix, and with no Japanese font
 # there, from the font beside it. A session that saves and opens set-ups through the system's dialogs
-# saves first into Documents, then where the last set-up went, and leaves the registry as it was.
+# saves first into Documents, then where the last set-up went, and leaves the registry as it was; a
+# set-up in a folder with a Japanese name opens from the command line without a box.
 #
 # What the window shows is read from the screen, without OCR: a box is a second top-level window of
 # the program (it has the program's title); the characters are the rows of the character list's
@@ -337,11 +338,12 @@ program_windows() {
 # drop-down's rows written to rows-<run>-<n>.gray (pictures of 8-bit grey, "width height" in
 # rows-<run>.size).
 runs=0
-look_at() {
+look_at() { # folder [argument...]
     local folder=$1
+    shift
     runs=$((runs + 1))
     # Ended by wineserver -k below; the shell's word of the kill goes nowhere.
-    (cd "$folder" && "$wine" zelkomo.exe >"$work/program-$runs.log" 2>&1) 2>/dev/null &
+    (cd "$folder" && "$wine" zelkomo.exe "$@" >"$work/program-$runs.log" 2>&1) 2>/dev/null &
     local program=$! main="" windows=""
     # The first start in a new prefix takes Wine longest.
     for _ in $(seq 240); do
@@ -612,6 +614,26 @@ elif [ -n "$changes" ]; then
     fail "the session changed the registry:"$'\n'"$changes"
 elif [ "$session_ok" -eq 1 ]; then
     ok "the registry after the session is as before it, but for the system dialog's recent folders"
+fi
+
+echo "-- a set-up in a folder with a Japanese name"
+# Given on the command line, as Explorer gives a file dropped on the program: it opens without a box,
+# and the same name without the file shows the box that says it cannot be opened.
+if [ -f "$saves/second.json" ]; then
+    japanese="$WINEPREFIX/drive_c/ゲーム のデータ"
+    mkdir -p "$japanese"
+    cp "$saves/second.json" "$japanese/セット 1.json"
+    look_at "$folder" 'C:\ゲーム のデータ\セット 1.json'
+    if [ "$WINDOW_RESULT" = rows ]; then
+        ok "C:\ゲーム のデータ\セット 1.json opens without a box"
+    else
+        fail "C:\ゲーム のデータ\セット 1.json: $WINDOW_RESULT, not the window alone"
+    fi
+    rm "$japanese/セット 1.json"
+    look_at "$folder" 'C:\ゲーム のデータ\セット 1.json'
+    [ "$WINDOW_RESULT" = box ] || fail "a missing C:\ゲーム のデータ\セット 1.json: $WINDOW_RESULT, not seen as a box"
+else
+    fail "no set-up saved in the session to open from a Japanese folder"
 fi
 
 if [ "$failures" -gt 0 ]; then
