@@ -382,17 +382,19 @@ bool BestSearch::countUnderRules() {
     // move, limit counts) once, however many combos lead to it.
     const std::size_t end = m_positions.size();
     std::vector<uint8_t> counts(m_rules.limitCount(), 0);
-    std::map<std::vector<uint8_t>, LineCount> below;
+    // Keyed by the state's bytes in a string: g++ 12 at -O3 warns of a false overread in the
+    // three-way comparison of byte vectors.
+    std::map<std::string, LineCount> below;
     bool reachedEnd = false;
     const auto from = [&](const auto& self, std::size_t depth, int last) -> LineCount {
         if (depth == end) {
             reachedEnd = true;
             return LineCount();
         }
-        std::vector<uint8_t> state = counts;
-        state.push_back(static_cast<uint8_t>(depth));
-        state.push_back(static_cast<uint8_t>(last + 1));
-        state.push_back(static_cast<uint8_t>((last + 1) >> 8));
+        std::string state(counts.begin(), counts.end());
+        state.push_back(static_cast<char>(depth));
+        state.push_back(static_cast<char>((last + 1) & 0xFF));
+        state.push_back(static_cast<char>((last + 1) >> 8));
         const auto known = below.find(state);
         if (known != below.end())
             return known->second;
