@@ -10,7 +10,7 @@ DropDownButton::DropDownButton(QWidget* parent) : QToolButton(parent) {
     setToolButtonStyle(Qt::ToolButtonTextOnly);
 }
 
-void DropDownButton::initStyleOption(QStyleOptionComboBox& option) const {
+void DropDownButton::comboStyleOption(QStyleOptionComboBox& option) const {
     option.initFrom(this);
     option.editable = false;
     option.frame = true;
@@ -37,14 +37,14 @@ void DropDownButton::paintEvent(QPaintEvent* /*event*/) {
     QStylePainter painter(this);
     painter.setPen(palette().color(QPalette::Text));
     QStyleOptionComboBox option;
-    initStyleOption(option);
+    comboStyleOption(option);
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 QSize DropDownButton::sizeHint() const {
     QStyleOptionComboBox option;
-    initStyleOption(option);
+    comboStyleOption(option);
     const QSize text = fontMetrics().size(Qt::TextSingleLine, option.currentText);
     return style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this);
 }

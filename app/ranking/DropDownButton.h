@@ -18,5 +18,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void initStyleOption(QStyleOptionComboBox& option) const;
+    void comboStyleOption(QStyleOptionComboBox& option) const;
 };
