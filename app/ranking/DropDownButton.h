@@ -2,6 +2,8 @@
 
 #include <QToolButton>
 
+class QStyleOptionComboBox;
+
 /// A button that opens its menu and looks like the drop-down lists beside it: its text at the left
 /// of a field, an arrow at the right, the field highlighted while it has the focus.
 class DropDownButton : public QToolButton {
