@@ -32,7 +32,7 @@ QString WriteWholeFile(const QString& path, const QByteArray& bytes) {
     const bool written = file.write(bytes) == bytes.size() && file.flush();
     if (!written) {
         const QString cause = WriteFailureText(errno);
-        const QString reported = cause.isEmpty() ? file.errorString() : cause;
+        QString reported = cause.isEmpty() ? file.errorString() : cause;
         file.cancelWriting();
         return reported;
     }

@@ -236,7 +236,7 @@ void TMainForm::btnExecClick() {
 
     ptbMain->setCurrentWidget(TabSheet3);
     memResult->clearLines();
-    m_run->start(std::move(run));
+    m_run->start(run);
 }
 
 void TMainForm::btnExitClick() {
@@ -306,7 +306,7 @@ void TMainForm::setRunning(bool running) {
 void TMainForm::runFinished(const SearchRun::Outcome& outcome) {
     // First, so that nothing below can keep the window open.
     if (outcome.reason == SearchRun::StopReason::Close)
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);
     prbSearch->clear();
     lblInfo1->setText(QString());
     lblInfo2->setText(QString());

@@ -29,6 +29,7 @@ constexpr std::array<int32_t, kPositionCount> kRates = {100, 80, 80, 64, 51, 40,
 /// 10 normals, 10 specials and 6 supers.
 std::vector<std::string> MoveNames() {
     std::vector<std::string> names;
+    names.reserve(32);
     for (int i = 0; i < 10; ++i)
         names.push_back("Normal " + std::to_string(i));
     for (int i = 0; i < 10; ++i)

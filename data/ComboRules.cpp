@@ -312,6 +312,7 @@ private:
         std::set<std::string> moves;
         std::vector<bool> seen(m_members.size(), false);
         std::vector<std::string> pending;
+        pending.reserve(names.size());
         for (const RuleItem& item : names)
             pending.push_back(item.name);
         while (!pending.empty()) {

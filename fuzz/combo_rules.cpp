@@ -56,8 +56,11 @@ std::string decodeRules(ByteReader& reader) {
             text += "\x8E\x6E\x93\xAE"; // 始動
             break;
         case 3:
-            text += "\x8F\xE3\x8C\xC0" + blank + name(reader) + blank +
-                    std::to_string(reader.byte() % 12 - 1); // 上限
+            text += "\x8F\xE3\x8C\xC0"; // 上限
+            text += blank;
+            text += name(reader);
+            text += blank;
+            text += std::to_string(reader.byte() % 12 - 1);
             break;
         case 4:
         case 5:

@@ -93,10 +93,12 @@ int RankingTable::rowAtClamped(qint64 y) const {
 
 void RankingTable::hold() {
     m_held = true;
+    // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks): Qt owns the timer's slot object and deletes it
     QTimer::singleShot(kGreyAfterMs, this, [this] {
         if (m_held)
             verticalScrollBar()->setEnabled(false);
     });
+    // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
 }
 
 void RankingTable::release() {

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 using namespace zelkomo;
 
@@ -36,7 +37,7 @@ SearchRun::SearchRun(QWidget& window, const PositionTable& modes, const Position
     : QObject(&window), m_window(window), m_modes(modes), m_moves(moves), m_moveLines(moveLines),
       m_hitState(hitState), m_pane(pane) {}
 
-void SearchRun::start(RunInputs inputs) {
+void SearchRun::start(const RunInputs& inputs) {
     emit started(static_cast<int>(inputs.candidates.size()));
     open();
     try {
@@ -77,7 +78,7 @@ void SearchRun::open() {
     m_bestJob.cancel();
     m_bestFailure = nullptr;
     // A new store each run: the last one may still be shown, sorted or saved elsewhere.
-    ReleaseInBackground(std::move(m_store));
+    ReleaseInBackground(std::exchange(m_store, nullptr));
 }
 
 void SearchRun::begin(const RunInputs& inputs) {
@@ -87,7 +88,8 @@ void SearchRun::begin(const RunInputs& inputs) {
         m_bestInputs.fixedMoves[static_cast<std::size_t>(p)] = FixedMoveFields(p);
     }
     const std::size_t count = std::min<std::size_t>(inputs.candidates.size(), kWazaTableSize);
-    m_bestInputs.candidates.assign(inputs.candidates.begin(), inputs.candidates.begin() + count);
+    m_bestInputs.candidates.assign(inputs.candidates.begin(),
+                                   inputs.candidates.begin() + static_cast<std::ptrdiff_t>(count));
     // Read after the events at the start, like the rows; the properties cannot change under a run.
     m_bestInputs.rates = PositionRatesFor(m_hitState.currentIndex(), inputs.settings);
     m_bestInputs.method = inputs.method;
@@ -157,6 +159,8 @@ void SearchRun::startBestSearch() {
         this,
         [this, search, count = m_outcome.bestCount, generation](const std::stop_token& stop) {
             return search->run(count, {}, stop, [this, generation](const BestProgress& now) {
+                // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks): Qt owns the queued call and deletes
+                // it
                 QMetaObject::invokeMethod(
                     this,
                     [this, generation, now] {
@@ -164,6 +168,7 @@ void SearchRun::startBestSearch() {
                             showBestProgress(now);
                     },
                     Qt::QueuedConnection);
+                // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
             });
         },
         [this](JobResult<BestLines> result) { bestSearchEnded(std::move(result)); });
@@ -236,6 +241,7 @@ LineCount SearchRun::linesOf(const std::array<int, kPositionCount>& modes) {
     if (!search.rules())
         return ExactLineCount(modes, search.WazaCount);
     std::vector<std::string> candidates;
+    candidates.reserve(static_cast<std::size_t>(std::max(search.WazaCount, 0)));
     for (int c = 0; c < search.WazaCount; ++c)
         candidates.push_back(search.WazaTable[static_cast<std::size_t>(c)].Name);
     std::array<std::string, kPositionCount> fixed;

@@ -109,7 +109,7 @@ public:
     /// Runs a search from the rows as they are now and inputs: started(), the header line, the walk
     /// and, for a set-up past the store, the search of its best lines; then the closing lines and
     /// finished(). Returns once the run has ended; a failure ends it with an outcome that says so.
-    void start(RunInputs inputs);
+    void start(const RunInputs& inputs);
 
     bool isRunning() const { return m_running; }
     /// Ends the walk at its next step. The first reason stays, but a close outranks the others: the

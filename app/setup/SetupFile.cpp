@@ -37,7 +37,7 @@ std::optional<int64_t> wholeNumber(const QJsonValue& value, int64_t lowest, int6
 
 /// "ファイルを開けません" with why, as far as the system tells it.
 QString cannotOpenText(const std::string& path) {
-    const QString text = QStringLiteral("ファイルを開けません");
+    QString text = QStringLiteral("ファイルを開けません");
     switch (WhyCannotOpen(path)) {
     case OpenFailure::Missing:
         return text + QStringLiteral("（見つかりません）");

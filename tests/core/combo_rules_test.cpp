@@ -38,6 +38,7 @@ const std::vector<std::string> kMoves = {sj("弱P"),  sj("強P"),  sj("波動"),
 
 std::vector<std::string> names(const std::vector<RuleItem>& items) {
     std::vector<std::string> out;
+    out.reserve(items.size());
     for (const RuleItem& item : items)
         out.push_back(item.name);
     return out;
@@ -45,6 +46,7 @@ std::vector<std::string> names(const std::vector<RuleItem>& items) {
 
 std::vector<std::string> sjAll(const std::vector<std::string>& utf8) {
     std::vector<std::string> out;
+    out.reserve(utf8.size());
     for (const std::string& text : utf8)
         out.push_back(sj(text));
     return out;
@@ -378,6 +380,7 @@ TEST(CompiledRulesTest, IdsAreTheIndicesOfTheListGiven) {
 
 TEST(CompiledRulesTest, RowsSpanManyWords) {
     std::vector<std::string> moves;
+    moves.reserve(200);
     for (int i = 0; i < 200; ++i)
         moves.push_back("m" + std::to_string(i));
     const ComboRules parsed = ParseComboRules(sj("つながり m3\n  m130\n  m64\n"), moves);

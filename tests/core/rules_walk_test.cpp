@@ -75,6 +75,7 @@ std::string RulesText(const std::vector<std::string>& lines) {
 
 std::vector<WazaTableRec> Moves(const std::vector<std::string>& names) {
     std::vector<WazaTableRec> moves;
+    moves.reserve(names.size());
     int32_t damage = 70;
     for (const std::string& name : names)
         moves.push_back({sj(name), damage += 37});
@@ -280,6 +281,7 @@ std::string FourGroupRules(int supers) {
 
 std::vector<std::string> FourGroupMoves(int supers, int others) {
     std::vector<std::string> moves;
+    moves.reserve(std::size_t{20} + static_cast<std::size_t>(supers) + static_cast<std::size_t>(others));
     for (int i = 0; i < 10; ++i)
         moves.push_back("n" + std::to_string(i));
     for (int i = 0; i < 10; ++i)
@@ -320,6 +322,7 @@ TEST(RulesCount, MatchesAPlainCountOverStatesOnLargeSetUps) {
     std::mt19937 random(26);
     for (int round = 0; round < 3; ++round) {
         std::vector<std::string> moves;
+        moves.reserve(40);
         for (int i = 0; i < 40; ++i)
             moves.push_back("m" + std::to_string(i));
         std::string text;

@@ -174,7 +174,7 @@ void setUpPastTheStore(WindowFixture& f, std::size_t storeLimit) {
 /// The tie table's set-up past a store of 8 lines, searched, its ranking settled: every line of it.
 QList<Line> searchPastTheStore(WindowFixture& f) {
     setUpPastTheStore(f, 8);
-    const QList<Line> all = referenceLines(f, kChecked, tieTable());
+    QList<Line> all = referenceLines(f, kChecked, tieTable());
     f.search();
     settle(*f.window().rankingWindow());
     return all;
@@ -431,7 +431,7 @@ void TestBest::bestLinesComeWhileThePaneFills() {
     int paneLinesAtFound = -1;             // when the best lines were handed to the ranking
     std::optional<QString> labelInTheWalk; // the ranking's, once it showed rows while the walk went on
     QObject::connect(&run, &SearchRun::bestLinesFound, &run,
-                     [&] { paneLinesAtFound = f.paneLines().size(); });
+                     [&] { paneLinesAtFound = static_cast<int>(f.paneLines().size()); });
     QObject::connect(&run, &SearchRun::progressShown, &run, [&](int, int, const SearchRun::Progress&) {
         tips << std::pair{bar->toolTip(), paneLinesAtFound >= 0};
         if (!labelInTheWalk && ranking.model()->rowCount() > 0 && !ranking.isUpdating() && run.isRunning())

@@ -189,8 +189,9 @@ void TestLook::rankingShowsWholeCombos() {
     const char* const names[] = {"立ち弱斬り", "しゃがみ強", "ジャンプ中", "空中弱斬り", "空中強斬り",
                                  "立ち中斬り", "しゃがみ弱", "ジャンプ強", "空中中斬り"};
     std::vector<storefill::HandLine> lines;
+    lines.reserve(9);
     for (int k = 0; k < 9; ++k)
-        lines.push_back({k - 1, sjis(names[k]).toStdString(), 1000 * (k + 1)});
+        lines.push_back({k - 1, sjis(names[k]).toStdString(), int64_t{1000} * (k + 1)});
     WindowFixture fixture(QList<Character>{});
     RankingWindow* ranking = fixture.open().rankingWindow();
     ranking->showAndRaise();
@@ -218,6 +219,7 @@ void TestLook::rankingShowsWholeCombos() {
 // as Return does.
 void TestLook::excludeMenuFitsTheScreenInOneColumn() {
     std::vector<storefill::HandLine> lines;
+    lines.reserve(80);
     for (int k = 0; k < 80; ++k)
         lines.push_back({-1, "move" + std::to_string(k), 100 + k});
     WindowFixture fixture(QList<Character>{});

@@ -305,7 +305,7 @@ void TestSetup::dialogsOpenInDocumentsThenWhereTheLastSetupWent() {
         qputenv("XDG_CONFIG_HOME", oldConfig);
     });
 #ifdef _WIN32
-    const QString first = systemDocuments;
+    const QString& first = systemDocuments;
 #else
     const QString first = documents ? home.filePath(QStringLiteral("Documents")) : home.path();
 #endif
