@@ -262,6 +262,7 @@ void ComboSearch::countStep(int position, int candidate) {
     ProgressCount += 1;
     if (ProgressCount >= kStepsPerReport) {
         m_sink->ReportProgress(position, candidate);
+        m_textWanted = m_sink->WantsText();
         ProgressCount = 0;
     }
 }
@@ -305,7 +306,6 @@ void ComboSearch::emitMove(const MovePiece& piece, uint16_t move, Total<KeepFrac
     else
         out = std::to_chars(out, out + kDigitsRoom, total).ptr;
     m_sink->AppendLine(std::string_view(m_line.data(), static_cast<std::size_t>(out - m_line.data())));
-    m_textWanted = m_sink->WantsText();
 }
 
 } // namespace zelkomo

@@ -139,7 +139,7 @@ private:
     PositionSource* m_source = nullptr;
     SearchSink* m_sink = nullptr;
     ComboStore* m_store = nullptr;
-    bool m_textWanted = true; // the sink's WantsText(), asked after each line it gets
+    bool m_textWanted = true; // the sink's WantsText(), asked at the start and at each report
     bool m_keepFractions = false;
     // The combo so far is m_line[0, m_length); a move writes " name  = total" after it, hands the
     // line to the sink and keeps " name" for the steps below it, which cut back when they return.

@@ -10,8 +10,8 @@ public:
     virtual ~SearchSink() = default;
     /// One combo line, Shift-JIS bytes, without a line break. The view lives only during the call.
     virtual void AppendLine(std::string_view line) = 0;
-    /// Asked after each line; once false, the rest of the run makes no text for the sink (it still
-    /// walks, counts, reports and fills the store).
+    /// Asked as the run starts and after each progress report; once false, the run makes no text for
+    /// the sink until it is asked again (it still walks, counts, reports and fills the store).
     virtual bool WantsText() { return true; }
     /// Called every 51st counted step with that step's position and candidate number (0 when the
     /// step acted on the position's mode). The window processes its events here.
