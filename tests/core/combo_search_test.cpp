@@ -57,11 +57,13 @@ public:
         }
     }
     bool IsCancelled() override { return cancelled; }
+    bool WantsText() override { return wantsText; }
 
     Lines lines;
     std::vector<std::pair<int, int>> reports;
     Lines log;
     bool cancelled = false;
+    bool wantsText = true;
 
 private:
     FakePositions& m_positions;
@@ -320,6 +322,39 @@ TEST(ComboSearch, CancelDuringAReportAddsNoLine) {
     EXPECT_EQ(outcome.log.back(), "#0,1"); // steps under way still count and may report
     EXPECT_EQ(outcome.reports, (std::vector<std::pair<int, int>>{{1, 0}, {0, 1}}));
     EXPECT_EQ(outcome.progressCount, 1);
+}
+
+TEST(ComboSearch, TextGoesToTheSinkOnlyWhileItWantsIt) {
+    // Asked as the run starts and at each report; the walk goes on either way.
+    struct Case {
+        const char* label;
+        bool wantedAtStart;
+        std::size_t firstLine; ///< W1 .. W60: the lines from this one on reach the sink
+        std::size_t lastLine;
+    };
+    for (const Case& c : {Case{"stops wanting at the first report", true, 1, 51},
+                          Case{"starts wanting at the first report", false, 52, 60}}) {
+        SCOPED_TRACE(c.label);
+        SearchSetup setup = SixtyStarters();
+        setup.hook = [wanted = c.wantedAtStart](std::size_t number, FakePositions&, RecordingSink& sink) {
+            if (number == 1)
+                sink.wantsText = !wanted;
+        };
+        ComboSearch search;
+        FakePositions positions = setup.positions;
+        RecordingSink sink(positions, setup.hook);
+        sink.wantsText = c.wantedAtStart;
+        for (std::size_t i = 0; i < setup.candidates.size(); ++i)
+            search.WazaTable.at(i) = setup.candidates[i];
+        search.WazaCount = int(setup.candidates.size());
+        search.PositionRate = setup.rates;
+        search.SearchStep(positions, sink, 0, 0, 0, {});
+        Lines expected;
+        for (std::size_t k = c.firstLine; k <= c.lastLine; ++k)
+            expected.push_back(" W" + std::to_string(k) + "  = " + std::to_string(k));
+        EXPECT_EQ(sink.lines, expected);
+        EXPECT_EQ(sink.reports, (std::vector<std::pair<int, int>>{{1, 0}, {0, 19}}));
+    }
 }
 
 TEST(ComboSearch, ModeChangedDuringAReportTakesEffectAtOnce) {
