@@ -133,11 +133,16 @@ void TMainForm::FormCreate() {
     const bool settingsRead =
         RunGuarded(this, [this] { ProgramDir = JoinPath(m_programDir, ""); }) && RunGuarded(this, [this] {
             IniFileName = JoinPath(ProgramDir, "zelkomo.ini");
-            // A file over its limit is ignored like an unreadable one, and the user told.
-            if (ReadCorrectionSettings() == SettingsFileState::TooLarge)
+            // A file over its limit, or one whose path the system cannot take, is ignored like a
+            // missing one, and the user told.
+            const SettingsFileState state = ReadCorrectionSettings();
+            if (state == SettingsFileState::TooLarge)
                 ShowMessageBox(
                     this, MessageBoxKind::Plain,
                     QString::fromStdString(SettingsFileIgnoredMessage(IniFileName, kIniFileLimit)));
+            else if (state == SettingsFileState::PathTooLong)
+                ShowMessageBox(this, MessageBoxKind::Plain,
+                               QString::fromStdString(SettingsPathTooLongMessage(IniFileName)));
         });
     // What the file gave, also when a value of it stopped the reading.
     m_fileSettings = CorrectionSettings;

@@ -31,6 +31,7 @@ set(ZELKOMO_CORE_SOURCES
 set(ZELKOMO_CORE_POSIX_SOURCES
     ${_core}/data/CaseFold_icu.cpp
     ${_core}/data/FileRead_posix.cpp
+    ${_core}/data/LongPath_posix.cpp
     ${_core}/data/NativePath_posix.cpp
     ${_core}/data/ShiftJis_icu.cpp
 )

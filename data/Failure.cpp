@@ -47,4 +47,9 @@ std::string SettingsFileIgnoredMessage(const std::string& path, std::size_t limi
            "を超えるため読み込みませんでした。補正値は既定値を使います";
 }
 
+std::string SettingsPathTooLongMessage(const std::string& path) {
+    return "設定ファイル " + DisplayPath(path) +
+           " はパスが長すぎるため読み込めませんでした。補正値は既定値を使います";
+}
+
 } // namespace zelkomo

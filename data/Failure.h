@@ -66,4 +66,7 @@ std::string SizeLimitText(std::size_t limit);
 /// What the plain box says when the settings file at path is over limit and so is not read.
 std::string SettingsFileIgnoredMessage(const std::string& path, std::size_t limit);
 
+/// What the plain box says when the path of the settings file is longer than the system takes.
+std::string SettingsPathTooLongMessage(const std::string& path);
+
 } // namespace zelkomo

@@ -15,6 +15,9 @@ enum class ReadResult {
     TooLarge,   ///< more than the limit: nothing is kept
 };
 
+// Paths are taken as they are, at any length: one past the system's PATH_MAX is opened a part at a
+// time (on Windows, with the prefix "\\?\" that lifts the old limit).
+
 /// Reads the regular file at path into bytes, opened read-only. It stops once it holds limit + 1
 /// bytes, whatever size the file reports, so a file that streams without end costs no more than
 /// that. A directory, a device or a pipe is never read, so nothing can block. bytes is empty unless
@@ -28,6 +31,7 @@ enum class OpenFailure {
     Pipe,    ///< a named pipe (FIFO) or a socket
     Device,  ///< a device
     Denied,  ///< the user may not read it
+    TooLong, ///< a name on the way is longer than the system takes
     Other,   ///< the system gave another reason
 };
 

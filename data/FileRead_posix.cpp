@@ -1,5 +1,7 @@
 #include "data/FileRead.h"
 
+#include "data/LongPath.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,10 +30,8 @@ private:
 
 ReadResult ReadFileBounded(const std::string& path, std::size_t limit, std::string& bytes) {
     std::string().swap(bytes);
-    if (path.empty() || path.find('\0') != std::string::npos)
-        return ReadResult::CannotOpen;
     // O_NONBLOCK keeps a named pipe from blocking the open; it is refused below like any non-file.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    FileDescriptor file(OpenPath(path, O_RDONLY | O_NONBLOCK));
     if (file.get() < 0)
         return ReadResult::CannotOpen;
     struct stat info {};
@@ -51,11 +51,11 @@ ReadResult ReadFileBounded(const std::string& path, std::size_t limit, std::stri
 
 OpenFailure WhyCannotOpen(const std::string& path) {
     struct stat info {};
-    if (path.empty() || path.find('\0') != std::string::npos)
-        return OpenFailure::Missing;
-    if (::stat(path.c_str(), &info) != 0) {
+    if (StatPath(path, info) != 0) {
         if (errno == EACCES)
             return OpenFailure::Denied;
+        if (errno == ENAMETOOLONG)
+            return OpenFailure::TooLong;
         return errno == ENOENT || errno == ENOTDIR ? OpenFailure::Missing : OpenFailure::Other;
     }
     if (S_ISDIR(info.st_mode))
@@ -64,18 +64,15 @@ OpenFailure WhyCannotOpen(const std::string& path) {
         return OpenFailure::Pipe;
     if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
         return OpenFailure::Device;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-        ::close(fd);
+    const FileDescriptor file(OpenPath(path, O_RDONLY | O_NONBLOCK));
+    if (file.get() >= 0)
         return OpenFailure::Other;
-    }
     return errno == EACCES ? OpenFailure::Denied : OpenFailure::Other;
 }
 
 bool FileExists(const std::string& path) {
     struct stat info {};
-    return !path.empty() && path.find('\0') == std::string::npos && ::stat(path.c_str(), &info) == 0 &&
-           S_ISREG(info.st_mode);
+    return StatPath(path, info) == 0 && S_ISREG(info.st_mode);
 }
 
 } // namespace zelkomo

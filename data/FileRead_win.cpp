@@ -74,6 +74,8 @@ OpenFailure WhyCannotOpen(const std::string& path) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME)
             return OpenFailure::Missing;
+        if (error == ERROR_FILENAME_EXCED_RANGE)
+            return OpenFailure::TooLong;
         return error == ERROR_ACCESS_DENIED ? OpenFailure::Denied : OpenFailure::Other;
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)

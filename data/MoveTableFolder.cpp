@@ -11,7 +11,11 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
+#include "data/LongPath.h"
+
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 #include <memory>
@@ -66,9 +70,15 @@ MoveTableFolder::MoveTableFolder(const std::string& dir) {
 }
 #else
 MoveTableFolder::MoveTableFolder(const std::string& dir) {
-    const std::unique_ptr<DIR, FolderCloser> folder(::opendir(dir.c_str()));
-    if (!folder)
+    // Opened by the core's own open, which reaches a folder past PATH_MAX too.
+    const int fd = OpenPath(dir, O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
         return;
+    const std::unique_ptr<DIR, FolderCloser> folder(::fdopendir(fd));
+    if (!folder) {
+        ::close(fd);
+        return;
+    }
     while (const dirent* entry = ::readdir(folder.get())) {
         const std::string_view name = entry->d_name;
         // A directory or a socket of that name is no table; a link is followed.

@@ -58,7 +58,9 @@ SettingsFileState LoadIniFile() {
     case ReadResult::CannotOpen:
         break;
     }
-    return SettingsFileState::Unreadable;
+    // A missing file is the usual case; one the system cannot even look for is told apart.
+    return WhyCannotOpen(IniFileName) == OpenFailure::TooLong ? SettingsFileState::PathTooLong
+                                                              : SettingsFileState::Unreadable;
 }
 
 std::string ReadIniString(std::string_view section, std::string_view key, std::string_view defaultValue) {

@@ -18,9 +18,10 @@ std::string JoinPath(std::string_view dir, std::string_view name);
 
 /// What reading the settings file found.
 enum class SettingsFileState {
-    Read,       ///< its text is held for the lookups
-    Unreadable, ///< missing, unreadable or no regular file: every key takes its default
-    TooLarge,   ///< over kIniFileLimit: ignored, every key takes its default
+    Read,        ///< its text is held for the lookups
+    Unreadable,  ///< missing, unreadable or no regular file: every key takes its default
+    TooLarge,    ///< over kIniFileLimit: ignored, every key takes its default
+    PathTooLong, ///< its path holds a name longer than the system takes: every key takes its default
 };
 
 /// Reads IniFileName once into memory; every ReadIniString after it looks up in that copy.

@@ -49,6 +49,8 @@ QString cannotOpenText(const std::string& path) {
         return text + QStringLiteral("（デバイスです）");
     case OpenFailure::Denied:
         return text + QStringLiteral("（読む権限がありません）");
+    case OpenFailure::TooLong:
+        return text + QStringLiteral("（パスが長すぎます）");
     case OpenFailure::Other:
         break;
     }

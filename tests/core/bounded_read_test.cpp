@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include "FolderChain.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -353,57 +355,10 @@ std::string runFrom(int dirFd, const char* name) {
     return output;
 }
 
-bool writeAt(int dirFd, const char* name, const std::string& bytes, mode_t mode) {
-    const int fd = ::openat(dirFd, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    ::close(fd);
-    return written;
-}
-
 std::string programBytes() {
     std::ifstream file(SHOW_PROGRAM_DIR, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
-
-/// A chain of folders made under a temporary folder, each named by the next of names; removed with
-/// what the test put in the last one.
-class FolderChain {
-public:
-    FolderChain(const TempDir& root, const std::vector<std::string>& names) : m_names(names) {
-        m_fds.push_back(::open(root.dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        m_path = root.dir();
-        m_path.pop_back();
-        for (const std::string& name : names) {
-            if (::mkdirat(m_fds.back(), name.c_str(), 0755) != 0)
-                break;
-            m_fds.push_back(::openat(m_fds.back(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            m_path += "/" + name;
-        }
-    }
-    ~FolderChain() {
-        for (const char* file : {"show_program_dir", "chr.txt"})
-            ::unlinkat(m_fds.back(), file, 0);
-        for (std::size_t i = m_fds.size() - 1; i > 0; --i) {
-            ::close(m_fds[i]);
-            ::unlinkat(m_fds[i - 1], m_names[i - 1].c_str(), AT_REMOVEDIR);
-        }
-        ::close(m_fds.front());
-    }
-    FolderChain(const FolderChain&) = delete;
-    FolderChain& operator=(const FolderChain&) = delete;
-
-    bool complete() const { return m_fds.size() == m_names.size() + 1 && m_fds.back() >= 0; }
-    int last() const { return m_fds.back(); }
-    /// The last folder's full path, as bytes.
-    const std::string& path() const { return m_path; }
-
-private:
-    std::vector<std::string> m_names;
-    std::vector<int> m_fds;
-    std::string m_path;
-};
 
 #endif
 
@@ -427,10 +382,10 @@ TEST(ExecutableDirectory, FindsTheProgramsFolderByItsBytes) {
     const TempDir root;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const FolderChain chain(root, c.folders);
+        FolderChain chain(root.dir(), c.folders);
         ASSERT_TRUE(chain.complete());
-        ASSERT_TRUE(writeAt(chain.last(), "show_program_dir", program, 0755));
-        ASSERT_TRUE(writeAt(chain.last(), "chr.txt", "kaede   \x8A\x9E\r\n", 0644));
+        ASSERT_TRUE(chain.write("show_program_dir", program, 0755));
+        ASSERT_TRUE(chain.write("chr.txt", "kaede   \x8A\x9E\r\n", 0644));
         const std::string folder = c.relative ? "./" : chain.path() + "/";
         EXPECT_EQ(runFrom(chain.last(), "show_program_dir"), folder + "\nkaede   \x8A\x9E\n");
     }

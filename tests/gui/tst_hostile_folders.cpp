@@ -3,6 +3,7 @@
 // characters. What
 // the user sees: the boxes and their text, whole and within the screen, or the window with its lists;
 // and a choice that loads nothing leaves the lists as they were.
+#include "FolderChain.h"
 #include "WindowFixture.h"
 
 #include "app/WrappedText.h"
@@ -235,6 +236,8 @@ private slots:
     void longLinesShowTheirStart();
     void dataFolderNamedInShiftJis_data();
     void dataFolderNamedInShiftJis();
+    void folderDeeperThanPathMax();
+    void settingsPathTooLong();
 };
 
 void TestHostileFolders::folders_data() {
@@ -511,6 +514,54 @@ void TestHostileFolders::dataFolderNamedInShiftJis() {
         QCOMPARE(watcher.boxes(), Boxes());
         QCOMPARE(child<QComboBox>(window, "cmbChr")->count(), 1);
     }
+}
+
+// A program folder of 4,085 bytes: its own path fits one call of the system, the paths of its files
+// do not. The window reads them all: the settings, the list, a table.
+void TestHostileFolders::folderDeeperThanPathMax() {
+    const QTemporaryDir root;
+    const std::string rootPath = QFile::encodeName(root.path()).toStdString() + "/";
+    FolderChain folder(rootPath, FolderNamesForLength(rootPath.size() - 1, 0, 4085));
+    QVERIFY(folder.complete());
+    QVERIFY(folder.write("zelkomo.ini", "[hit]\r\ncounter=1.75\r\n"));
+    QVERIFY(folder.write("chr.txt", joined({sjis("kaede   楓"), sjis("bad     悪")}).toStdString()));
+    QVERIFY(
+        folder.write("kaede.txt", joined({moveLine("足払い", "20"), moveLine("掌底", "10")}).toStdString()));
+
+    BoxWatcher watcher;
+    WindowFixture f;
+    TMainForm& window = f.open(folder.path());
+    QCOMPARE(watcher.boxes(), Boxes());
+    QCOMPARE(zelkomo::ProgramDir, folder.path() + "/");
+    Rates counter175 = kDefaultRates;
+    counter175[1] = 175;
+    QCOMPARE(currentRates(), counter175);
+    auto* cmbChr = child<QComboBox>(window, "cmbChr");
+    QCOMPARE(cmbChr->count(), 2);
+    choose(cmbChr, 0);
+    QCOMPARE(child<QListView>(window, "clbWaza")->model()->rowCount(), 2);
+    choose(cmbChr, 1);
+    const Box notFound{QMessageBox::NoIcon, QStringLiteral("技表データファイルが見つかりません")};
+    QCOMPARE(watcher.boxes(), Boxes{notFound});
+}
+
+// A program folder whose path holds a name longer than the system takes: the settings file is not
+// taken for missing, the user is told its defaults are used.
+void TestHostileFolders::settingsPathTooLong() {
+    const QTemporaryDir root;
+    const QString folder = root.path() + QLatin1Char('/') + QString(NAME_MAX + 1, u'n');
+    BoxWatcher watcher;
+    WindowFixture f;
+    f.open(QFile::encodeName(folder).toStdString());
+    const Boxes expected{
+        {QMessageBox::NoIcon,
+         QStringLiteral(
+             "設定ファイル %1/zelkomo.ini はパスが長すぎるため読み込めませんでした。補正値は既定値を使います")
+             .arg(folder)},
+        error(QStringLiteral("ﾌｧｲﾙ %1/chr.txt は開けません.").arg(folder))};
+    QCOMPARE(watcher.boxes(), expected);
+    QCOMPARE(currentRates(), kDefaultRates);
+    QVERIFY2(watcher.faults().isEmpty(), qPrintable(watcher.faults().join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestHostileFolders)
