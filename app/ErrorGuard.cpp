@@ -2,8 +2,6 @@
 
 #include "app/MessageBox.h"
 
-#include "data/Failure.h"
-
 #include <exception>
 
 QString ErrorBoxText(const QString& message) {
@@ -24,15 +22,43 @@ QString CurrentFailureText() {
     }
 }
 
-bool RunGuarded(QWidget* parent, const std::function<void()>& step) {
-    QString message;
+FailureReport CurrentFailure() {
+    FailureReport report;
+    report.message = CurrentFailureText();
+    try {
+        throw;
+    } catch (const zelkomo::MoveLineFailure& failure) {
+        report.site = failure.site();
+        report.placed = QString::fromStdString(failure.placedMessage());
+    } catch (...) {
+    }
+    return report;
+}
+
+void ShowFailureBox(QWidget* parent, const FailureReport& failure, const OpenAtLine& openAt) {
+    const QString text = ErrorBoxText(failure.message);
+    if (failure.placed.isEmpty()) {
+        ShowMessageBox(parent, MessageBoxKind::Error, text);
+        return;
+    }
+    const QString placed = text + QLatin1Char('\n') + failure.placed;
+    if (!openAt) {
+        ShowMessageBox(parent, MessageBoxKind::Error, placed);
+        return;
+    }
+    if (ShowMessageBox(parent, MessageBoxKind::Error, placed, QStringLiteral("技表の点検でこの行を開く(&T)")))
+        openAt(failure.site);
+}
+
+bool RunGuarded(QWidget* parent, const std::function<void()>& step, const OpenAtLine& openAt) {
+    FailureReport failure;
     try {
         step();
         return true;
     } catch (...) {
-        message = CurrentFailureText();
+        failure = CurrentFailure();
     }
     // The box runs outside the catch block, so the exception is gone before events are processed.
-    ShowMessageBox(parent, MessageBoxKind::Error, ErrorBoxText(message));
+    ShowFailureBox(parent, failure, openAt);
     return false;
 }

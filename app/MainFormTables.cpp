@@ -90,8 +90,8 @@ void TMainForm::cmbChrChange() {
 void TMainForm::loadMoveTable(const std::string& key) {
     // Read first, so that an unreadable table leaves the lists as they were.
     const std::string path = MoveTablePath(key);
-    std::shared_ptr<const DataLines> lines = LoadDataLinesAside(path);
     const std::string file = ShiftJisToUtf8(MoveTableFileName(key));
+    std::shared_ptr<const DataLines> lines = LoadDataLinesAside(path, file);
     m_moveCheck = RunAside([&path, &file] {
         return checkDataFile(path, [&file](std::string_view bytes) { return CheckMoveTable(file, bytes); });
     });
@@ -127,6 +127,13 @@ void TMainForm::showTableCheck() {
 
 void TMainForm::btnCheckClick() {
     m_checkWindow->showProblem(m_checkLine > 0 ? m_moveCheck.get() : nullptr, m_checkLine);
+}
+
+OpenAtLine TMainForm::openCheckAt() {
+    return [this](const LineSite& site) {
+        const TableCheck* check = m_moveCheck && m_moveCheck->file == site.file ? m_moveCheck.get() : nullptr;
+        m_checkWindow->showProblem(check, site.number);
+    };
 }
 
 void TMainForm::fitListsToLines(int columns) {

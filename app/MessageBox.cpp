@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStringList>
 #include <QWidget>
@@ -100,7 +101,7 @@ QString FittedText(const QString& text, const QFontMetrics& metrics, const QSize
     return shown.join(QLatin1Char('\n'));
 }
 
-void ShowMessageBox(QWidget* parent, MessageBoxKind kind, const QString& text) {
+bool ShowMessageBox(QWidget* parent, MessageBoxKind kind, const QString& text, const QString& choice) {
     const QString title = QString::fromUtf8(kApplicationTitle);
     const bool plain = kind == MessageBoxKind::Plain;
     const bool about = kind == MessageBoxKind::About;
@@ -112,5 +113,12 @@ void ShowMessageBox(QWidget* parent, MessageBoxKind kind, const QString& text) {
                    about ? title + QStringLiteral(" について") : title, fitted, parent, plain);
     if (about && parent)
         box.setIconPixmap(parent->windowIcon().pixmap(48, 48));
+    QAbstractButton* second = nullptr;
+    if (!choice.isEmpty()) {
+        second = box.addButton(choice, QMessageBox::ActionRole);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+    }
     box.exec();
+    return second && box.clickedButton() == second;
 }

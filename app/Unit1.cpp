@@ -77,8 +77,12 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::connectHandlers() {
     // Every handler runs under the guard, so no failure reaches Qt.
+    // A failure at a line of the table offers the table check at that line.
     const auto guarded = [this](void (TMainForm::*handler)()) {
-        return [this, handler] { RunGuarded(this, [this, handler] { (this->*handler)(); }); };
+        return [this, handler] {
+            RunGuarded(
+                this, [this, handler] { (this->*handler)(); }, openCheckAt());
+        };
     };
     // A disabled command does nothing, from its button or its shortcut: F5 while a search runs.
     connect(actExit, &QAction::triggered, this, guarded(&TMainForm::btnExitClick));
@@ -233,7 +237,8 @@ void TMainForm::btnExecClick() {
     RunInputs run;
     run.candidates.reserve(checked.size());
     for (int row : checked)
-        run.candidates.push_back(MakeWazaTableRec(m_candidateModel->rawLine(row)));
+        run.candidates.push_back(
+            MakeWazaTableRec(m_candidateModel->rawLine(row), m_candidateModel->siteOf(row)));
     run.settings = CorrectionSettings;
     run.method = m_method;
     run.storeLimit = m_storeLimit;
@@ -325,7 +330,7 @@ void TMainForm::runFinished(const SearchRun::Outcome& outcome) {
     else if (outcome.best.status != BestStatus::Found)
         m_ranking->showRun(outcome); // says why there are no best lines; found ones are shown already
     if (!outcome.failure.isEmpty()) {
-        ShowMessageBox(this, MessageBoxKind::Error, ErrorBoxText(outcome.failure));
+        ShowFailureBox(this, outcome.failure, openCheckAt());
         return;
     }
     memResult->setFocus(); // not the character list, where an arrow key would reload the character

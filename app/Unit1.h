@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ErrorGuard.h"
 #include "app/WindowPlace.h"
 #include "app/run/SearchRun.h"
 
@@ -98,6 +99,9 @@ private:
     void btnPropertyClick();
     void btnRankingClick();
     void btnCheckClick();
+    /// Opens the table check at a line a failure names: at its problem when the line is one of the
+    /// chosen table's.
+    OpenAtLine openCheckAt();
     void btnOpenSetupClick();
     void btnSaveSetupClick();
     void btnAboutClick();

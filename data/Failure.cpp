@@ -3,6 +3,8 @@
 #include "data/NativePath.h"
 #include "data/ShiftJis.h"
 
+#include <utility>
+
 namespace zelkomo {
 
 namespace {
@@ -21,6 +23,23 @@ std::string groupedDigits(std::size_t value) {
 // known false alarm (-Wrestrict) that the builds treating warnings as errors would stop at.
 ConversionFailure::ConversionFailure(const std::string& text)
     : Failure(std::string("'").append(ShiftJisToUtf8(text)).append("' は整数ではありません")), m_text(text) {}
+
+MoveLineFailure::MoveLineFailure(const std::string& text, LineSite site, std::string moveName,
+                                 MoveField field)
+    : ConversionFailure(text), m_site(std::move(site)), m_moveName(std::move(moveName)), m_field(field) {}
+
+std::string MoveLineFailure::placedMessage() const {
+    std::string placed = m_site.file + " " + std::to_string(m_site.number) + " 行目";
+    // A line without a name reads "5 行目の威力", not with a blank where the name would be.
+    if (!m_moveName.empty())
+        placed.append(" ").append(ShiftJisToUtf8(m_moveName)).append(" ");
+    switch (m_field) {
+    case MoveField::Damage:
+        placed += "の威力";
+        break;
+    }
+    return placed.append(" ").append(what());
+}
 
 FileOpenFailure::FileOpenFailure(const std::string& path)
     : Failure("ﾌｧｲﾙ " + DisplayPath(path) + " は開けません"), m_path(path) {}

@@ -23,6 +23,36 @@ private:
     std::string m_text;
 };
 
+/// Where a line of a data file is: the file's name as the user knows it (UTF-8) and the line's number
+/// there, 1 for the first; 0 for a line of no known file.
+struct LineSite {
+    std::string file;
+    std::size_t number = 0;
+};
+
+/// The fields of a move line that are converted.
+enum class MoveField {
+    Damage, ///< bytes 33..40, "威力"
+};
+
+/// A move line's field that is not an integer, with where the line is. `what()` is the message of
+/// ConversionFailure alone; `placedMessage()` also names the file, the line and the move:
+/// "kaede.txt 3 行目 立ち弱斬り の威力 '2O' は整数ではありません".
+class MoveLineFailure : public ConversionFailure {
+public:
+    MoveLineFailure(const std::string& text, LineSite site, std::string moveName, MoveField field);
+    const LineSite& site() const { return m_site; }
+    /// The trimmed name of the move, as bytes; may be empty.
+    const std::string& moveName() const { return m_moveName; }
+    MoveField field() const { return m_field; }
+    std::string placedMessage() const;
+
+private:
+    LineSite m_site;
+    std::string m_moveName;
+    MoveField m_field;
+};
+
 /// "ﾌｧｲﾙ %s は開けません": a file that cannot be opened. `path()` is the full path given, as bytes;
 /// the message shows it decoded.
 class FileOpenFailure : public Failure {

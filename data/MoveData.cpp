@@ -116,4 +116,14 @@ int32_t MoveDamage(std::string_view line) {
     return StrToInt(Trim(field));
 }
 
+int32_t MoveDamage(std::string_view line, const LineSite& site) {
+    try {
+        return MoveDamage(line);
+    } catch (const ConversionFailure& failure) {
+        if (site.number == 0)
+            throw;
+        throw MoveLineFailure(failure.text(), site, MoveName(line), MoveField::Damage);
+    }
+}
+
 } // namespace zelkomo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Failure.h"
 #include "data/LineList.h"
 
 #include <cstdint>
@@ -48,5 +49,8 @@ std::string MoveName(std::string_view line);
 
 /// StrToInt of Trim(bytes 33..40); an absent or non-integer field throws ConversionFailure.
 int32_t MoveDamage(std::string_view line);
+/// MoveDamage of the line at site; a field that is not an integer throws MoveLineFailure, which names
+/// the site, the move and the field, when the site's number is known (ConversionFailure otherwise).
+int32_t MoveDamage(std::string_view line, const LineSite& site);
 
 } // namespace zelkomo

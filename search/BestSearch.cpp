@@ -354,7 +354,7 @@ BestSearch::BestSearch(const BestInputs& inputs) : m_rates(inputs.rates), m_meth
             const uint16_t move = moveNamed(MoveName(line));
             int32_t damage = 0;
             try {
-                damage = MoveDamage(line);
+                damage = MoveDamage(line, inputs.fixedSites[p]);
             } catch (const ConversionFailure&) {
                 if (!ruled)
                     throw;

@@ -24,6 +24,7 @@ namespace zelkomo {
 struct BestInputs {
     std::array<int, kPositionCount> modes{};            ///< as PositionSource::Mode gives them
     std::array<std::string, kPositionCount> fixedMoves; ///< as PositionSource::FixedMoveFields gives them
+    std::array<LineSite, kPositionCount> fixedSites;    ///< as PositionSource::FixedMoveSite gives them
     std::vector<WazaTableRec> candidates;               ///< the first kWazaTableSize are taken
     std::array<int32_t, kPositionCount> rates{};
     CalcMethod method = CalcMethod::Truncate;
@@ -82,9 +83,10 @@ using BestProgressReport = std::function<void(const BestProgress&)>;
 class BestSearch {
 public:
     /// Reads the positions the walk reaches: from the starter up to the first position in none mode,
-    /// or in candidate mode with an empty table. Throws ConversionFailure for the first fixed move
-    /// among them whose damage is not an integer, as the walk does when it gets there; under rules,
-    /// only when a combo the rules allow gets to its position, and the combos end there either way.
+    /// or in candidate mode with an empty table. Throws ConversionFailure (a MoveLineFailure at its
+    /// fixedSites entry, when known) for the first fixed move among them whose damage is not an
+    /// integer, as the walk does when it gets there; under rules, only when a combo the rules allow
+    /// gets to its position, and the combos end there either way.
     explicit BestSearch(const BestInputs& inputs);
 
     /// Every line the set-up makes, exactly; under rules, every line that obeys them.

@@ -31,10 +31,10 @@ ComboSearch::MovePiece ComboSearch::makePiece(std::string_view name) {
     return piece;
 }
 
-WazaTableRec MakeWazaTableRec(std::string_view moveLine) {
+WazaTableRec MakeWazaTableRec(std::string_view moveLine, const LineSite& site) {
     WazaTableRec rec;
     rec.Name = MoveName(moveLine);
-    rec.Damage = MoveDamage(moveLine);
+    rec.Damage = MoveDamage(moveLine, site);
     return rec;
 }
 
@@ -167,7 +167,7 @@ const ComboSearch::FixedMove& ComboSearch::fixedMoveAt(int position) {
     std::string line = m_source->FixedMoveFields(position);
     if (!fixed.valid || line != fixed.line) {
         fixed.valid = false;
-        fixed.damage = MoveDamage(line);
+        fixed.damage = MoveDamage(line, m_source->FixedMoveSite(position));
         const std::string name = MoveName(line);
         fixed.piece = makePiece(name);
         fixed.move = m_store ? static_cast<uint16_t>(m_store->moveIndex(name)) : 0;

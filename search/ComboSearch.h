@@ -30,8 +30,9 @@ struct WazaTableRec {
     int32_t Damage = 0;
 };
 
-/// The candidate for a move line: {MoveName, MoveDamage}; throws ConversionFailure for its damage.
-WazaTableRec MakeWazaTableRec(std::string_view moveLine);
+/// The candidate for a move line: {MoveName, MoveDamage}; throws ConversionFailure for its damage, a
+/// MoveLineFailure that names the line when its site is known.
+WazaTableRec MakeWazaTableRec(std::string_view moveLine, const LineSite& site = {});
 
 /// Rates of positions 0..8: the starter by hit state (1 counter, 2 hardened counter, anything else
 /// normal), every later position by its air-combo rate.
@@ -65,7 +66,8 @@ public:
 
     /// The walk from (position, candidate) with the total and prefix so far, after setting up the
     /// run's buffers; a run is SearchStep(source, sink, 0, 0, 0, ""). Throws ConversionFailure for a
-    /// fixed move whose damage is not an integer; the lines written before stay written.
+    /// fixed move whose damage is not an integer (a MoveLineFailure at the source's FixedMoveSite when
+    /// it gives one); the lines written before stay written.
     void SearchStep(PositionSource& source, SearchSink& sink, int position, int candidate, int32_t total,
                     std::string_view prefix);
 

@@ -34,6 +34,9 @@ public:
         line.resize(std::min(line.size(), kMoveNameBytes + kMoveDamageBytes));
         return line;
     }
+    /// Where the line fixed at position p is, for a failure to name; by default nowhere known. Asked
+    /// only when the line is read anew.
+    virtual LineSite FixedMoveSite(int /*position*/) { return {}; }
 };
 
 } // namespace zelkomo

@@ -54,6 +54,12 @@ std::string_view DataLineModel::rawLine(int row) const {
     return m_lines->raw[static_cast<std::size_t>(row)];
 }
 
+zelkomo::LineSite DataLineModel::siteOf(int row) const {
+    if (row < 0 || row >= rowCount() || m_lines->name.empty())
+        return {};
+    return {m_lines->name, static_cast<std::size_t>(row) + 1};
+}
+
 int DataLineModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_lines->raw.size());
 }

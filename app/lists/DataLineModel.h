@@ -2,6 +2,7 @@
 
 #include "app/lists/DataLines.h"
 
+#include "data/Failure.h"
 #include "data/TableCheck.h"
 
 #include <QAbstractListModel>
@@ -29,6 +30,8 @@ public:
     const zelkomo::LineProblem* problemOf(int row) const;
     /// The bytes of row, as read from the file; valid while the model keeps its lines.
     std::string_view rawLine(int row) const;
+    /// Where row is: the file's name and the row's line number; number 0 for no row or no name.
+    zelkomo::LineSite siteOf(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

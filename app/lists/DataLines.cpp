@@ -35,14 +35,15 @@ int ShownColumns(std::size_t widestBytes) {
     return static_cast<int>(kShownBytes) + kEllipsisColumns;
 }
 
-std::shared_ptr<const DataLines> LoadDataLines(const std::string& path) {
+std::shared_ptr<const DataLines> LoadDataLines(const std::string& path, const std::string& name) {
     auto lines = std::make_shared<DataLines>();
+    lines->name = name;
     lines->raw = zelkomo::LoadLines(path);
     for (const std::string_view line : lines->raw)
         lines->widestBytes = std::max(lines->widestBytes, line.size());
     return lines;
 }
 
-std::shared_ptr<const DataLines> LoadDataLinesAside(const std::string& path) {
-    return RunAside([&path] { return LoadDataLines(path); });
+std::shared_ptr<const DataLines> LoadDataLinesAside(const std::string& path, const std::string& name) {
+    return RunAside([&path, &name] { return LoadDataLines(path, name); });
 }

@@ -14,6 +14,8 @@ struct DataLines {
     zelkomo::LineList raw;
     /// Bytes of the longest line: its width in half-width columns.
     std::size_t widestBytes = 0;
+    /// The file's name as a message names it, UTF-8; empty when none was given.
+    std::string name;
 };
 
 /// Bytes of a line that a list or the character box shows at most. Text, painting and popups then
@@ -27,10 +29,10 @@ QString ShownText(std::string_view line);
 /// Half-width columns of the widest shown text of lines whose longest has widestBytes bytes.
 int ShownColumns(std::size_t widestBytes);
 
-/// LoadLines of path; throws like LoadLines.
-std::shared_ptr<const DataLines> LoadDataLines(const std::string& path);
+/// LoadLines of path, the file known by name; throws like LoadLines.
+std::shared_ptr<const DataLines> LoadDataLines(const std::string& path, const std::string& name = {});
 
 /// LoadDataLines on a thread of its own, while the window goes on painting and running its timers: a
 /// table at the limit of lines takes longer to read than a window may stand still. The user's input
 /// waits until the lines are read, so nothing acts on the lists meanwhile. Throws like LoadLines.
-std::shared_ptr<const DataLines> LoadDataLinesAside(const std::string& path);
+std::shared_ptr<const DataLines> LoadDataLinesAside(const std::string& path, const std::string& name = {});

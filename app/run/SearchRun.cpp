@@ -58,7 +58,7 @@ void SearchRun::start(const RunInputs& inputs) {
             awaitBestSearch();
         }
     } catch (...) {
-        m_outcome.failure = CurrentFailureText();
+        m_outcome.failure = CurrentFailure();
         m_bestJob.cancel();
         // The run ends all the same; a close asked for still has to happen.
         end(m_reason == StopReason::Close ? StopReason::Close : StopReason::Failure);
@@ -86,6 +86,7 @@ void SearchRun::begin(const RunInputs& inputs) {
     for (int p = 0; p < kPositionCount; ++p) {
         m_bestInputs.modes[static_cast<std::size_t>(p)] = Mode(p);
         m_bestInputs.fixedMoves[static_cast<std::size_t>(p)] = FixedMoveFields(p);
+        m_bestInputs.fixedSites[static_cast<std::size_t>(p)] = FixedMoveSite(p);
     }
     const std::size_t count = std::min<std::size_t>(inputs.candidates.size(), kWazaTableSize);
     m_bestInputs.candidates.assign(inputs.candidates.begin(),
@@ -314,6 +315,11 @@ std::string SearchRun::FixedMoveFields(int position) {
     const int row = box ? box->currentIndex() : -1;
     return row < 0 ? std::string()
                    : std::string(m_moveLines.rawLine(row).substr(0, kMoveNameBytes + kMoveDamageBytes));
+}
+
+LineSite SearchRun::FixedMoveSite(int position) {
+    const QComboBox* box = m_moves.at(static_cast<std::size_t>(position));
+    return m_moveLines.siteOf(box ? box->currentIndex() : -1);
 }
 
 void SearchRun::AppendLine(std::string_view line) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/BackgroundJob.h"
+#include "app/ErrorGuard.h"
 
 #include "data/CorrectionSettings.h"
 #include "search/BestSearch.h"
@@ -95,8 +96,8 @@ public:
         std::shared_ptr<const zelkomo::BestSearch> bestSearch;
         zelkomo::BestLines best{zelkomo::BestStatus::Cancelled, nullptr, {}};
         std::size_t bestCount = 0; ///< the best lines asked for
-        /// What went wrong, for a run that ended in Failure: the text of its error box.
-        QString failure;
+        /// What went wrong, for a run that ended in Failure: what its error box tells.
+        FailureReport failure;
     };
 
     using PositionTable = std::array<QComboBox*, zelkomo::kPositionCount>;
@@ -133,6 +134,8 @@ public:
     std::string FixedMoveLine(int position) override;
     /// The name and damage fields of that line: the walk reads only them, however long the line.
     std::string FixedMoveFields(int position) override;
+    /// The file and line number of that line.
+    zelkomo::LineSite FixedMoveSite(int position) override;
     /// Adds the line to the pane while it has room for it and the closing lines.
     void AppendLine(std::string_view line) override;
     /// False once the pane is full and the walk goes on into the store alone.

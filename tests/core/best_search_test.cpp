@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -239,6 +240,25 @@ TEST(BestSearch, FailsOnAFixedMoveAsTheWalkDoes) {
         EXPECT_EQ(walkFailure, c.failure);
         EXPECT_EQ(bestFailure, c.failure);
     }
+}
+
+TEST(BestSearch, NamesTheLineOfAFailingFixedMoveAsTheWalkDoes) {
+    const std::array<std::string, kPositionCount> fixed = {MoveLine("A", 20),
+                                                           MoveLine("B", 0).substr(0, 32) + "1x"};
+    BestInputs inputs = MakeInputs({F, F}, {}, kAirRates, fixed);
+    inputs.fixedSites[0] = {"kaede.txt", 2};
+    inputs.fixedSites[1] = {"kaede.txt", 7};
+    const auto placedFailure = [](const std::function<void()>& run) -> std::string {
+        try {
+            run();
+        } catch (const MoveLineFailure& failure) {
+            return failure.placedMessage();
+        }
+        return "no failure";
+    };
+    const std::string placed = "kaede.txt 7 行目 B の威力 '1x' は整数ではありません";
+    EXPECT_EQ(placedFailure([&] { WalkLines(inputs); }), placed);
+    EXPECT_EQ(placedFailure([&] { BestSearch search(inputs); }), placed);
 }
 
 TEST(BestSearch, HugeHitsStayExactAndRankable) {

@@ -62,6 +62,44 @@ TEST(MoveLine, SplitsAtByteColumns32And40) {
     }
 }
 
+TEST(MoveLine, FailureNamesTheFileTheLineAndTheMove) {
+    struct Case {
+        std::string label;
+        std::string line;
+        LineSite site;
+        std::string field;  // the trimmed damage field the message quotes
+        std::string placed; // empty: the failure names no line
+    };
+    const Case cases[] = {
+        {"named move",
+         Padded("\x97\xa7\x82\xbf\x8e\xe3\x8e\x61\x82\xe8", 32) + "      2O",
+         {"kaede.txt", 3},
+         "2O",
+         "kaede.txt 3 行目 立ち弱斬り の威力 '2O' は整数ではありません"},
+        {"empty line", "", {"kaede.txt", 5}, "", "kaede.txt 5 行目の威力 '' は整数ではありません"},
+        {"unknown site", Padded("Jab", 32) + "x", {"kaede.txt", 0}, "x", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        try {
+            MoveDamage(c.line, c.site);
+            ADD_FAILURE() << "no failure";
+        } catch (const MoveLineFailure& failure) {
+            // The message stays the conversion's own; where it is comes apart from it.
+            EXPECT_EQ(std::string(failure.what()), "'" + c.field + "' は整数ではありません");
+            EXPECT_EQ(failure.placedMessage(), c.placed);
+            EXPECT_EQ(failure.site().file, c.site.file);
+            EXPECT_EQ(failure.site().number, c.site.number);
+            EXPECT_EQ(failure.moveName(), MoveName(c.line));
+            EXPECT_EQ(failure.field(), MoveField::Damage);
+        } catch (const ConversionFailure& failure) {
+            EXPECT_TRUE(c.placed.empty()) << "no site in the failure";
+            EXPECT_EQ(std::string(failure.what()), "'" + c.field + "' は整数ではありません");
+        }
+    }
+    EXPECT_EQ(MoveDamage(Padded("Jab", 32) + "12", {"kaede.txt", 3}), 12);
+}
+
 TEST(CharacterKey, IsTheTrimmedFirst8Bytes) {
     struct Case {
         std::string_view line;

@@ -387,7 +387,8 @@ void TestBest::fixedMoveThatFailsGivesNoBestList() {
     f.checkRows(kChecked);
     ModalBoxCatcher catcher;
     f.search();
-    expectOneBox(catcher, QStringLiteral("'xyz' は整数ではありません."), QMessageBox::Critical);
+    expectPlacedFailureBox(catcher, QStringLiteral("'xyz' は整数ではありません."),
+                           QStringLiteral("kaede.txt 7 行目 空振り の威力 'xyz' は整数ではありません"));
     QCOMPARE(f.paneLines(), lines);
     settle(*f.window().rankingWindow());
     QCOMPARE(f.window().rankingWindow()->model()->rowCount(), 0);

@@ -155,7 +155,7 @@ void TestRunControl::failureEndsTheRun() {
 
     QCOMPARE(outcomes.size(), 1);
     QCOMPARE(outcomes[0].reason, SearchRun::StopReason::Failure);
-    QCOMPARE(outcomes[0].failure, QStringLiteral("'' は整数ではありません"));
+    QCOMPARE(outcomes[0].failure.message, QStringLiteral("'' は整数ではありません"));
     QCOMPARE(static_cast<bool>(outcomes[0].store), !pastTheStore);
     expectOneBox(catcher, QStringLiteral("'' は整数ではありません."), QMessageBox::Critical);
     QVERIFY(!f.window().searchRun().isRunning());

@@ -141,13 +141,17 @@ void TestSearch::search() {
 void TestSearch::failingCandidate_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("message");
-    QTest::newRow("letters") << 3 << QStringLiteral("'xyz' は整数ではありません.");
-    QTest::newRow("empty line") << 4 << QStringLiteral("'' は整数ではありません.");
+    QTest::addColumn<QString>("placed");
+    QTest::newRow("letters") << 3 << QStringLiteral("'xyz' は整数ではありません.")
+                             << QStringLiteral("kaede.txt 4 行目 空振り の威力 'xyz' は整数ではありません");
+    QTest::newRow("empty line") << 4 << QStringLiteral("'' は整数ではありません.")
+                                << QStringLiteral("kaede.txt 5 行目の威力 '' は整数ではありません");
 }
 
 void TestSearch::failingCandidate() {
     QFETCH(int, row);
     QFETCH(QString, message);
+    QFETCH(QString, placed);
     WindowFixture f(kaede());
     f.openWithCharacter(0);
     f.setPositions({ModeCandidates}, {});
@@ -160,7 +164,7 @@ void TestSearch::failingCandidate() {
     f.checkRows({0, 2, row});
     ModalBoxCatcher catcher;
     f.search();
-    expectOneBox(catcher, message, QMessageBox::Critical);
+    expectPlacedFailureBox(catcher, message, placed);
     // Nothing else changed: no run started.
     QCOMPARE(page(f), 1);
     QCOMPARE(f.paneLines(), earlier);
@@ -172,20 +176,26 @@ void TestSearch::failingCandidate() {
 void TestSearch::failingFixedMove_data() {
     QTest::addColumn<int>("fixedRow");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no move chosen") << -1 << QStringLiteral("'' は整数ではありません.");
-    QTest::newRow("letters") << 3 << QStringLiteral("'xyz' は整数ではありません.");
+    QTest::addColumn<QString>("placed"); // empty: no line to name
+    QTest::newRow("no move chosen") << -1 << QStringLiteral("'' は整数ではありません.") << QString();
+    QTest::newRow("letters") << 3 << QStringLiteral("'xyz' は整数ではありません.")
+                             << QStringLiteral("kaede.txt 4 行目 空振り の威力 'xyz' は整数ではありません");
 }
 
 void TestSearch::failingFixedMove() {
     QFETCH(int, fixedRow);
     QFETCH(QString, message);
+    QFETCH(QString, placed);
     WindowFixture f(kaede());
     f.openWithCharacter(0);
     f.setPositions({ModeCandidates, ModeFixed}, {-1, fixedRow});
     f.checkRows({1, 2});
     ModalBoxCatcher catcher;
     f.search();
-    expectOneBox(catcher, message, QMessageBox::Critical);
+    if (placed.isEmpty())
+        expectOneBox(catcher, message, QMessageBox::Critical);
+    else
+        expectPlacedFailureBox(catcher, message, placed);
     // The lines written before the failure stay; no closing lines follow.
     QCOMPARE(f.paneLines(), (QStringList{QStringLiteral("検索する技数:2"), QStringLiteral(" 掌底  = 10")}));
     QCOMPARE(page(f), 2);

@@ -54,6 +54,8 @@ private slots:
     void listsMarkTheLinesASearchCannotUse();
     void buttonShowsOnlyForProblems();
     void candidateMenuOpensTheCheckAtItsLine();
+    void failureBoxOpensTheCheckAtItsLine_data();
+    void failureBoxOpensTheCheckAtItsLine();
     void missingTableNamesTheFileLookedFor();
     void wholeFileFaultIsOneRow();
     void namesLookalikesAndTheNulByte_data();
@@ -158,10 +160,12 @@ void TestTableCheck::buttonShowsOnlyForProblems() {
     QVERIFY(check->isVisible());
     QCOMPARE(check->model()->rowCount(), 3);
 
-    // The search's own box keeps its text: a fixed line whose damage is not an integer.
+    // The search's own box keeps its text as its first line: a fixed line whose damage is not an
+    // integer.
     fixture.setPositions({zelkomo::ModeFixed}, {1});
     fixture.search();
-    expectOneBox(catcher, QStringLiteral("'3O' は整数ではありません."), QMessageBox::Critical);
+    expectPlacedFailureBox(catcher, QStringLiteral("'3O' は整数ではありません."),
+                           QStringLiteral("kaede.txt 2 行目 中パンチ の威力 '3O' は整数ではありません"));
 
     // With the character list's problem too, the tooltip names both files.
     WindowFixture both(characters());
@@ -205,6 +209,58 @@ void TestTableCheck::candidateMenuOpensTheCheckAtItsLine() {
     QTest::keyClick(list, Qt::Key_U, Qt::ControlModifier);
     for (int row = 0; row < 5; ++row)
         QCOMPARE(fixture.isChecked(row), row == 0 || row == 2);
+}
+
+void TestTableCheck::failureBoxOpensTheCheckAtItsLine_data() {
+    QTest::addColumn<QList<QByteArray>>("table");
+    QTest::addColumn<int>("mode"); // of the starter, the position that reads the bad line
+    QTest::addColumn<int>("row");  // of the bad line in the table
+    QTest::addColumn<QString>("placed");
+    const QList<QByteArray> small{moveLine("弱斬り", "10"), moveLine("強斬り", "20"),
+                                  moveLine("立ち弱斬り", "2O")};
+    const QString third = QStringLiteral("kaede.txt 3 行目 立ち弱斬り の威力 '2O' は整数ではありません");
+    QTest::newRow("candidate") << small << int(zelkomo::ModeCandidates) << 2 << third;
+    QTest::newRow("fixed move") << small << int(zelkomo::ModeFixed) << 2 << third;
+    // Far down a long list of faults, which the check has to scroll to.
+    QList<QByteArray> faults;
+    for (int n = 1; n <= 80; ++n)
+        faults << moveLine(qPrintable(QStringLiteral("技%1").arg(n)), "x");
+    QTest::newRow("far down the check")
+        << faults << int(zelkomo::ModeCandidates) << 69
+        << QStringLiteral("kaede.txt 70 行目 技70 の威力 'x' は整数ではありません");
+}
+
+void TestTableCheck::failureBoxOpensTheCheckAtItsLine() {
+    QFETCH(QList<QByteArray>, table);
+    QFETCH(int, mode);
+    QFETCH(int, row);
+    QFETCH(QString, placed);
+    WindowFixture fixture({{"kaede", "楓", table}});
+    TMainForm& window = fixture.openWithCharacter(0);
+    fixture.setPositions({mode}, {mode == zelkomo::ModeFixed ? row : -1});
+    if (mode == zelkomo::ModeCandidates)
+        fixture.checkRows({row});
+    TableCheckWindow* check = window.tableCheckWindow();
+    QVERIFY(!check->isVisible());
+
+    ModalBoxCatcher catcher;
+    catcher.pressOnNextBox(QStringLiteral("技表の点検でこの行を開く(&T)"));
+    fixture.search();
+    const QString field = placed.mid(placed.indexOf(QLatin1Char('\'')));
+    expectPlacedFailureBox(catcher, field + QLatin1Char('.'), placed);
+
+    // The check opens at the line's fault, in sight, with its detail.
+    QTRY_VERIFY(check->isVisible());
+    auto* grid = child<QTableView>(*check, "grdCheck");
+    const QModelIndex current = grid->currentIndex();
+    const auto [file, problem] = check->model()->problemAt(current.row());
+    QVERIFY(file && problem);
+    QCOMPARE(file->file, std::string("kaede.txt"));
+    QCOMPARE(problem->number, static_cast<std::size_t>(row) + 1);
+    QVERIFY(child<QPlainTextEdit>(*check, "memCheckDetail")
+                ->toPlainText()
+                .startsWith(QStringLiteral("kaede.txt %1 行目").arg(row + 1)));
+    QVERIFY(grid->viewport()->rect().contains(grid->visualRect(current)));
 }
 
 void TestTableCheck::missingTableNamesTheFileLookedFor() {

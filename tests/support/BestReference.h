@@ -44,6 +44,9 @@ public:
     std::string FixedMoveLine(int position) override {
         return m_inputs.fixedMoves.at(static_cast<std::size_t>(position));
     }
+    zelkomo::LineSite FixedMoveSite(int position) override {
+        return m_inputs.fixedSites.at(static_cast<std::size_t>(position));
+    }
 
 private:
     const zelkomo::BestInputs& m_inputs;

@@ -55,6 +55,15 @@ void ModalBoxCatcher::poll() {
         record.screenArea = screen->availableGeometry();
     }
     m_boxes << record;
+    if (!m_nextButton.isEmpty()) {
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == m_nextButton) {
+                m_nextButton.clear();
+                button->click();
+                return;
+            }
+        }
+    }
     if (QAbstractButton* ok = box->button(QMessageBox::Ok))
         ok->click();
     else
@@ -68,6 +77,16 @@ void expectOneBox(const ModalBoxCatcher& catcher, const QString& text, QMessageB
     QCOMPARE(box.text, text);
     QCOMPARE(box.icon, icon);
     QCOMPARE(box.buttons.size(), 1);
+}
+
+void expectPlacedFailureBox(const ModalBoxCatcher& catcher, const QString& message, const QString& placed) {
+    QCOMPARE(catcher.boxes().size(), 1);
+    const BoxRecord& box = catcher.boxes().first();
+    QCOMPARE(box.caption, QStringLiteral("Zelkomo"));
+    QCOMPARE(box.text, message + QLatin1Char('\n') + placed);
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons.size(), 2);
+    QCOMPARE(box.buttons.last(), QStringLiteral("技表の点検でこの行を開く(&T)"));
 }
 
 void answerFileDialog(ModalBoxCatcher& catcher, const QString& path) {

@@ -45,12 +45,15 @@ public:
     /// Runs action once on the next modal dialog that is not a message box, when it shows. The action
     /// should close the dialog; message boxes it raises are caught as usual.
     void onNextDialog(std::function<void(QDialog&)> action) { m_dialogAction = std::move(action); }
+    /// Presses the button of that text on the next box instead of OK.
+    void pressOnNextBox(const QString& button) { m_nextButton = button; }
 
 private:
     void poll();
     QTimer m_timer;
     QList<BoxRecord> m_boxes;
     std::function<void(QDialog&)> m_dialogAction;
+    QString m_nextButton;
 };
 
 /// Answers the next file dialog with path, typed as the user types it.
@@ -97,6 +100,10 @@ template <typename T> T* child(const QObject& parent, const char* name);
 /// Checks that catcher caught exactly one box, and that it is a box of the program: the application
 /// title as caption, text, icon and one button.
 void expectOneBox(const ModalBoxCatcher& catcher, const QString& text, QMessageBox::Icon icon);
+/// Checks that catcher caught exactly one error box, of a failure at a line of a data file: the
+/// failure's message, where it is on a line of its own, and beside OK a button that opens the table
+/// check at that line.
+void expectPlacedFailureBox(const ModalBoxCatcher& catcher, const QString& message, const QString& placed);
 
 /// Runs action at the first progress report of the next search: the first queued call lands in the
 /// event processing before the header line, and queues the second, which lands at the first report.
