@@ -29,6 +29,9 @@ public:
 
     QString text(QAccessible::Text t) const override {
         QString shown = box()->isEditable() ? box()->lineEdit()->text() : box()->currentText();
+        // A box without a current item shows its placeholder, and is heard by it.
+        if (!box()->isEditable() && box()->currentIndex() < 0)
+            shown = box()->placeholderText();
         if (t == QAccessible::Value)
             return shown;
         if (t == QAccessible::Name && box()->accessibleName().isEmpty() && !shown.isEmpty())

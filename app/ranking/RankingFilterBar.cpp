@@ -3,16 +3,12 @@
 #include "app/AccessibleControls.h"
 #include "app/ShiftJisText.h"
 #include "app/WheelGuard.h"
-#include "app/ranking/DropDownButton.h"
+#include "app/ranking/CheckDropDown.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -22,40 +18,6 @@ QLabel* createCaption(QWidget* parent, const QString& text, QWidget* buddy) {
     label->setBuddy(buddy);
     return label;
 }
-
-/// A menu of check boxes that stays open while they are ticked, so several are chosen at one go.
-class CheckMenu : public QMenu {
-public:
-    using QMenu::QMenu;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (toggleActive())
-            return;
-        QMenu::mouseReleaseEvent(event);
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        const int key = event->key();
-        if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && toggleActive())
-            return;
-        // Space runs a command item (すべて外す) as Return does, and the menu stays open.
-        QAction* action = activeAction();
-        if (key == Qt::Key_Space && action && action->isEnabled() && !action->isSeparator()) {
-            action->trigger();
-            return;
-        }
-        QMenu::keyPressEvent(event);
-    }
-
-private:
-    bool toggleActive() {
-        QAction* action = activeAction();
-        if (!action || !action->isCheckable() || !action->isEnabled())
-            return false;
-        action->trigger();
-        return true;
-    }
-};
 
 } // namespace
 
@@ -75,17 +37,13 @@ RankingFilterBar::RankingFilterBar(QWidget* parent) : QWidget(parent) {
     cmbRankMove->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmbRankMove->setMinimumContentsLength(16);
 
-    btnRankExclude = new DropDownButton(this);
-    btnRankExclude->setObjectName(QStringLiteral("btnRankExclude"));
-    btnRankExclude->setAccessibleName(QStringLiteral("除外する技"));
-    btnRankExclude->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    btnRankExclude->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
-    btnRankExclude->setFocusPolicy(Qt::StrongFocus);
-    m_excludeMenu = new CheckMenu(btnRankExclude);
-    m_excludeMenu->setObjectName(QStringLiteral("mnuRankExclude"));
-    // A list longer than the screen scrolls in one column rather than wrapping into several.
-    m_excludeMenu->setStyleSheet(QStringLiteral("QMenu { menu-scrollable: 1; }"));
-    btnRankExclude->setMenu(m_excludeMenu);
+    cmbRankExclude = new CheckDropDown(this);
+    cmbRankExclude->setObjectName(QStringLiteral("cmbRankExclude"));
+    cmbRankExclude->setAccessibleName(QStringLiteral("除外する技"));
+    cmbRankExclude->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    cmbRankExclude->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbRankExclude->setMinimumContentsLength(12);
+    cmbRankExclude->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
 
     cmbRankRepeats = new QComboBox(this);
     cmbRankRepeats->setObjectName(QStringLiteral("cmbRankRepeats"));
@@ -118,8 +76,8 @@ RankingFilterBar::RankingFilterBar(QWidget* parent) : QWidget(parent) {
     first->addWidget(new QLabel(QStringLiteral("回まで"), this));
     first->addStretch(1);
     auto* second = new QHBoxLayout;
-    second->addWidget(createCaption(this, QStringLiteral("除外する技(&X):"), btnRankExclude));
-    second->addWidget(btnRankExclude, 1);
+    second->addWidget(createCaption(this, QStringLiteral("除外する技(&X):"), cmbRankExclude));
+    second->addWidget(cmbRankExclude, 1);
     second->addSpacing(8);
     second->addWidget(createCaption(this, QStringLiteral("文字(&T):"), edtRankText));
     second->addWidget(edtRankText, 1);
@@ -128,8 +86,8 @@ RankingFilterBar::RankingFilterBar(QWidget* parent) : QWidget(parent) {
     // Tab follows the rows, left to right.
     setTabOrder(cmbRankMoves, cmbRankMove);
     setTabOrder(cmbRankMove, cmbRankRepeats);
-    setTabOrder(cmbRankRepeats, btnRankExclude);
-    setTabOrder(btnRankExclude, edtRankText);
+    setTabOrder(cmbRankRepeats, cmbRankExclude);
+    setTabOrder(cmbRankExclude, edtRankText);
 
     // A wheel turned over the filters while the table has the focus scrolls past them: each change
     // would start a new order or search.
@@ -142,16 +100,13 @@ RankingFilterBar::RankingFilterBar(QWidget* parent) : QWidget(parent) {
         emit changed();
     });
     connect(cmbRankRepeats, &QComboBox::currentIndexChanged, this, &RankingFilterBar::changed);
-    connect(m_excludeMenu, &QMenu::triggered, this, [this](QAction* action) {
-        if (action->isCheckable()) {
-            const QByteArray name = action->data().toByteArray();
+    connect(cmbRankExclude, &CheckDropDown::toggled, this, [this] {
+        // A move the run lacks stays left out for the next run that has it.
+        for (int choice = 0; choice < cmbRankExclude->choiceCount(); ++choice) {
+            const QByteArray name = cmbRankExclude->choiceData(choice).toByteArray();
             m_excludedMoves.removeAll(name);
-            if (action->isChecked())
+            if (cmbRankExclude->isChecked(choice))
                 m_excludedMoves.push_back(name);
-        } else {
-            m_excludedMoves.clear();
-            for (QAction* move : m_excludeMenu->actions())
-                move->setChecked(false);
         }
         showExcluded();
         emit changed();
@@ -162,10 +117,7 @@ RankingFilterBar::RankingFilterBar(QWidget* parent) : QWidget(parent) {
 void RankingFilterBar::setMoves(const zelkomo::ComboStore* store) {
     cmbRankMove->clear();
     cmbRankMove->addItem(QStringLiteral("指定なし"), QByteArray());
-    m_excludeMenu->clear();
-    m_excludeMenu->addAction(QStringLiteral("すべて外す"))
-        ->setObjectName(QStringLiteral("actRankExcludeNone"));
-    m_excludeMenu->addSeparator();
+    cmbRankExclude->resetChoices(QStringLiteral("すべて外す"));
     for (std::size_t move = 0; store && move < store->moveCount(); ++move) {
         const std::string& name = store->moveName(move);
         const QByteArray bytes(name.data(), static_cast<qsizetype>(name.size()));
@@ -173,12 +125,7 @@ void RankingFilterBar::setMoves(const zelkomo::ComboStore* store) {
         cmbRankMove->addItem(text, bytes);
         if (!m_chosenMove.isEmpty() && bytes == m_chosenMove)
             cmbRankMove->setCurrentIndex(cmbRankMove->count() - 1);
-        // A name with an ampersand would otherwise show a shortcut.
-        QAction* action =
-            m_excludeMenu->addAction(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
-        action->setCheckable(true);
-        action->setData(bytes);
-        action->setChecked(m_excludedMoves.contains(bytes));
+        cmbRankExclude->addChoice(text, bytes, m_excludedMoves.contains(bytes));
     }
     showExcluded();
 }
@@ -186,33 +133,28 @@ void RankingFilterBar::setMoves(const zelkomo::ComboStore* store) {
 /// The button names the move left out, or the first and how many; its tooltip names them all.
 void RankingFilterBar::showExcluded() {
     QStringList names;
-    for (const QAction* action : m_excludeMenu->actions()) {
-        if (action->isCheckable() && action->isChecked())
-            names.push_back(FromShiftJis(action->data().toByteArray().toStdString()));
-    }
+    for (const int choice : cmbRankExclude->checkedChoices())
+        names.push_back(FromShiftJis(cmbRankExclude->choiceData(choice).toByteArray().toStdString()));
     QString text = QStringLiteral("なし");
     if (names.size() == 1)
         text = names.first();
     else if (names.size() > 1)
         text = QStringLiteral("%1 など %2 個").arg(names.first()).arg(names.size());
-    btnRankExclude->setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    cmbRankExclude->setSummary(text);
     const QString tip = QStringLiteral("除外する技: ") +
                         (names.isEmpty() ? QStringLiteral("なし") : names.join(QStringLiteral("、")));
-    btnRankExclude->setToolTip(tip);
-    btnRankExclude->setAccessibleDescription(tip);
+    cmbRankExclude->setToolTip(tip);
+    cmbRankExclude->setAccessibleDescription(tip);
 }
 
 zelkomo::LineFilter RankingFilterBar::filter() const {
     zelkomo::LineFilter filter;
     filter.moves = cmbRankMoves->currentIndex();
-    // The items after "指定なし" are the store's moves in its own order, and so are the menu's
-    // after its first two.
+    // The items after "指定なし" are the store's moves in its own order, and so are the choices
+    // of the moves left out.
     filter.move = cmbRankMove->currentIndex() - 1;
-    const QList<QAction*> actions = m_excludeMenu->actions();
-    for (int i = 2; i < actions.size(); ++i) {
-        if (actions[i]->isChecked())
-            filter.excluded.push_back(i - 2);
-    }
+    for (const int choice : cmbRankExclude->checkedChoices())
+        filter.excluded.push_back(choice);
     filter.maxRepeats = cmbRankRepeats->currentIndex();
     filter.text = edtRankText->text().toStdU16String();
     return filter;

@@ -9,8 +9,7 @@
 
 class QComboBox;
 class QLineEdit;
-class QMenu;
-class QToolButton;
+class CheckDropDown;
 
 /// The filter above the ranking's table: the number of moves, a move of the run the combo must
 /// contain, moves it must not contain, how often one move may come in it, and a text it must contain.
@@ -34,8 +33,7 @@ private:
 
     QComboBox* cmbRankMoves = nullptr;
     QComboBox* cmbRankMove = nullptr;
-    QToolButton* btnRankExclude = nullptr;
-    QMenu* m_excludeMenu = nullptr;
+    CheckDropDown* cmbRankExclude = nullptr;
     QComboBox* cmbRankRepeats = nullptr;
     QLineEdit* edtRankText = nullptr;
     QByteArray m_chosenMove;           // its name's bytes; empty for any

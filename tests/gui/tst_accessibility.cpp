@@ -8,8 +8,10 @@
 #include "app/ranking/RankingWindow.h"
 #include "app/tablecheck/TableCheckWindow.h"
 
+#include "AccessibleEventLog.h"
 #include "StoreFill.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -25,7 +28,11 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <QtPlugin>
+
 #include <algorithm>
+
+Q_IMPORT_PLUGIN(RecordingBridgePlugin)
 
 using namespace guitest;
 
@@ -90,6 +97,19 @@ struct Fixture : WindowFixture {
     }
 };
 
+/// The interface of object among the descendants of root's, found as a screen reader walks the tree.
+QAccessibleInterface* findInTree(QAccessibleInterface* root, const QObject* object) {
+    if (!root)
+        return nullptr;
+    if (root->object() == object)
+        return root;
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (QAccessibleInterface* found = findInTree(root->child(i), object))
+            return found;
+    }
+    return nullptr;
+}
+
 QString describe(QWidget* widget) {
     return widget ? QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') +
                         widget->objectName()
@@ -129,6 +149,8 @@ private slots:
     void mainShortcutsFromTheRankingWindow();
     void rankingWindowClosesWithItsKeys_data();
     void rankingWindowClosesWithItsKeys();
+    void excludedMovesAreAListToWalk();
+    void rankingCountIsAnnounced();
 };
 
 void TestAccessibility::names_data() {
@@ -288,7 +310,7 @@ void TestAccessibility::namesReadAsAPersonReadsThem() {
     };
     const QList<QPair<const char*, QString>> cases{
         {"cmbRankMoves", QStringLiteral("段数:")},      {"cmbRankMove", QStringLiteral("技:")},
-        {"cmbRankRepeats", QStringLiteral("同じ技は")}, {"btnRankExclude", QStringLiteral("除外する技:")},
+        {"cmbRankRepeats", QStringLiteral("同じ技は")}, {"cmbRankExclude", QStringLiteral("除外する技:")},
         {"edtRankText", QStringLiteral("文字:")},
     };
     for (const auto& [buddy, name] : cases) {
@@ -357,7 +379,7 @@ void TestAccessibility::rankingTabFollowsItsRows() {
     QTRY_COMPARE(QApplication::activeWindow(), ranking);
     ranking->setStore(storefill::handStore({{-1, "a", 100}}));
     QTRY_VERIFY(!ranking->isUpdating());
-    const QStringList expected{"cmbRankMoves", "cmbRankMove", "cmbRankRepeats", "btnRankExclude",
+    const QStringList expected{"cmbRankMoves", "cmbRankMove", "cmbRankRepeats", "cmbRankExclude",
                                "edtRankText",  "grdRanking",  "btnRankCsv",     "cmbRankMoves"};
     child<QWidget>(*ranking, "cmbRankMoves")->setFocus(Qt::TabFocusReason);
     QStringList forwards{QApplication::focusWidget()->objectName()};
@@ -842,6 +864,93 @@ void TestAccessibility::rankingWindowClosesWithItsKeys() {
     QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
     QVERIFY(!ranking->isVisible());
     QVERIFY(f.window().isVisible());
+}
+
+// The moves left out are a list a screen reader walks from the ranking window down: under the box,
+// each item with its name and check state, while the list is open too. Space ticks the item at hand
+// and runs すべて外す, the list staying open; each tick is heard; Return on すべて外す closes the list.
+void TestAccessibility::excludedMovesAreAListToWalk() {
+    Fixture f;
+    RankingWindow* ranking = f.window().rankingWindow();
+    ranking->showAndRaise();
+    QTRY_COMPARE(QApplication::activeWindow(), ranking);
+    ranking->setStore(storefill::handStore({{-1, "jab", 100}, {0, "kick", 200}, {-1, "kick", 50}}));
+    QTRY_VERIFY(!ranking->isUpdating());
+    auto* box = child<QComboBox>(*ranking, "cmbRankExclude");
+    QAbstractItemView* list = box->view();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    QTRY_VERIFY(list->isVisible());
+
+    QAccessibleInterface* boxNode = findInTree(QAccessible::queryAccessibleInterface(ranking), box);
+    QVERIFY(boxNode);
+    QCOMPARE(boxNode->text(QAccessible::Name), QStringLiteral("除外する技"));
+    QCOMPARE(boxNode->text(QAccessible::Value), QStringLiteral("なし"));
+    QAccessibleInterface* listNode = boxNode->child(0);
+    QVERIFY(listNode && listNode->object() == list);
+    QCOMPARE(listNode->childCount(), 3);
+    const QStringList names{QStringLiteral("すべて外す"), QStringLiteral("jab"), QStringLiteral("kick")};
+    for (int row = 0; row < names.size(); ++row) {
+        QAccessibleInterface* item = listNode->child(row);
+        QVERIFY(item);
+        QCOMPARE(item->text(QAccessible::Name), names[row]);
+        QCOMPARE(bool(item->state().checkable), row > 0);
+        QVERIFY(!item->state().checked);
+    }
+
+    AccessibleEventLog log;
+    QCOMPARE(list->currentIndex().row(), 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Space);
+    QVERIFY(list->isVisible());
+    QVERIFY(listNode->child(1)->state().checked);
+    QCOMPARE(boxNode->text(QAccessible::Value), QStringLiteral("jab"));
+    const auto ticks = log.of(list, QAccessible::StateChanged);
+    QCOMPARE(ticks.size(), 1);
+    QCOMPARE(ticks[0].child, 1);
+    QVERIFY(ticks[0].changed.checked);
+    QTRY_VERIFY(!ranking->isUpdating());
+    QCOMPARE(child<QLabel>(*ranking, "lblRankCount")->text(), QStringLiteral("一致: 1 / 3 行"));
+
+    // Space on すべて外す clears the ticks and leaves the list open; Return on it closes the list, not
+    // the window.
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Space);
+    QVERIFY(list->isVisible());
+    QVERIFY(!listNode->child(1)->state().checked);
+    QCOMPARE(boxNode->text(QAccessible::Value), QStringLiteral("なし"));
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!list->isVisible());
+    QVERIFY(ranking->isVisible());
+    QCOMPARE(box->currentIndex(), -1);
+    QTRY_VERIFY(!ranking->isUpdating());
+    QCOMPARE(child<QLabel>(*ranking, "lblRankCount")->text(), QStringLiteral("一致: 3 / 3 行"));
+}
+
+// A change of the ranking's count is heard, as a live region's would be: a filter changed, the count
+// label sends its new text.
+void TestAccessibility::rankingCountIsAnnounced() {
+    Fixture f;
+    RankingWindow* ranking = f.window().rankingWindow();
+    ranking->showAndRaise();
+    ranking->setStore(storefill::handStore({{-1, "jab", 100}, {0, "kick", 200}, {-1, "kick", 50}}));
+    QTRY_VERIFY(!ranking->isUpdating());
+    auto* count = child<QLabel>(*ranking, "lblRankCount");
+    AccessibleEventLog log;
+    child<QComboBox>(*ranking, "cmbRankMoves")->setCurrentIndex(1);
+    QTRY_VERIFY(!ranking->isUpdating());
+    QCOMPARE(count->text(), QStringLiteral("一致: 2 / 3 行"));
+    const auto updates = log.of(count, QAccessible::TextUpdated);
+    QCOMPARE(updates.size(), 1);
+    QCOMPARE(updates[0].text, QStringLiteral("一致: 2 / 3 行"));
+    // The same count again says nothing.
+    log.clear();
+    child<QLineEdit>(*ranking, "edtRankText")->setText(QStringLiteral("j"));
+    QTRY_VERIFY(!ranking->isUpdating());
+    QCOMPARE(count->text(), QStringLiteral("一致: 1 / 3 行"));
+    child<QLineEdit>(*ranking, "edtRankText")->setText(QStringLiteral("ja"));
+    QTRY_VERIFY(!ranking->isUpdating());
+    QCOMPARE(log.of(count, QAccessible::TextUpdated).size(), 1);
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -20,7 +20,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -143,16 +142,9 @@ void verifyAfterRun(const WindowFixture& f) {
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
-/// Ticks the move named in the exclusion menu, as a click on its item does.
+/// Ticks the move named in the list of moves left out, as a click on its check box does.
 void toggleExcluded(RankingWindow& ranking, const QString& name) {
-    auto* menu = child<QMenu>(ranking, "mnuRankExclude");
-    for (QAction* action : menu->actions()) {
-        if (action->text() == name) {
-            action->trigger();
-            return;
-        }
-    }
-    QFAIL(qPrintable(QStringLiteral("no item %1 in the menu").arg(name)));
+    QVERIFY2(toggleItem(child<QComboBox>(ranking, "cmbRankExclude"), name), qPrintable(name));
 }
 
 QString grouped(qulonglong value) {
@@ -333,21 +325,20 @@ void TestBest::filtersSearchTheBestLinesAgain() {
     QCOMPARE(child<QLabel>(ranking, "lblRankCount")->text(),
              QStringLiteral("条件に合う上位 %1 行 / 全 %2 行").arg(expected.size()).arg(kSetUpLines));
     if (!excluded.isEmpty()) {
-        QCOMPARE(child<QToolButton>(ranking, "btnRankExclude")->toolTip(),
+        QCOMPARE(child<QComboBox>(ranking, "cmbRankExclude")->toolTip(),
                  QStringLiteral("除外する技: ") + excluded.join(QStringLiteral("、")));
     }
 
     // Back to no filter: the best lines of all again.
     child<QComboBox>(ranking, "cmbRankMoves")->setCurrentIndex(0);
     choose(child<QComboBox>(ranking, "cmbRankMove"), 0);
-    for (QAction* action : child<QMenu>(ranking, "mnuRankExclude")->actions()) {
-        if (action->objectName() == QStringLiteral("actRankExcludeNone"))
-            action->trigger();
-    }
+    auto* excludedList = child<QComboBox>(ranking, "cmbRankExclude");
+    clickItem(excludedList, 0); // すべて外す
+    excludedList->hidePopup();
     child<QComboBox>(ranking, "cmbRankRepeats")->setCurrentIndex(0);
     settle(ranking);
     QCOMPARE(rankingTexts(ranking), bestTexts(all, {}, 8));
-    QCOMPARE(child<QToolButton>(ranking, "btnRankExclude")->text(), QStringLiteral("なし"));
+    QCOMPARE(excludedList->placeholderText(), QStringLiteral("なし"));
 }
 
 void TestBest::textFiltersTheLinesHeld() {

@@ -11,12 +11,9 @@
 
 #include "StoreFill.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QListView>
-#include <QMenu>
-#include <QToolButton>
 
 #include <QPainter>
 #include <QStyle>
@@ -74,7 +71,6 @@ private slots:
     void progressTextReadsOverBothParts();
     void progressNamesItsStageAndGroupsItsCounts();
     void rankingShowsWholeCombos();
-    void excludeMenuFitsTheScreenInOneColumn();
     void focusedEmptyDropDownIsNoHighlightBar();
     void listRowsLeaveRoomForDescenders();
     void excludeLooksLikeTheDropDownsBesideIt();
@@ -215,36 +211,6 @@ void TestLook::rankingShowsWholeCombos() {
     QCOMPARE(longest.data(Qt::ToolTipRole).toString(), combo);
 }
 
-// Eighty moves are taller than the screen: the menu scrolls in one column, and Space runs すべて外す
-// as Return does.
-void TestLook::excludeMenuFitsTheScreenInOneColumn() {
-    std::vector<storefill::HandLine> lines;
-    lines.reserve(80);
-    for (int k = 0; k < 80; ++k)
-        lines.push_back({-1, "move" + std::to_string(k), 100 + k});
-    WindowFixture fixture(QList<Character>{});
-    RankingWindow* ranking = fixture.open().rankingWindow();
-    ranking->showAndRaise();
-    ranking->setStore(storefill::handStore(lines));
-    QTRY_VERIFY(!ranking->isUpdating());
-    auto* menu = child<QMenu>(*ranking, "mnuRankExclude");
-    QCOMPARE(menu->actions().size(), 82); // すべて外す, a separator, the moves
-    menu->popup(child<QToolButton>(*ranking, "btnRankExclude")->mapToGlobal(QPoint(0, 0)));
-    QTRY_VERIFY(menu->isVisible());
-    QVERIFY(ranking->screen()->availableGeometry().contains(menu->geometry()));
-    for (QAction* action : menu->actions())
-        QCOMPARE(menu->actionGeometry(action).x(), menu->actionGeometry(menu->actions().first()).x());
-
-    QAction* first = menu->actions()[2];
-    first->trigger();
-    QVERIFY(first->isChecked());
-    menu->setActiveAction(menu->actions().first());
-    QTest::keyClick(menu, Qt::Key_Space);
-    QVERIFY(!first->isChecked());
-    QVERIFY(menu->isVisible());
-    menu->hide();
-}
-
 // The character list has the focus at start with nothing chosen: it shows its focus, not a bar of the
 // highlight that reads as a chosen blank item. Once it shows a name, the name is highlighted.
 void TestLook::focusedEmptyDropDownIsNoHighlightBar() {
@@ -283,20 +249,22 @@ void TestLook::listRowsLeaveRoomForDescenders() {
     }
 }
 
-// The exclude button draws as a drop-down list with the same text and size draws.
+// The list of moves left out shows its summary as the drop-downs beside it show their item, not in
+// the grey of a placeholder.
 void TestLook::excludeLooksLikeTheDropDownsBesideIt() {
     WindowFixture fixture(QList<Character>{});
     RankingWindow* ranking = fixture.open().rankingWindow();
     ranking->showAndRaise();
     ranking->setStore(storefill::handStore({{-1, "jump", 100}}));
     QTRY_VERIFY(!ranking->isUpdating());
-    auto* button = child<QToolButton>(*ranking, "btnRankExclude");
-    QCOMPARE(button->text(), QStringLiteral("なし"));
-    QComboBox box(button->parentWidget()); // the same window, palette and font
+    auto* excluded = child<QComboBox>(*ranking, "cmbRankExclude");
+    QCOMPARE(excluded->currentIndex(), -1);
+    QCOMPARE(excluded->placeholderText(), QStringLiteral("なし"));
+    QComboBox box(excluded->parentWidget()); // the same window, palette and font
     box.hide();
-    box.addItem(button->text());
-    box.resize(button->size());
-    const QImage drawn = button->grab().toImage();
+    box.addItem(excluded->placeholderText());
+    box.resize(excluded->size());
+    const QImage drawn = excluded->grab().toImage();
     const QImage list = box.grab().toImage();
     QCOMPARE(drawn.size(), list.size());
     QVERIFY(drawn == list);

@@ -1,14 +1,21 @@
 // Where the windows come up: wholly within the screen's free area at any scale, the main window
 // still at its fixed size. CTest runs this on screens of 1280 × 1024 and 1920 × 1080 at the scale
 // factors 1, 1.5 and 2, and of 1024 × 768 at 2.
+#include "StoreFill.h"
 #include "WindowFixture.h"
 
 #include "app/ProForm.h"
 #include "app/ranking/RankingWindow.h"
 #include "app/tablecheck/TableCheckWindow.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QScreen>
+#include <QScrollBar>
+
+#include <string>
+#include <vector>
 
 using namespace guitest;
 
@@ -21,6 +28,7 @@ private slots:
     void placeWithin();
     void windowStartsOnTheScreen();
     void otherWindowsOpenOnTheScreen();
+    void excludedMovesListFitsTheScreen();
 };
 
 namespace {
@@ -109,6 +117,34 @@ void TestPlacement::otherWindowsOpenOnTheScreen() {
     });
     child<QAction>(window, "actProperty")->trigger();
     QTRY_VERIFY(checked);
+}
+
+// Forty moves are taller than a screen of 768 pixels at scale 2: their list opens within the free area
+// in one column and scrolls, each name whole, instead of wrapping into columns or running off it.
+void TestPlacement::excludedMovesListFitsTheScreen() {
+    std::vector<storefill::HandLine> lines;
+    for (int k = 0; k < 40; ++k)
+        lines.push_back({-1, "move" + std::to_string(k), 100 + k});
+    WindowFixture fixture(QList<Character>{});
+    RankingWindow* ranking = fixture.open().rankingWindow();
+    ranking->showAndRaise();
+    ranking->setStore(storefill::handStore(lines));
+    QTRY_VERIFY(!ranking->isUpdating());
+    auto* box = child<QComboBox>(*ranking, "cmbRankExclude");
+    QCOMPARE(box->count(), 41); // すべて外す, then the moves
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down);
+    QAbstractItemView* list = box->view();
+    QTRY_VERIFY(list->isVisible());
+    const QWidget* popup = list->window();
+    const QRect area = box->screen()->availableGeometry();
+    QVERIFY2(area.contains(popup->geometry()), qPrintable(placeText(*popup)));
+    QVERIFY(list->verticalScrollBar()->maximum() > 0);
+    const int column = list->visualRect(list->model()->index(0, 0)).x();
+    for (int row = 1; row < box->count(); ++row)
+        QCOMPARE(list->visualRect(list->model()->index(row, 0)).x(), column);
+    QVERIFY(list->viewport()->width() > list->fontMetrics().horizontalAdvance(QStringLiteral("move39")));
+    box->hidePopup();
 }
 
 QTEST_MAIN(TestPlacement)

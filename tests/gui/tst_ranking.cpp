@@ -24,7 +24,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -286,10 +285,10 @@ void TestRanking::opensHighestTotalFirst() {
 
     // Every control says what it is to a screen reader.
     const QList<QWidget*> controls{
-        ranking.get<QComboBox>("cmbRankMoves"),     ranking.get<QComboBox>("cmbRankMove"),
-        ranking.get<QToolButton>("btnRankExclude"), ranking.get<QComboBox>("cmbRankRepeats"),
-        ranking.get<QLineEdit>("edtRankText"),      ranking.get<RankingTable>("grdRanking"),
-        ranking.get<QLabel>("lblRankCount"),        ranking.get<QLabel>("lblRankStatus"),
+        ranking.get<QComboBox>("cmbRankMoves"),   ranking.get<QComboBox>("cmbRankMove"),
+        ranking.get<QComboBox>("cmbRankExclude"), ranking.get<QComboBox>("cmbRankRepeats"),
+        ranking.get<QLineEdit>("edtRankText"),    ranking.get<RankingTable>("grdRanking"),
+        ranking.get<QLabel>("lblRankCount"),      ranking.get<QLabel>("lblRankStatus"),
         ranking.get<QPushButton>("btnRankCsv")};
     for (const QWidget* control : controls)
         QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
@@ -420,16 +419,9 @@ void TestRanking::excludedMovesAndRepeats() {
                                                 {3, name("足払い"), 2500},
                                                 {4, name("足払い"), 2600},
                                                 {3, name("掌底"), 2700}}));
-    auto* menu = ranking.get<QMenu>("mnuRankExclude");
-    for (const QString& move : excluded) {
-        QAction* item = nullptr;
-        for (QAction* action : menu->actions()) {
-            if (action->text() == move)
-                item = action;
-        }
-        QVERIFY(item && item->isCheckable());
-        item->trigger();
-    }
+    auto* list = ranking.get<QComboBox>("cmbRankExclude");
+    for (const QString& move : excluded)
+        QVERIFY(toggleItem(list, move));
     ranking.get<QComboBox>("cmbRankRepeats")->setCurrentIndex(repeats);
     ranking.settle();
     QCOMPARE(ranking.shown(), expected);
@@ -493,10 +485,7 @@ void TestRanking::contradictingFiltersSaySo() {
     emit move->activated(index);
     ranking.settle();
     QCOMPARE(ranking.get<QLabel>("lblRankStatus")->text(), QString());
-    for (QAction* action : ranking.get<QMenu>("mnuRankExclude")->actions()) {
-        if (action->text() == QStringLiteral("掌底"))
-            action->trigger();
-    }
+    QVERIFY(toggleItem(ranking.get<QComboBox>("cmbRankExclude"), QStringLiteral("掌底")));
     ranking.settle();
     QCOMPARE(ranking.shown(), Lines{});
     QCOMPARE(ranking.get<QLabel>("lblRankStatus")->text(),

@@ -8,6 +8,7 @@
 #include "data/Unitini.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -18,6 +19,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -147,6 +149,27 @@ void choose(QComboBox* box, int index) {
 
 void check(QListView* list, int row) {
     list->model()->setData(list->model()->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+}
+
+bool toggleItem(QComboBox* box, const QString& text) {
+    const int row = box->findText(text);
+    if (row < 0)
+        return false;
+    QAbstractItemModel* model = box->model();
+    const QModelIndex index = model->index(row, box->modelColumn());
+    if (!(index.flags() & Qt::ItemIsUserCheckable))
+        return false;
+    const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    return model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}
+
+void clickItem(QComboBox* box, int row) {
+    if (!box->view()->isVisible())
+        box->showPopup();
+    QAbstractItemView* list = box->view();
+    const QModelIndex index = box->model()->index(row, box->modelColumn());
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
 }
 
 QStringList paneLines(const TMainForm& window) {

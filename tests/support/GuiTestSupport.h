@@ -89,6 +89,11 @@ void choose(QComboBox* box, int index);
 void turnWheel(QWidget* widget);
 /// Ticks the check box of row in the check list.
 void check(QListView* list, int row);
+/// Ticks the item named text in the drop-down's list of check boxes, or clears it when ticked, as
+/// its check box does; false when the list has no such item or it has no check box.
+bool toggleItem(QComboBox* box, const QString& text);
+/// Opens the drop-down's list and clicks its item at row, as a user does; the list may stay open.
+void clickItem(QComboBox* box, int row);
 /// The lines of the results pane.
 QStringList paneLines(const TMainForm& window);
 /// Empty when the window is as a run leaves it (search enabled, cancel disabled, no hourglass, the
