@@ -72,7 +72,7 @@ QString QtTranslationsFolder() {
 #endif
 }
 
-void PrepareApplication() {
+void PrepareApplication(const std::string& programFolder) {
     const QString title = QString::fromUtf8(kApplicationTitle);
     QApplication::setApplicationName(title);
     QApplication::setApplicationDisplayName(title);
@@ -81,7 +81,7 @@ void PrepareApplication() {
     installQtTranslation();
     // Without a Japanese font every text of the window is a row of boxes: the packages carry IPA
     // Gothic beside the program for a system that has none of the window's fonts.
-    if (PrepareWindowFont(QCoreApplication::applicationDirPath()).isEmpty())
+    if (PrepareWindowFont(programFolder).isEmpty())
         std::fputs("zelkomo: no Japanese font for the window; install IPA Gothic (fonts-ipafont-gothic)\n",
                    stderr);
     // Group frames with their caption on the frame line and plain drop-down lists; the popup list

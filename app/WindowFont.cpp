@@ -1,9 +1,15 @@
 #include "app/WindowFont.h"
 
-#include <QDir>
+#include "data/FileRead.h"
+#include "data/Unitini.h"
+
+#include <QByteArray>
 #include <QFontDatabase>
 
 namespace {
+
+/// More than any font the packages carry: IPA Gothic is 6 MB.
+constexpr std::size_t kFontFileLimit = std::size_t(64) << 20;
 
 /// The families registered from the program's folder in this session.
 QStringList& registeredFamilies() {
@@ -25,7 +31,7 @@ QFont WindowFont() {
     return font;
 }
 
-QString PrepareWindowFont(const QString& programFolder, const QStringList& families) {
+QString PrepareWindowFont(const std::string& programFolder, const QStringList& families) {
     for (const QString& family : families) {
         if (QFontDatabase::hasFamily(family))
             return family;
@@ -34,8 +40,11 @@ QString PrepareWindowFont(const QString& programFolder, const QStringList& famil
         if (QFontDatabase::hasFamily(family))
             return family;
     }
-    const QString file = QDir(programFolder).filePath(QString::fromLatin1(kBundledFontFile));
-    const int id = QFontDatabase::addApplicationFont(file);
+    std::string bytes;
+    if (zelkomo::ReadFileBounded(zelkomo::JoinPath(programFolder, kBundledFontFile), kFontFileLimit, bytes) !=
+        zelkomo::ReadResult::Read)
+        return {};
+    const int id = QFontDatabase::addApplicationFontFromData(QByteArray::fromStdString(bytes));
     if (id < 0)
         return {};
     const QStringList added = QFontDatabase::applicationFontFamilies(id);

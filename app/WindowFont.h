@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 /// The font of the program's windows: a fixed-pitch Japanese font, 12 pixels high, so that the byte
 /// columns of the move lines line up and digits keep one width.
 QFont WindowFont();
@@ -20,7 +22,9 @@ inline constexpr char kBundledFontFile[] = "fonts/ipag.ttf";
 
 /// Makes sure the window has one of its fonts. When the system has none of families, registers for
 /// this session the IPA Gothic of kBundledFontFile under programFolder (nothing is installed), and
-/// WindowFont() asks for it too. Returns the family the window then takes: the first of families the
-/// system has, or the one registered; empty when there is none (a folder without the font, a file
-/// that is no font), and then Qt takes what it finds.
-QString PrepareWindowFont(const QString& programFolder, const QStringList& families = WindowFontFamilies());
+/// WindowFont() asks for it too. The folder is a path as the core's file helpers take it (bytes; on
+/// Windows UTF-8), read through them, so that a folder of any name and depth is found. Returns the family the
+/// window then takes: the first of families the system has, or the one registered; empty when there is none
+/// (a folder without the font, a file that is no font), and then Qt takes what it finds.
+QString PrepareWindowFont(const std::string& programFolder,
+                          const QStringList& families = WindowFontFamilies());

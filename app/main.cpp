@@ -28,7 +28,8 @@ int main(int argc, char* argv[]) {
     const RuntimeFolder runtimeFolder;
 #endif
     QApplication app(argc, argv);
-    PrepareApplication();
+    const std::string ownDir = zelkomo::ExecutableDirectory(argc > 0 ? argv[0] : "");
+    PrepareApplication(ownDir);
 #ifndef _WIN32
     CloseWindowsOnTerminationSignals();
 #endif
@@ -36,7 +37,6 @@ int main(int argc, char* argv[]) {
     CommandLine commandLine;
     commandLine.parse(QApplication::arguments());
 
-    const std::string ownDir = zelkomo::ExecutableDirectory(argc > 0 ? argv[0] : "");
     TMainForm mainForm(zelkomo::ChooseDataDirectory(ownDir, zelkomo::UserDataDirectories()));
     mainForm.show();
     // Opened once the window is up, so that what the set-up tells shows over it.

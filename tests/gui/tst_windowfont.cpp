@@ -1,8 +1,12 @@
 // The window's font: the family it takes, IPA Gothic registered from the program's folder when the
 // system has none of the window's fonts, and a glyph for every character of every text it shows.
 #include "WindowFixture.h"
+#ifndef _WIN32
+#include "FolderChain.h"
+#endif
 
 #include "app/WindowFont.h"
+#include "app/setup/SetupFile.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -112,21 +116,34 @@ void TestWindowFont::takesTheFirstFamilyTheSystemHas() {
     const QString system = QFontInfo(WindowFont()).family();
     QVERIFY2(WindowFontFamilies().contains(system), qPrintable(system));
     const QStringList before = WindowFont().families();
-    QCOMPARE(PrepareWindowFont(folder.path(), {kNoSuchFamily, system}), system);
+    QCOMPARE(PrepareWindowFont(NativeFilePath(folder.path()), {kNoSuchFamily, system}), system);
     QCOMPARE(WindowFont().families(), before);
 }
 
 // None of the families: the font beside the program is registered, the window's font asks for it, and
-// it has the glyphs of the window's texts.
+// it has the glyphs of the window's texts. Where folders can be nested past PATH_MAX, the program's
+// folder is that deep, so that the font's path is longer than one call of the system takes.
 void TestWindowFont::registersTheFontBesideTheProgram() {
     QVERIFY2(QFile::exists(bundledFont()), qPrintable(bundledFont()));
     const QTemporaryDir folder;
     QVERIFY(folder.isValid());
     QFile source(bundledFont());
     QVERIFY(source.open(QIODevice::ReadOnly));
+#ifdef _WIN32
     writeFontFile(folder, source.readAll());
+    const std::string programFolder = NativeFilePath(folder.path());
+#else
+    const std::string root = NativeFilePath(folder.path()) + "/";
+    std::vector<std::string> names = FolderNamesForLength(root.size() - 1, 0, 4090);
+    names.emplace_back("fonts");
+    FolderChain chain(root, names);
+    QVERIFY(chain.complete());
+    QVERIFY(chain.write("ipag.ttf", source.readAll().toStdString()));
+    const std::string programFolder =
+        chain.path().substr(0, chain.path().size() - std::string("/fonts").size());
+#endif
 
-    const QString family = PrepareWindowFont(folder.path(), {kNoSuchFamily});
+    const QString family = PrepareWindowFont(programFolder, {kNoSuchFamily});
     QVERIFY(!family.isEmpty());
     QVERIFY2(family.contains(QStringLiteral("IPA")), qPrintable(family));
     QVERIFY(WindowFont().families().contains(family));
@@ -140,7 +157,7 @@ void TestWindowFont::registersTheFontBesideTheProgram() {
              2 * metrics.horizontalAdvance(QStringLiteral("A")));
     // Asked again, the family registered is taken, not registered twice.
     const QStringList families = WindowFont().families();
-    QCOMPARE(PrepareWindowFont(folder.path(), {kNoSuchFamily}), family);
+    QCOMPARE(PrepareWindowFont(programFolder, {kNoSuchFamily}), family);
     QCOMPARE(WindowFont().families(), families);
 }
 
@@ -163,7 +180,7 @@ void TestWindowFont::noUsableFontBesideTheProgram() {
     if (fontsFolder)
         writeFontFile(folder, bytes);
     const QStringList before = WindowFont().families();
-    QCOMPARE(PrepareWindowFont(folder.path(), {kNoSuchFamily}), QString());
+    QCOMPARE(PrepareWindowFont(NativeFilePath(folder.path()), {kNoSuchFamily}), QString());
     QCOMPARE(WindowFont().families(), before);
 }
 
