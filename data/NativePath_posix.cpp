@@ -1,9 +1,12 @@
 #include "data/NativePath.h"
 
+#include "data/LongPath.h"
+
 #include <unicode/unistr.h>
 
 #include <cstdlib>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zelkomo {
@@ -32,9 +35,20 @@ std::string ExecutableDirectory(std::string_view invokedAs) {
     const std::string executable = linkTarget("/proc/self/exe");
     if (!executable.empty() && executable.front() == kPathSeparator)
         return DirectoryOf(executable);
-    // A path past PATH_MAX can only have been started relative to the working folder, which the
-    // program never changes, so the folder in argv[0] still leads to its files.
-    return DirectoryOf(invokedAs);
+    // The kernel gives no path past PATH_MAX. argv[0], relative to the working folder, which the
+    // program never changes, then leads to its files, but only when it names the very file that
+    // runs: a name alone is one in that folder, and a name a caller made up leads nowhere.
+    if (invokedAs.empty())
+        return {};
+    const std::string named =
+        DirectoryOf(invokedAs).empty() ? "./" + std::string(invokedAs) : std::string(invokedAs);
+    struct stat running {};
+    struct stat found {};
+    if (::stat("/proc/self/exe", &running) != 0)
+        return DirectoryOf(invokedAs); // no /proc to compare with: argv[0] as it is
+    if (StatPath(named, found) != 0 || found.st_dev != running.st_dev || found.st_ino != running.st_ino)
+        return {};
+    return DirectoryOf(named);
 }
 
 std::string EnvironmentValue(const char* name) {

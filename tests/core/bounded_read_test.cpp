@@ -329,9 +329,9 @@ TEST(LookUpProfileString, LooksUpTheTextAsTheFileLookupDoes) {
 
 #ifndef _WIN32
 
-/// Runs the program at name inside the folder open as dirFd, started as "./name" from that folder;
-/// its output.
-std::string runFrom(int dirFd, const char* name) {
+/// Runs the program at name inside the folder open as dirFd, started as "./name" from that folder
+/// with argv[0] invokedAs ("./name" when null); its output.
+std::string runFrom(int dirFd, const char* name, const char* invokedAs = nullptr) {
     int out[2];
     if (::pipe(out) != 0)
         return "no pipe";
@@ -341,7 +341,7 @@ std::string runFrom(int dirFd, const char* name) {
         ::close(out[0]);
         const std::string program = "./"s + name;
         if (::fchdir(dirFd) == 0)
-            ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            ::execl(program.c_str(), invokedAs ? invokedAs : program.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(out[1]);
@@ -388,6 +388,43 @@ TEST(ExecutableDirectory, FindsTheProgramsFolderByItsBytes) {
         ASSERT_TRUE(chain.write("chr.txt", "kaede   \x8A\x9E\r\n", 0644));
         const std::string folder = c.relative ? "./" : chain.path() + "/";
         EXPECT_EQ(runFrom(chain.last(), "show_program_dir"), folder + "\nkaede   \x8A\x9E\n");
+    }
+#endif
+}
+
+// Past PATH_MAX, argv[0] gives the folder only when it names the program that runs: a name alone is
+// one in the working folder; a name of another file gives no folder, and no files are read from it.
+TEST(ExecutableDirectory, PastPathMaxTakesArgv0OnlyWhenItNamesTheProgram) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows gives the program's path at any length";
+#else
+    const std::string program = programBytes();
+    ASSERT_FALSE(program.empty());
+    const TempDir root;
+    FolderChain chain(root.dir(), std::vector<std::string>(20, std::string(250, 'd')));
+    ASSERT_TRUE(chain.complete());
+    ASSERT_TRUE(chain.write("show_program_dir", program, 0755));
+    ASSERT_TRUE(chain.write("other", program, 0755)); // the same bytes, another file
+    ASSERT_TRUE(chain.write("chr.txt", "kaede   \x8A\x9E\r\n"));
+    struct Case {
+        const char* invokedAs;
+        const char* folder; // "": none, and then no file of the program's folder is read
+    };
+    const Case cases[] = {
+        {"./show_program_dir", "./"},
+        {"show_program_dir", "./"},
+        {"./other", ""},
+        {"gone/show_program_dir", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.invokedAs);
+        const std::string output = runFrom(chain.last(), "show_program_dir", c.invokedAs);
+        const std::size_t firstLine = output.find('\n');
+        EXPECT_EQ(output.substr(0, firstLine), c.folder);
+        if (*c.folder != '\0')
+            EXPECT_EQ(output.substr(firstLine + 1), "kaede   \x8A\x9E\n");
+        else
+            EXPECT_EQ(output.find("kaede"), std::string::npos);
     }
 #endif
 }
