@@ -4,6 +4,7 @@
 // leave them, and the most the positions still to come can add to a combo prefix. Used by
 // BestSearch.cpp only.
 
+#include "search/BestRepeats.h"
 #include "search/BestSearch.h"
 #include "search/CompiledRules.h"
 #include "search/Damage.h"
@@ -26,6 +27,7 @@ template <typename V> struct Choice {
     V value{};
     uint16_t move = 0;
     uint8_t index = 0; ///< the option's place at its position: the walk tries them in this order
+    uint8_t group = 0; ///< the group of its move at its position
 };
 
 /// The best move a position may still take under the repeat limit, and the best other move, which
@@ -81,12 +83,24 @@ public:
         return m_inTable[static_cast<std::size_t>(position)];
     }
 
+    /// The most any line that meets the constraints can reach; false when no line can.
+    bool mostOfAny(V& most) const {
+        const std::size_t rest = bestRestAt(0, m_required);
+        const std::size_t loss = requiredLossAt(0, m_allRequired);
+        if (!m_possible || !m_bestRestOk[rest] || !m_requiredLossOk[loss])
+            return false;
+        most = m_bestRest[rest] - m_requiredLoss[loss];
+        return true;
+    }
+
     /// Whether move has no use left under the repeat limit.
     bool spent(uint16_t move) const { return m_maxRepeats > 0 && m_counts[move] >= m_maxRepeats; }
     void enter(uint16_t move) {
         ++m_counts[move];
         if (m_maxRepeats > 0)
             m_priceOfUses -= m_price[move];
+        if (m_repeatTable)
+            m_state += m_repeats.weight(move);
         if (m_ruled) {
             m_rules.countMove(m_limitCounts.data(), move);
             m_combo[static_cast<std::size_t>(m_depth)] = move;
@@ -97,6 +111,8 @@ public:
         --m_counts[move];
         if (m_maxRepeats > 0)
             m_priceOfUses += m_price[move];
+        if (m_repeatTable)
+            m_state -= m_repeats.weight(move);
         if (m_ruled)
             m_rules.uncountMove(m_limitCounts.data(), move);
         --m_depth;
@@ -147,7 +163,7 @@ public:
     /// The node at depth d of the combo so far (its moves entered), with total and missing required
     /// moves.
     Node nodeAt(int d, V total, uint32_t missing) {
-        if (m_maxRepeats > 0)
+        if (m_maxRepeats > 0 && !m_repeatsExact)
             findAvailable(d);
         Node node;
         node.total = total;
@@ -172,11 +188,19 @@ public:
                 node.restMost = most;
             node.restMostOk = true;
         }
-        if (m_maxRepeats > 0) {
+        if (m_maxRepeats > 0 && !m_repeatsExact) {
             node.restRepeatsOk = restUnderRepeats(d, node.missingCount, nullptr, node.restRepeats);
             node.pricedOk = pricedRest(d + 1, node.pricedRest);
         }
-        if ((m_maxRepeats > 0 || missing != 0) && node.restMostOk && !completes(d, missing))
+        if (m_repeatTable && node.restMostOk) {
+            // No child's rest is above the rest after a move that is not counted.
+            V most{};
+            if (!m_repeats.rest(d + 1, m_state, m_counts, most))
+                node.restMostOk = node.restOthersOk = false;
+            node.restMost = std::min(node.restMost, most);
+        }
+        if (((m_maxRepeats > 0 && !m_repeatsExact) || missing != 0) && node.restMostOk &&
+            !completes(d, missing))
             node.restMostOk = node.restOthersOk = false;
         return node;
     }
@@ -190,46 +214,77 @@ public:
 
     /// The most any line through the child of node that takes option can reach; false when no line
     /// through it meets the constraints.
-    bool childBound(const Node& node, const C& option, V& bound) const {
-        const V reached = node.total + option.value;
+    bool childBound(const Node& node, const C& option, V& bound) {
+        V rest{};
+        if (!restAfter(node, option.move, rest))
+            return false;
+        bound = node.total + option.value + rest;
+        return true;
+    }
+
+    /// The most the positions after a child of node that takes move can add: a child's bound is its
+    /// total and this, whichever of the move's options it is. False when no line through it meets
+    /// the constraints.
+    bool restAfter(const Node& node, uint16_t move, V& rest) {
         int leftCount = node.missingCount;
-        if ((m_requiredBit[option.move] & node.missing) != 0) {
-            const uint32_t left = node.missing & ~m_requiredBit[option.move];
+        if ((m_requiredBit[move] & node.missing) != 0) {
+            const uint32_t left = node.missing & ~m_requiredBit[move];
             leftCount -= 1;
-            const std::size_t rest = bestRestAt(node.depth + 1, leftCount);
+            const std::size_t best = bestRestAt(node.depth + 1, leftCount);
             const std::size_t loss = requiredLossAt(node.depth + 1, left);
-            if (!m_bestRestOk[rest] || !m_requiredLossOk[loss])
+            if (!m_bestRestOk[best] || !m_requiredLossOk[loss])
                 return false;
-            bound = reached + m_bestRest[rest] - m_requiredLoss[loss];
+            rest = m_bestRest[best] - m_requiredLoss[loss];
         } else {
             if (!node.restOthersOk)
                 return false;
-            bound = reached + node.restOthers;
+            rest = node.restOthers;
         }
-        if (m_maxRepeats > 0) {
+        if (m_repeatTable) {
+            ++m_counts[move];
+            V most{};
+            const bool ok = m_repeats.rest(node.depth + 1, m_state + m_repeats.weight(move), m_counts, most);
+            --m_counts[move];
+            if (!ok)
+                return false;
+            rest = std::min(rest, most);
+        }
+        if (m_maxRepeats > 0 && !m_repeatsExact) {
             // A child whose move is no position's best after it leaves the bound as it is.
-            const bool takesBest = isFirstAfter(node.depth, option.move);
+            const bool takesBest = isFirstAfter(node.depth, move);
             V most = node.restRepeats;
             if (takesBest || leftCount != node.missingCount) {
-                if (!restUnderRepeats(node.depth, leftCount, takesBest ? &option.move : nullptr, most))
+                if (!restUnderRepeats(node.depth, leftCount, takesBest ? &move : nullptr, most))
                     return false;
             } else if (!node.restRepeatsOk) {
                 return false;
             }
-            bound = std::min(bound, reached + most);
+            rest = std::min(rest, most);
             if (!node.pricedOk)
                 return false;
             // The child takes one use of its move: its price goes from the uses left.
-            bound = std::min(bound, reached + m_priceOfUses - m_price[option.move] + node.pricedRest);
+            rest = std::min(rest, m_priceOfUses - m_price[move] + node.pricedRest);
         }
         if (m_ruled) {
-            const std::size_t rest = ruleRestAt(node.depth + 1, option.move);
-            if (!m_ruleRestOk[rest])
+            const std::size_t after = ruleRestAt(node.depth + 1, move);
+            if (!m_ruleRestOk[after])
                 return false;
-            bound = std::min(bound, reached + m_ruleRest[rest]);
+            rest = std::min(rest, m_ruleRest[after]);
         }
         return true;
     }
+
+    /// The options of a position a move at a time: under a repeat limit the search takes them so,
+    /// which passes over a spent move's options at once and bounds each move's options by one rest.
+    struct Group {
+        uint16_t move = 0;
+        uint32_t begin = 0; ///< its options in groupOptions(), best first
+        uint32_t end = 0;
+    };
+    bool grouped() const { return m_maxRepeats > 0; }
+    /// The groups of position p, by their best option (ties in walk order).
+    const std::vector<Group>& groupsAt(int p) const { return m_groups[static_cast<std::size_t>(p)]; }
+    const std::vector<C>& groupOptions(int p) const { return m_groupOptions[static_cast<std::size_t>(p)]; }
 
 private:
     V valueOf(int32_t rate, int32_t damage) const {
@@ -301,6 +356,8 @@ private:
             std::copy_if(options.begin(), options.end(),
                          std::back_inserter(m_requiredByValue[static_cast<std::size_t>(p)]),
                          [this](const C& option) { return m_requiredBit[option.move] != 0; });
+            if (m_maxRepeats > 0)
+                makeGroups(p, options);
             m_byValue[static_cast<std::size_t>(p)] = std::move(options);
             m_length = p + 1;
         }
@@ -312,8 +369,43 @@ private:
         makeBoundTables();
         if (m_ruled)
             makeRuleTables();
-        if (m_maxRepeats > 0)
+        if (m_maxRepeats > 0) {
             makePrices();
+            m_repeats = RepeatRest<V>(m_movesAt, m_bestOfMove, moves, m_length, m_shortest, m_maxRepeats);
+            m_repeatTable = m_repeats.enabled();
+            // Without required moves the table is the whole of the repeat limit, feasibility included.
+            m_repeatsExact = m_repeatTable && m_required == 0;
+        }
+    }
+
+    /// The groups of position p from its options by value; each option learns its group.
+    void makeGroups(int p, std::vector<C>& byValue) {
+        const auto at = static_cast<std::size_t>(p);
+        std::vector<Group>& groups = m_groups[at];
+        std::vector<int> groupOf(m_counts.size(), -1);
+        std::array<uint8_t, kWazaTableSize> groupOfIndex{};
+        for (C& option : byValue) {
+            int& group = groupOf[option.move];
+            if (group < 0) {
+                group = static_cast<int>(groups.size());
+                groups.push_back({option.move, 0, 0});
+            }
+            option.group = static_cast<uint8_t>(group);
+            groupOfIndex[option.index] = option.group;
+            ++groups[option.group].end;
+        }
+        uint32_t begin = 0;
+        for (Group& group : groups) {
+            const uint32_t size = group.end;
+            group.begin = group.end = begin;
+            begin += size;
+        }
+        std::vector<C>& grouped = m_groupOptions[at];
+        grouped.resize(byValue.size());
+        for (const C& option : byValue)
+            grouped[groups[option.group].end++] = option;
+        for (C& option : m_inTable[at])
+            option.group = groupOfIndex[option.index];
     }
 
     /// The repeat limit priced (a bound by weak duality of the assignment of moves to positions): for
@@ -763,11 +855,13 @@ private:
     std::array<std::vector<C>, kPositionCount> m_byValue;         // best first, ties in walk order
     std::array<std::vector<C>, kPositionCount> m_inTable;         // walk order
     std::array<std::vector<C>, kPositionCount> m_requiredByValue; // the required moves' options
-    std::vector<uint32_t> m_requiredBit;                          // of each move; 0 when not required
-    std::vector<uint8_t> m_counts;                                // of each move in the combo so far
-    std::array<std::vector<uint16_t>, kPositionCount> m_movesAt;  // each position's moves, once each
-    std::array<std::vector<V>, kPositionCount> m_bestOfMove;      // and the best value of each there
-    std::vector<V> m_price;                                       // of each move, under a repeat limit
+    std::array<std::vector<Group>, kPositionCount> m_groups;
+    std::array<std::vector<C>, kPositionCount> m_groupOptions;   // by group, best first in each
+    std::vector<uint32_t> m_requiredBit;                         // of each move; 0 when not required
+    std::vector<uint8_t> m_counts;                               // of each move in the combo so far
+    std::array<std::vector<uint16_t>, kPositionCount> m_movesAt; // each position's moves, once each
+    std::array<std::vector<V>, kPositionCount> m_bestOfMove;     // and the best value of each there
+    std::vector<V> m_price;                                      // of each move, under a repeat limit
     V m_priceOfUses{}; // the sum of the prices of the uses left, with the combo so far
     // Under rules: the moves of the combo so far, the moves of each limit among them, ruleRest, and
     // the options after each (position, last move), made when first asked for.
@@ -798,6 +892,10 @@ private:
     int m_shortest = 1;
     int m_required = 0; // required moves, each a bit of a mask
     int m_maxRepeats = 0;
+    RepeatRest<V> m_repeats; // the exact rest under the repeat limit, where it has a table
+    uint32_t m_state = 0;    // the combo so far as a state of m_repeats
+    bool m_repeatTable = false;
+    bool m_repeatsExact = false; // the table alone bounds the repeat limit
     bool m_possible = true;
     const bool m_ruled;
 };

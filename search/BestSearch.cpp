@@ -7,6 +7,7 @@
 #include "search/CompiledRules.h"
 
 #include <algorithm>
+#include <bit>
 #include <exception>
 #include <map>
 #include <unordered_map>
@@ -21,6 +22,8 @@ __extension__ typedef __int128 Wide;
 constexpr uint64_t kStopCheckNodes = 4096;
 constexpr uint64_t kProgressNodes = 65536;
 constexpr uint32_t kUnstored = UINT32_MAX;
+/// The most values phase 1 counts totals by (4 MB of counts).
+constexpr int64_t kCountedValues = int64_t{1} << 20;
 
 template <typename V> V absolute(V value) {
     return value < 0 ? -value : value;
@@ -92,7 +95,11 @@ private:
         collect(0, V{}, m_bound.allRequired());
         if (m_stopped)
             return;
-        if (!m_haveThreshold && m_totals.size() <= m_count) {
+        if (!m_histogram.empty()) {
+            m_wanted = m_count;
+            m_tiesLeft = m_count - m_above;
+            std::vector<uint32_t>().swap(m_histogram);
+        } else if (!m_haveThreshold && m_totals.size() <= m_count) {
             // Every line that meets the constraints is among the best.
             m_takeAll = true;
             m_wanted = m_totals.size();
@@ -116,9 +123,44 @@ private:
     void offer(V total) {
         if (m_haveThreshold && total <= m_threshold)
             return;
+        if (!m_histogram.empty()) {
+            count(total);
+            return;
+        }
         m_totals.push_back(total);
-        if (m_totals.size() >= m_room)
+        if (m_totals.size() == m_count && !m_haveThreshold)
+            startCounting();
+        else if (m_totals.size() >= m_room)
             cut();
+    }
+
+    /// With the first count totals in, counts the totals by value from then on, where the values
+    /// from the lowest of them up to the most any line reaches are few enough: the threshold is then
+    /// the count-th highest total at every moment, not only after each cut.
+    void startCounting() {
+        const V lowest = *std::min_element(m_totals.begin(), m_totals.end());
+        V most{};
+        if (!m_bound.mostOfAny(most) || most < lowest || most - lowest >= V{kCountedValues})
+            return;
+        m_histogram.assign(static_cast<std::size_t>(most - lowest) + 1, 0);
+        m_lowest = lowest;
+        for (const V total : m_totals)
+            ++m_histogram[static_cast<std::size_t>(total - lowest)];
+        std::vector<V>().swap(m_totals);
+        m_threshold = lowest;
+        m_haveThreshold = true;
+        m_above = m_count - m_histogram[0];
+    }
+
+    /// Counts a total above the threshold, which rises while more than count totals are at or above
+    /// the value after it.
+    void count(V total) {
+        ++m_histogram[static_cast<std::size_t>(total - m_lowest)];
+        ++m_above;
+        while (m_above >= m_count) {
+            ++m_threshold;
+            m_above -= m_histogram[static_cast<std::size_t>(m_threshold - m_lowest)];
+        }
     }
 
     /// The children of a node at depth d, best moves first.
@@ -139,12 +181,37 @@ private:
             }
             return;
         }
+        if (m_bound.grouped()) {
+            collectGroups(node);
+            return;
+        }
         for (const C& option : m_bound.optionsOf(node)) {
             // The options come best first, so once one cannot beat the threshold, none after it can.
             if (m_haveThreshold && total + option.value + node.restMost <= m_threshold)
                 break;
             if (!collectChild(node, option))
                 return;
+        }
+    }
+
+    /// The children of a node in phase 1 a move at a time: a spent move's options are passed over at
+    /// once, and each move's options, best first, end at the first that cannot beat the threshold.
+    void collectGroups(const Node& node) {
+        const std::vector<C>& options = m_bound.groupOptions(node.depth);
+        for (const auto& group : m_bound.groupsAt(node.depth)) {
+            // The groups come by their best option, so once one cannot beat the threshold, none after
+            // it can.
+            if (m_haveThreshold && node.total + options[group.begin].value + node.restMost <= m_threshold)
+                break;
+            V rest{};
+            if (m_bound.spent(group.move) || !m_bound.restAfter(node, group.move, rest))
+                continue;
+            for (uint32_t k = group.begin; k < group.end; ++k) {
+                if (m_haveThreshold && node.total + options[k].value + rest <= m_threshold)
+                    break;
+                if (!descend(node, options[k]))
+                    return;
+            }
         }
     }
 
@@ -155,6 +222,12 @@ private:
         V bound;
         if (!m_bound.childBound(node, option, bound) || (m_haveThreshold && bound <= m_threshold))
             return true;
+        return descend(node, option);
+    }
+
+    /// Offers the line of a child of node in phase 1 and looks through its children; false once
+    /// stopped.
+    bool descend(const Node& node, const C& option) {
         const int d = node.depth;
         const V reached = node.total + option.value;
         const uint32_t left = node.missing & ~m_bound.requiredBit(option.move);
@@ -200,6 +273,10 @@ private:
             keepInWalkOrder(node, ruled.options, reachable);
             return;
         }
+        if (m_bound.grouped()) {
+            keepGroups(node);
+            return;
+        }
         const std::vector<C>& byValue = m_bound.optionsOf(node);
         const std::vector<C>& inTable = m_bound.inTable(d);
         // The options that may reach the threshold lead the list by value; when they are few, only
@@ -234,6 +311,37 @@ private:
             keepChild(node, findInTable(inTable, order[k]));
     }
 
+    /// The children of a node in phase 2 that may reach the threshold, found a move at a time (as
+    /// collectGroups), then tried in walk order.
+    void keepGroups(const Node& node) {
+        const int d = node.depth;
+        const std::vector<C>& options = m_bound.groupOptions(d);
+        const std::vector<C>& inTable = m_bound.inTable(d);
+        const auto& groups = m_bound.groupsAt(d);
+        std::array<V, kWazaTableSize>& restOf = m_restOf[static_cast<std::size_t>(d)];
+        std::array<uint64_t, (kWazaTableSize + 63) / 64> chosen{}; // by the options' places
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            const auto& group = groups[g];
+            if (!reaches(node.total + options[group.begin].value + node.restMost))
+                break;
+            V rest{};
+            if (m_bound.spent(group.move) || !m_bound.restAfter(node, group.move, rest))
+                continue;
+            restOf[g] = rest;
+            for (uint32_t k = group.begin; k < group.end && reaches(node.total + options[k].value + rest);
+                 ++k)
+                chosen[options[k].index / 64] |= uint64_t{1} << (options[k].index % 64);
+        }
+        for (std::size_t w = 0; w < chosen.size() && !m_done; ++w) {
+            for (uint64_t bits = chosen[w]; bits != 0 && !m_done; bits &= bits - 1) {
+                const auto index =
+                    static_cast<uint8_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+                const C& option = findInTable(inTable, index);
+                keepWith(node, option, node.total + option.value + restOf[option.group]);
+            }
+        }
+    }
+
     static const C& findInTable(const std::vector<C>& inTable, uint8_t index) {
         // The options of a position are its offered moves less the excluded ones, in their order.
         return *std::lower_bound(inTable.begin(), inTable.end(), index,
@@ -248,7 +356,18 @@ private:
         if (m_bound.spent(option.move) || !m_bound.withinLimits(option.move))
             return;
         V bound;
-        if (!m_bound.childBound(node, option, bound) || !reaches(bound))
+        if (m_bound.childBound(node, option, bound))
+            keepWith(node, option, bound);
+    }
+
+    /// A child of node in phase 2 whose lines reach at most bound: its line kept if it is among the
+    /// best, then its children.
+    void keepWith(const Node& node, const C& option, V bound) {
+        if (m_stopped) {
+            m_done = true;
+            return;
+        }
+        if (!reaches(bound))
             return;
         const int d = node.depth;
         const V reached = node.total + option.value;
@@ -308,13 +427,17 @@ private:
     V m_threshold{}; // the lowest total of the best, once there are enough totals
     best::Bound<V> m_bound;
     std::vector<V> m_totals;
+    std::vector<uint32_t> m_histogram; // of the totals by value from m_lowest, once counting
+    V m_lowest{};
     std::array<Step, kPositionCount> m_path{};
+    std::array<std::array<V, kWazaTableSize>, kPositionCount> m_restOf{}; // keepGroups' rest of each group
     const std::vector<std::string>& m_moveNames;
     const std::stop_token& m_stop;
     const BestProgressReport& m_progress;
     ComboStore* m_store = nullptr;
     const std::size_t m_count;
     std::size_t m_room = 0;
+    std::size_t m_above = 0; // totals above the threshold, while counting
     std::size_t m_tiesLeft = 0;
     std::size_t m_wanted = 0;
     std::size_t m_kept = 0;

@@ -1,0 +1,144 @@
+#pragma once
+
+// The exact most the positions after a combo prefix can add under a repeat limit, for the bound of
+// the best search. Used by BestBound.h only.
+
+#include "search/PositionSource.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+namespace zelkomo::best {
+
+/// R(e, c), the most positions e.. add when each move may come at most limit times in the whole
+/// line and the moves so far are counted in c, over every length the line may end at; none when no
+/// length is left.
+///
+/// Some best line takes at each position p one of the limit-free top moves there: of p's length best
+/// moves (distinct moves, by their best value at p), the other positions of a line (length - 1 of
+/// them) use up at most length - 1, so one is left, and it is worth at least what p takes otherwise.
+/// So only the moves in some position's top list (the tracked moves) need counting, the others are
+/// never needed again, and R depends on the tracked moves' counts alone: a state of a mixed radix
+/// number, one digit a tracked move. Each (e, state) is worked out once, when first asked for.
+///
+/// Set-ups whose states would be too many (many tracked moves under a loose limit) get no table;
+/// enabled() says so.
+template <typename V> class RepeatRest {
+public:
+    /// At most this many states; a table is (length + 1) times as many entries.
+    static constexpr uint64_t kMaxStates = uint64_t{1} << 16;
+
+    RepeatRest() = default;
+
+    /// movesAt[p] and bestAt[p]: the distinct moves of position p < length and the best value of each
+    /// there; moves: the number of moves of the set-up.
+    RepeatRest(const std::array<std::vector<uint16_t>, kPositionCount>& movesAt,
+               const std::array<std::vector<V>, kPositionCount>& bestAt, std::size_t moves, int length,
+               int shortest, int limit)
+        : m_length(length), m_shortest(shortest), m_limit(limit) {
+        const auto L = static_cast<std::size_t>(length);
+        // Where positions tie, the move worth more over all positions comes first, so that positions
+        // whose values only round apart pick the same moves.
+        std::vector<double> overall(moves, 0.0);
+        std::vector<int> offered(moves, 0);
+        for (std::size_t p = 0; p < L; ++p) {
+            for (std::size_t k = 0; k < movesAt[p].size(); ++k) {
+                overall[movesAt[p][k]] += static_cast<double>(bestAt[p][k]);
+                ++offered[movesAt[p][k]];
+            }
+        }
+        std::vector<uint8_t> tracked(moves, 0);
+        std::vector<uint16_t> trackedMoves;
+        for (std::size_t p = 0; p < L; ++p) {
+            std::vector<std::size_t> order(movesAt[p].size());
+            std::iota(order.begin(), order.end(), std::size_t{0});
+            const std::size_t top = std::min(L, order.size());
+            const auto before = [&](std::size_t a, std::size_t b) {
+                if (bestAt[p][a] != bestAt[p][b])
+                    return bestAt[p][a] > bestAt[p][b];
+                const uint16_t ma = movesAt[p][a];
+                const uint16_t mb = movesAt[p][b];
+                return overall[ma] != overall[mb] ? overall[ma] > overall[mb] : ma < mb;
+            };
+            std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(top), order.end(),
+                              before);
+            for (std::size_t k = 0; k < top; ++k) {
+                const uint16_t move = movesAt[p][order[k]];
+                m_top[p].push_back({bestAt[p][order[k]], move});
+                if (tracked[move] == 0) {
+                    tracked[move] = 1;
+                    trackedMoves.push_back(move);
+                }
+            }
+        }
+        m_weight.assign(moves, 0);
+        uint64_t states = 1;
+        for (const uint16_t move : trackedMoves) {
+            // A move is counted up to the limit, and at most once a position that offers it.
+            const auto digits = static_cast<uint64_t>(std::min(limit, offered[move]) + 1);
+            if (states * digits > kMaxStates) {
+                m_weight.clear();
+                return;
+            }
+            m_weight[move] = static_cast<uint32_t>(states);
+            states *= digits;
+        }
+        m_states = static_cast<std::size_t>(states);
+        m_rest.assign((L + 1) * m_states, V{});
+        m_known.assign((L + 1) * m_states, 0);
+    }
+
+    bool enabled() const { return !m_weight.empty(); }
+
+    /// What a use of move adds to a state: 0 for a move that is not tracked.
+    uint32_t weight(uint16_t move) const { return m_weight[move]; }
+
+    /// R(e, state), where counts holds the combo's count of each move (and so the state); counts is
+    /// put back as it was. False when no length is left.
+    bool rest(int e, uint32_t state, std::vector<uint8_t>& counts, V& most) {
+        const std::size_t cell = static_cast<std::size_t>(e) * m_states + state;
+        if (m_known[cell] == 0) {
+            bool ok = e >= m_shortest;
+            V best{};
+            if (e < m_length) {
+                for (const Top& top : m_top[static_cast<std::size_t>(e)]) {
+                    if (counts[top.move] >= m_limit)
+                        continue;
+                    ++counts[top.move];
+                    V after{};
+                    if (rest(e + 1, state + m_weight[top.move], counts, after) &&
+                        (!ok || top.value + after > best)) {
+                        best = top.value + after;
+                        ok = true;
+                    }
+                    --counts[top.move];
+                }
+            }
+            m_rest[cell] = best;
+            m_known[cell] = ok ? 1 : 2;
+        }
+        most = m_rest[cell];
+        return m_known[cell] == 1;
+    }
+
+private:
+    struct Top {
+        V value{};
+        uint16_t move = 0;
+    };
+
+    std::array<std::vector<Top>, kPositionCount> m_top; // each position's top moves, best first
+    std::vector<uint32_t> m_weight;                     // of each move's digit; empty when there is no table
+    std::vector<V> m_rest;
+    std::vector<uint8_t> m_known; // 0 not worked out yet, 1 a length is left, 2 none
+    std::size_t m_states = 0;
+    int m_length = 0;
+    int m_shortest = 1;
+    int m_limit = 0;
+};
+
+} // namespace zelkomo::best
