@@ -6,6 +6,7 @@
 #include "app/ShiftJisText.h"
 #include "app/lists/DataLineModel.h"
 #include "app/lists/MoveCheckModel.h"
+#include "app/ranking/RankingWindow.h"
 #include "app/rules/RulesControl.h"
 #include "app/setup/SetupFile.h"
 
@@ -195,4 +196,24 @@ void TMainForm::btnSaveSetupClick() {
         ShowMessageBox(this, MessageBoxKind::Error,
                        QStringLiteral("セットアップを保存できませんでした。\n%1\n%2")
                            .arg(QDir::toNativeSeparators(path), error));
+}
+
+/// The run that starts is of the set-up as it stands; the ranking's rows are of it until it changes.
+void TMainForm::rememberRunSetUp() {
+    m_runCharacter = decoded(m_loadedKey);
+    m_runSetUpChanged = false;
+    m_ranking->setSetUpNote(QString());
+}
+
+/// Once the set-up changes after a run started (a character chosen again, a row, a candidate), the
+/// ranking's rows, which the run goes on to fill, are not the window's: the ranking says whose they are.
+void TMainForm::noteSetUpChange() {
+    if (!m_runCharacter || m_runSetUpChanged)
+        return;
+    m_runSetUpChanged = true;
+    const QString character =
+        m_runCharacter->isEmpty() ? QString() : QStringLiteral("（%1）").arg(*m_runCharacter);
+    m_ranking->setSetUpNote(
+        QStringLiteral("この行は検索を始めたときの設定%1のものです。設定はその後変わりました")
+            .arg(character));
 }

@@ -126,6 +126,7 @@ void TMainForm::connectHandlers() {
         connect(box, &QComboBox::currentIndexChanged, this, &TMainForm::showLineCount);
     connect(m_candidateModel, &QAbstractItemModel::dataChanged, this, &TMainForm::showLineCount);
     connect(m_candidateModel, &QAbstractItemModel::modelReset, this, &TMainForm::showLineCount);
+    connect(cmbHit1, &QComboBox::currentIndexChanged, this, &TMainForm::noteSetUpChange);
     connect(m_rules, &RulesControl::changed, this, [this] {
         showLineCount();
         showTableCheck();
@@ -294,6 +295,7 @@ void TMainForm::runStarted(int candidates) {
     lblInfo1->setText(QStringLiteral("技数:") + QString::number(candidates));
     lblInfo3->setText(QStringLiteral("----"));
     m_ranking->clearStore();
+    rememberRunSetUp();
 }
 
 /// The search and properties commands disabled, cancel enabled and the hourglass on while a run is
@@ -352,6 +354,7 @@ void TMainForm::setStoreLimit(std::size_t lines) {
 }
 
 void TMainForm::showLineCount() {
+    noteSetUpChange();
     std::array<int, kPositionCount> modes{};
     for (std::size_t p = 0; p < kPositionCount; ++p)
         modes[p] = cmbSel[p]->currentIndex();

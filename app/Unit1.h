@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 class MoveCheckModel;
@@ -128,6 +129,8 @@ private:
     void runFinished(const SearchRun::Outcome& outcome);
     /// The lines the set-up makes as it stands, beside the progress bar.
     void showLineCount();
+    void rememberRunSetUp();
+    void noteSetUpChange();
 
     std::string m_programDir;
     /// The calculation method of the session; the properties dialog sets it.
@@ -142,6 +145,9 @@ private:
     std::size_t m_checkLine = 0;
     /// The key of the character whose table the lists hold; empty before one is loaded.
     std::string m_loadedKey;
+    /// The character of the last run's set-up, and whether the set-up changed since it started.
+    std::optional<QString> m_runCharacter;
+    bool m_runSetUpChanged = false;
     /// The folder of the last set-up opened or saved, where the next dialog starts.
     QString m_setupFolder;
 

@@ -3,10 +3,8 @@
 #include "app/AccessibleControls.h"
 #include "app/Commands.h"
 #include "app/CountText.h"
-#include "app/FileChooser.h"
 #include "app/MessageBox.h"
 #include "app/WindowPlace.h"
-#include "app/ranking/RankingCopy.h"
 #include "app/ranking/RankingFilterBar.h"
 #include "app/ranking/RankingModel.h"
 #include "app/ranking/RankingTable.h"
@@ -15,8 +13,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -211,6 +207,13 @@ void RankingWindow::clearStore(const QString& why) {
     setStore(nullptr, why);
 }
 
+void RankingWindow::setSetUpNote(const QString& note) {
+    const bool shown = m_store && !isUpdating() && lblRankStatus->text() == m_setUpNote;
+    m_setUpNote = note;
+    if (shown)
+        lblRankStatus->setText(note);
+}
+
 void RankingWindow::showRun(const SearchRun::Outcome& outcome) {
     using Reason = SearchRun::StopReason;
     // The rows of a search stopped before its end say so.
@@ -308,7 +311,7 @@ void RankingWindow::finishRows() {
     const bool contradicts = filter.move >= 0 && std::ranges::count(filter.excluded, filter.move) > 0;
     lblRankStatus->setText(
         contradicts ? QStringLiteral("「技」の技が「除外する技」にも選ばれているため、一致する行はありません")
-                    : QString());
+                    : m_setUpNote);
     showCount();
     actRankCopy->setEnabled(true);
     emit rowsShown();
@@ -352,45 +355,4 @@ void RankingWindow::showCount() {
         SetAnnouncedText(lblRankCount, text);
     }
     actRankSave->setEnabled(m_model->rowCount() > 0 && !m_worker->saving() && !m_model->isKeeping());
-}
-
-void RankingWindow::copySelectedRows() {
-    if (!m_model->isKeeping())
-        CopyRows(this, *m_model, grdRanking->selectionModel()->selection(), kMaxCopiedRows);
-}
-
-void RankingWindow::btnRankCsvClick() {
-    FileChoice choice;
-    choice.caption = QStringLiteral("CSV で保存");
-    choice.folder = m_saveFolder;
-    choice.fileName = QStringLiteral("ranking.csv");
-    choice.filters = {QStringLiteral("CSV ファイル (*.csv)")};
-    choice.defaultSuffix = QStringLiteral("csv");
-    const QString path = ChooseFileToSave(this, choice);
-    if (path.isEmpty())
-        return;
-    m_saveFolder = QFileInfo(path).absolutePath();
-    saveCsvTo(path);
-}
-
-void RankingWindow::saveCsvTo(const QString& path) {
-    if (!m_store || m_worker->saving() || m_model->isKeeping())
-        return;
-    lblRankStatus->setText(QStringLiteral("保存しています…"));
-    actRankSave->setEnabled(false);
-    m_worker->saveCsv(m_model->store(), m_model->ranks(), m_model->rows(), path);
-}
-
-void RankingWindow::finishSave(const QString& path, const QString& error) {
-    showCount();
-    const QString name = QDir::toNativeSeparators(path);
-    if (error.isEmpty()) {
-        lblRankStatus->setText(QStringLiteral("保存しました: %1").arg(QFileInfo(path).fileName()));
-        emit csvSaved(true);
-        return;
-    }
-    lblRankStatus->setText(QStringLiteral("保存できませんでした"));
-    ShowMessageBox(this, MessageBoxKind::Error,
-                   QStringLiteral("CSV ファイルを保存できませんでした。\n%1\n%2").arg(name, error));
-    emit csvSaved(false);
 }

@@ -47,6 +47,9 @@ public:
     /// Shows what a run that ended leaves: every line of its store, or its best lines, or, for a
     /// run stopped before its best lines, why there are none.
     void showRun(const SearchRun::Outcome& outcome);
+    /// Says, while nothing else is to be said, whose set-up the rows are of when it is no longer the
+    /// main window's; empty while it is.
+    void setSetUpNote(const QString& note);
     /// Shows the window, or brings it to the front.
     void showAndRaise();
 
@@ -110,6 +113,7 @@ private:
     zelkomo::LineOrder m_order = zelkomo::kDefaultOrder;
     std::optional<uint32_t> m_keptLine; // the current line, found again in the new rows
     QString m_source;                   // whose lines are shown, or why there are none
+    QString m_setUpNote;                // the set-up the lines are of, when not the window's
     QString m_saveFolder;
     bool m_placed = false;
     bool m_rowsDue = false; // a search for the rows stopped as the window closed

@@ -209,6 +209,7 @@ private slots:
     void cancelDuringTheBestSearch_data();
     void cancelDuringTheBestSearch();
     void lineCountFollowsTheSetUp();
+    void rankingSaysWhoseSetUpItsRowsAreOf();
 };
 
 void TestBest::bestLinesOfASetUpPastTheStore_data() {
@@ -583,6 +584,43 @@ void TestBest::lineCountFollowsTheSetUp() {
     // A choice of another character resets the modes, and the count with them.
     choose(f.get<QComboBox>("cmbChr"), 0);
     QCOMPARE(shown(), QStringLiteral("0 行"));
+}
+
+// The character chosen again while a search runs resets the rows (the window counts 0 lines) while
+// the search goes on: its best lines are of the set-up at the click, and the ranking says so until the
+// next search starts.
+void TestBest::rankingSaysWhoseSetUpItsRowsAreOf() {
+    WindowFixture f({{"kaede", "楓", tieTable()}});
+    setUpPastTheStore(f, 8);
+    const QList<Line> all = referenceLines(f, kChecked, tieTable());
+    RankingWindow& ranking = *f.window().rankingWindow();
+    auto* status = child<QLabel>(ranking, "lblRankStatus");
+    bool choseDuringTheRun = false;
+    atFirstProgressReport([&] {
+        choseDuringTheRun = f.window().searchRun().isRunning();
+        f.chooseCharacter(0);
+    });
+    f.search();
+    QVERIFY(choseDuringTheRun);
+    settle(ranking);
+    QCOMPARE(child<QLabel>(f.window(), "lblLineCount")->text(), QStringLiteral("0 行"));
+    QCOMPARE(rankingTexts(ranking), bestTexts(all, {}, 8));
+    const QString note =
+        QStringLiteral("この行は検索を始めたときの設定（kaede）のものです。設定はその後変わりました");
+    QCOMPARE(status->text(), note);
+    // A filter's new rows are still of that set-up.
+    child<QComboBox>(ranking, "cmbRankMoves")->setCurrentIndex(2);
+    settle(ranking);
+    QCOMPARE(status->text(), note);
+
+    // The next search is of the window's set-up, and the ranking says nothing of it.
+    child<QComboBox>(ranking, "cmbRankMoves")->setCurrentIndex(0);
+    f.setPositions({ModeFixed, ModeCandidates, ModeCandidates, ModeCandidates, ModeNone}, {0});
+    f.checkRows(kChecked);
+    f.search();
+    settle(ranking);
+    QCOMPARE(rankingTexts(ranking), bestTexts(all, {}, 8));
+    QCOMPARE(status->text(), QString());
 }
 
 QTEST_MAIN(TestBest)
