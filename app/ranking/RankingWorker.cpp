@@ -1,5 +1,7 @@
 #include "app/ranking/RankingWorker.h"
 
+#include "app/ErrorGuard.h"
+
 #include "search/RankingCsv.h"
 
 #include <QSaveFile>
@@ -59,18 +61,18 @@ std::optional<RankingRows> makeRows(RankingRows rows, const std::stop_token& sto
     return rows;
 }
 
+/// What failed, for the user; outOfMemory when it was memory.
+QString failureText(const std::exception_ptr& failure, const QString& outOfMemory) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory;
+    } catch (...) {
+        return CurrentFailureText();
+    }
+}
+
 } // namespace
-
-RankingWorker::RankingWorker(QObject* parent) : QObject(parent) {
-    // One thread for the rows, one for a save; the sorts cut themselves into parts.
-    m_pool.setMaxThreadCount(2);
-}
-
-RankingWorker::~RankingWorker() {
-    m_stop.request_stop();
-    m_saveStop.request_stop();
-    m_pool.waitForDone();
-}
 
 void RankingWorker::request(std::shared_ptr<const zelkomo::ComboStore> store, zelkomo::LineOrder order,
                             zelkomo::LineFilter filter) {
@@ -107,9 +109,6 @@ void RankingWorker::keepBest(std::shared_ptr<const zelkomo::BestSearch> search, 
 }
 
 void RankingWorker::start(RankingRows rows) {
-    m_stop.request_stop();
-    m_stop = std::stop_source();
-    const quint64 generation = ++m_generation;
     m_busy = true;
     m_searching = !rows.store;
 
@@ -126,38 +125,29 @@ void RankingWorker::start(RankingRows rows) {
     m_kept.ordered = rows.ordered;
     m_kept.matches = rows.matches;
     m_kept.shown.reset();
-    m_pool.start([this, generation, rows = std::move(rows), stop = m_stop.get_token()]() mutable {
-        std::optional<RankingRows> made;
-        QString failure;
-        try {
-            made = makeRows(std::move(rows), stop);
-        } catch (const std::bad_alloc&) {
-            failure = QStringLiteral("メモリが足りないため、ランキングを並べ替えられませんでした");
-        } catch (const std::exception& e) {
-            failure = QString::fromLocal8Bit(e.what());
-        }
-        if (!made && failure.isEmpty())
-            return; // stopped: a later request is on its way
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, made = std::move(made), failure] {
-                if (generation != m_generation)
-                    return;
-                m_busy = false;
-                if (!made) {
-                    emit rowsFailed(failure);
-                    return;
-                }
-                m_kept = *made;
-                emit rowsReady(*made);
-            },
-            Qt::QueuedConnection);
-    });
+    m_rowsJob.replaceWith(BackgroundJob::start(
+        this,
+        [rows = std::move(rows)](const std::stop_token& stop) mutable {
+            return makeRows(std::move(rows), stop);
+        },
+        [this](JobResult<std::optional<RankingRows>> result) { rowsMade(std::move(result)); }));
+}
+
+void RankingWorker::rowsMade(JobResult<std::optional<RankingRows>> result) {
+    m_busy = false;
+    if (result.failure) {
+        emit rowsFailed(failureText(
+            result.failure, QStringLiteral("メモリが足りないため、ランキングを並べ替えられませんでした")));
+        return;
+    }
+    if (!*result.value)
+        return; // stopped, which only a request dropped is
+    m_kept = std::move(**result.value);
+    emit rowsReady(m_kept);
 }
 
 void RankingWorker::cancel() {
-    m_stop.request_stop();
-    ++m_generation;
+    m_rowsJob.abandon();
     m_busy = false;
     m_kept = RankingRows();
 }
@@ -165,8 +155,7 @@ void RankingWorker::cancel() {
 bool RankingWorker::stopSearch() {
     if (!m_busy || !m_searching)
         return false;
-    m_stop.request_stop();
-    ++m_generation;
+    m_rowsJob.abandon();
     m_busy = false;
     return true;
 }
@@ -175,49 +164,42 @@ void RankingWorker::saveCsv(std::shared_ptr<const zelkomo::ComboStore> store,
                             std::shared_ptr<const zelkomo::TotalRanks> ranks,
                             std::shared_ptr<const std::vector<uint32_t>> rows, const QString& path) {
     m_saving = true;
-    m_pool.start([this, store = std::move(store), ranks = std::move(ranks), rows = std::move(rows), path,
-                  stop = m_saveStop.get_token()] {
-        QString error;
-        try {
+    m_saveJob = BackgroundJob::start(
+        this,
+        [store = std::move(store), ranks = std::move(ranks), rows = std::move(rows),
+         path](const std::stop_token& stop) {
             QSaveFile file(path);
-            if (!file.open(QIODevice::WriteOnly)) {
-                error = file.errorString();
-            } else {
-                // Why a write failed, as the system said it: read at once, for discarding the
-                // file may set another error, and Qt reports a write cut short as unknown.
-                QString cause;
-                const bool written = zelkomo::WriteRankingCsv(
-                    *store, *ranks, *rows,
-                    [&file, &cause](std::string_view piece) {
-                        errno = 0;
-                        const auto size = static_cast<qint64>(piece.size());
-                        if (file.write(piece.data(), size) == size)
-                            return true;
-                        cause = WriteFailureText(errno);
-                        return false;
-                    },
-                    stop);
-                // The last bytes are written out here, not in commit, which renames the file
-                // even when they do not fit.
-                errno = 0;
-                const bool flushed = written && file.flush();
-                if (written && !flushed)
+            if (!file.open(QIODevice::WriteOnly))
+                return file.errorString();
+            // Why a write failed, as the system said it: read at once, for discarding the file may
+            // set another error, and Qt reports a write cut short as unknown.
+            QString cause;
+            const bool written = zelkomo::WriteRankingCsv(
+                *store, *ranks, *rows,
+                [&file, &cause](std::string_view piece) {
+                    errno = 0;
+                    const auto size = static_cast<qint64>(piece.size());
+                    if (file.write(piece.data(), size) == size)
+                        return true;
                     cause = WriteFailureText(errno);
-                // Unless committed, the file is left as it was.
-                if (!flushed || !file.commit())
-                    error = cause.isEmpty() ? file.errorString() : cause;
-            }
-        } catch (const std::bad_alloc&) {
-            error = QStringLiteral("メモリが足りません");
-        } catch (const std::exception& e) {
-            error = QString::fromLocal8Bit(e.what());
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, path, error] {
-                m_saving = false;
-                emit csvSaved(path, error);
-            },
-            Qt::QueuedConnection);
-    });
+                    return false;
+                },
+                stop);
+            // The last bytes are written out here, not in commit, which renames the file even when
+            // they do not fit.
+            errno = 0;
+            const bool flushed = written && file.flush();
+            if (written && !flushed)
+                cause = WriteFailureText(errno);
+            // Unless committed, the file is left as it was.
+            if (!flushed || !file.commit())
+                return cause.isEmpty() ? file.errorString() : cause;
+            return QString();
+        },
+        [this, path](JobResult<QString> result) {
+            m_saving = false;
+            emit csvSaved(path, result.failure
+                                    ? failureText(result.failure, QStringLiteral("メモリが足りません"))
+                                    : *result.value);
+        });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BackgroundJob.h"
 #include "app/FileWrite.h"
 
 #include "search/BestSearch.h"
@@ -9,10 +10,9 @@
 
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 
 #include <memory>
-#include <stop_token>
+#include <optional>
 #include <vector>
 
 /// The rows of a ranking, and what they were made from.
@@ -31,17 +31,16 @@ struct RankingRows {
     std::shared_ptr<const zelkomo::TotalRanks> ranks;     ///< of every row of store
 };
 
-/// Sorts, filters and saves a ranking off the user-interface thread. A store is never changed while
-/// it is shared, so the threads read it freely. Only the answer to the latest request arrives; an
-/// older one is stopped and dropped. The last order and filter are kept, so a change of one of them
-/// does not make the other again; what a request does not use is let go as it starts.
+/// Sorts, filters and saves a ranking off the user-interface thread, a job for the rows and one for a
+/// save. A store is never changed while it is shared, so the threads read it freely. Only the answer
+/// to the latest request arrives; an older one is stopped and dropped without waiting for it. The last order
+/// and filter are kept, so a change of one of them does not make the other again; what a request does not use
+/// is let go as it starts.
 class RankingWorker : public QObject {
     Q_OBJECT
 
 public:
-    explicit RankingWorker(QObject* parent = nullptr);
-    /// Stops the work under way and waits for it.
-    ~RankingWorker() override;
+    explicit RankingWorker(QObject* parent = nullptr) : QObject(parent) {}
 
     /// Works out the rows of store in order through filter; rowsReady follows.
     void request(std::shared_ptr<const zelkomo::ComboStore> store, zelkomo::LineOrder order,
@@ -77,13 +76,13 @@ signals:
 
 private:
     void start(RankingRows rows);
+    void rowsMade(JobResult<std::optional<RankingRows>> result);
 
-    QThreadPool m_pool;
-    std::stop_source m_stop;     // of the rows under way
-    std::stop_source m_saveStop; // of the saves, only when the worker goes
-    quint64 m_generation = 0;
     bool m_busy = false;
     bool m_searching = false; // the request under way searches for best lines
     bool m_saving = false;
     RankingRows m_kept;
+    // Last: stopped and waited for before the rest goes.
+    BackgroundJob m_rowsJob;
+    BackgroundJob m_saveJob; // stopped only when the worker goes
 };
