@@ -3,11 +3,9 @@
 #include <QAccessible>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <limits>
@@ -359,44 +357,39 @@ void RankingTable::paintEvent(QPaintEvent* event) {
     }
 }
 
-// While held, the rows shown are all there is: nothing moves or selects.
-void RankingTable::keyPressEvent(QKeyEvent* event) {
-    if (m_held) {
-        event->accept();
-        return;
-    }
-    QAbstractItemView::keyPressEvent(event);
+bool RankingTable::event(QEvent* event) {
+    return heldBack(event) || QAbstractItemView::event(event);
 }
 
-void RankingTable::mousePressEvent(QMouseEvent* event) {
-    if (m_held) {
+bool RankingTable::viewportEvent(QEvent* event) {
+    return heldBack(event) || QAbstractItemView::viewportEvent(event);
+}
+
+// While held, the rows shown are all there is: nothing moves or selects. Keys reach the table, the
+// mouse and the wheel its viewport, so both pass through here.
+bool RankingTable::heldBack(QEvent* event) {
+    // The type first: the table gets events (a child added) before its members are set.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        break;
+    default:
+        return false;
+    }
+    if (!m_held)
+        return false;
+    if (event->type() == QEvent::KeyPress) {
+        // Tab and Shift+Tab still leave the table, as they do before any key reaches it.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool focusKey = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (focusKey && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+    } else if (event->type() == QEvent::MouseButtonPress) {
         setFocus(Qt::MouseFocusReason);
-        event->accept();
-        return;
     }
-    QAbstractItemView::mousePressEvent(event);
-}
-
-void RankingTable::mouseMoveEvent(QMouseEvent* event) {
-    if (m_held) {
-        event->accept();
-        return;
-    }
-    QAbstractItemView::mouseMoveEvent(event);
-}
-
-void RankingTable::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (m_held) {
-        event->accept();
-        return;
-    }
-    QAbstractItemView::mouseDoubleClickEvent(event);
-}
-
-void RankingTable::wheelEvent(QWheelEvent* event) {
-    if (m_held) {
-        event->accept();
-        return;
-    }
-    QAbstractItemView::wheelEvent(event);
+    event->accept();
+    return true;
 }

@@ -49,12 +49,9 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void scrollContentsBy(int dx, int dy) override;
 
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
 
 private:
     int rowCount() const;
@@ -63,6 +60,8 @@ private:
     int rowAtClamped(qint64 y) const;
     /// Rows that fit whole in the viewport, at least one.
     int wholeRowsInView() const;
+    /// Takes the input that would scroll or select while the table is held; false for other events.
+    bool heldBack(QEvent* event);
 
     QHeaderView* m_header;
     int m_rowHeight = 20;

@@ -252,6 +252,7 @@ private slots:
     void emptiedAndRefilledWhileOpen();
     void largeRankingKeepsTheRowsInViewMeanwhile();
     void mouseAndKeysSelectWholeRows();
+    void heldTableNeitherScrollsNorSelects();
     void largeTableScrollsAndSelectsByRanges();
     void tablePaintsRowsAndSelection();
     void mainWindowOpensAndClosesIt();
@@ -891,6 +892,44 @@ void TestRanking::mouseAndKeysSelectWholeRows() {
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(0));
     QCOMPARE(selectedRows(table), (QList<int>{0, 1, 2, 3, 4}));
     QCOMPARE(table->currentIndex().row(), 0);
+}
+
+void TestRanking::heldTableNeitherScrollsNorSelects() {
+    const Ranking ranking(storefill::largeRun(1000));
+    auto* table = ranking.get<RankingTable>("grdRanking");
+    QWidget* viewport = table->viewport();
+    RankingModel* model = ranking.window->model();
+    const auto at = [&](int row) {
+        return table->visualRect(model->index(row, RankingModel::ComboColumn)).center();
+    };
+    table->setCurrentIndex(model->index(2, RankingModel::ComboColumn));
+    const QItemSelection selected = table->selectionModel()->selection();
+    table->hold();
+    QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(table, Qt::Key_End);
+    turnWheel(viewport);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, at(4));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at(1));
+    QTest::mouseMove(viewport, at(5));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(5));
+    QCOMPARE(table->topRow(), 0);
+    QCOMPARE(table->currentIndex().row(), 2);
+    QCOMPARE(table->selectionModel()->selection(), selected);
+    // A click still gives it the focus, and Tab still takes the focus on.
+    ranking.get<QLineEdit>("edtRankText")->setFocus();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at(1));
+    QVERIFY(table->hasFocus());
+    QTest::keyClick(table, Qt::Key_Tab);
+    QVERIFY(!table->hasFocus());
+
+    table->release();
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(table->currentIndex().row(), 3);
+    turnWheel(viewport);
+    QVERIFY(table->topRow() > 0);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at(table->topRow() + 1));
+    QCOMPARE(selectedRows(table), QList<int>{table->topRow() + 1});
 }
 
 // A table of millions of rows scrolls by rows, selects them all as one range, and goes to its ends.
