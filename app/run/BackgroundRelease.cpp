@@ -4,9 +4,11 @@
 #include <QThread>
 
 void DeleteInBackground(QObject* object) {
-    // A QObject is deleted on the thread it belongs to, with its timers: a thread of Qt's, not a job.
-    QThread* thread = QThread::create([object] { delete object; });
-    object->moveToThread(thread);
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
+    // A QObject is deleted on the thread it belongs to: it leaves this one for none, and the thread
+    // that frees it takes it first, which an object of no thread allows.
+    object->moveToThread(nullptr);
+    BackgroundJob::release([object] {
+        object->moveToThread(QThread::currentThread());
+        delete object;
+    });
 }
