@@ -44,9 +44,6 @@ public:
     explicit TMainForm(const std::string& programDir, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    /// The search of the window: its position source and sink.
-    SearchRun& searchRun() const { return *m_run; }
-
     /// The ranking of the last run, a window of its own; the window owns it.
     RankingWindow* rankingWindow() const { return m_ranking; }
     /// The table check, a window of its own; the window owns it.
@@ -62,11 +59,6 @@ public:
     /// The same for a path of this machine's bytes, such as one named on the command line.
     void openSetupFile(const std::string& nativePath);
 
-    /// Lines the results pane holds at most, header and closing lines included.
-    void setResultCapacity(int lines);
-    /// Lines the store of the next runs holds at most.
-    void setStoreLimit(std::size_t lines);
-
     /// The position tables, in position order: mode lists and fixed-move lists. Public because they
     /// are the one way the search (and a test) reaches the rows; FormClose empties them, so that
     /// nothing reads a row through them once the window has closed.
@@ -77,6 +69,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    /// Reaches the search run and sets the bounds below, for the tests and benchmarks.
+    friend class WindowProbe;
+
+    void setResultCapacity(int lines);
+    void setStoreLimit(std::size_t lines);
+
     void buildWindow();
     void createCommands();
     void createToolBar();

@@ -18,6 +18,7 @@
 //   best_window_bench 1 --hold-rules   (the same after one round under the rules alone)
 #include "WindowBench.h"
 #include "WindowFixture.h"
+#include "WindowProbe.h"
 #include "app/Application.h"
 #include "app/Unit1.h"
 #include "app/ranking/RankingModel.h"
@@ -65,7 +66,7 @@ Figures run(guitest::WindowFixture& fixture, bool straightforward, const QList<i
     TMainForm& window = fixture.window();
     RankingWindow& ranking = *window.rankingWindow();
     fixture.setPositions(straightforward ? modesUpTo(7) : modes, {kStarterRow});
-    SearchRun& search = window.searchRun();
+    SearchRun& search = WindowProbe(window).searchRun();
     // Turned at the first report of the walk, after the run has read the rows it starts from.
     QMetaObject::Connection turn;
     if (straightforward) {

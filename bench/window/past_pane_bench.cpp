@@ -8,6 +8,7 @@
 //   QT_QPA_PLATFORM=offscreen past_pane_bench [rounds]
 #include "WindowBench.h"
 #include "WindowFixture.h"
+#include "WindowProbe.h"
 #include "app/Application.h"
 #include "app/Unit1.h"
 #include "app/run/SearchRun.h"
@@ -72,9 +73,9 @@ Figures run(TMainForm& window) {
             figures.longestGapMs = gap;
             figures.longestGapAt = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         }
-        if (paneFullAt < 0 && window.searchRun().paneOverflowed()) {
+        if (paneFullAt < 0 && WindowProbe(window).searchRun().paneOverflowed()) {
             paneFullAt = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-            linesAtPaneFull = window.searchRun().store()->size();
+            linesAtPaneFull = WindowProbe(window).searchRun().store()->size();
             residentAtPaneFull = windowbench::ResidentKb();
         }
     });
@@ -84,7 +85,7 @@ Figures run(TMainForm& window) {
     window.findChild<QToolButton*>(QStringLiteral("btnExec"))->click();
     const double end = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     figures.longestGapMs = std::max(figures.longestGapMs, gaps.stop());
-    const auto store = window.searchRun().store();
+    const auto store = WindowProbe(window).searchRun().store();
     figures.storeLines = store->size();
     figures.paneSeconds = paneFullAt;
     figures.storeSeconds = end - paneFullAt;

@@ -2,6 +2,7 @@
 // shows the best lines of the whole set-up, its filters search them again, a cancel stops the search;
 // and the count of lines beside the progress bar as the user sets up.
 #include "WindowFixture.h"
+#include "WindowProbe.h"
 
 #include "app/ShiftJisText.h"
 #include "app/ranking/RankingModel.h"
@@ -77,7 +78,7 @@ QList<Line> referenceLines(const WindowFixture& f, const QList<int>& checked,
         candidates.push_back(zelkomo::MakeWazaTableRec(table.at(row).toStdString()));
     Collector sink;
     reference::ReferenceWalk(std::move(candidates), zelkomo::PositionRatesFor(0, zelkomo::CorrectionSettings),
-                             f.window().searchRun(), sink)
+                             WindowProbe(f.window()).searchRun(), sink)
         .run();
     return sink.lines;
 }
@@ -158,7 +159,7 @@ const QList<int> kChecked{1, 2, 3, 4, 5};
 
 void setUpPastTheStore(WindowFixture& f, std::size_t storeLimit) {
     f.openWithCharacter(0);
-    f.window().setStoreLimit(storeLimit);
+    WindowProbe(f.window()).setStoreLimit(storeLimit);
     f.setPositions({ModeFixed, ModeCandidates, ModeCandidates, ModeCandidates, ModeNone}, {0});
     f.checkRows(kChecked);
 }
@@ -225,7 +226,7 @@ void TestBest::bestLinesOfASetUpPastTheStore() {
     WindowFixture f({{"kaede", "楓", tieTable()}});
     setUpPastTheStore(f, static_cast<std::size_t>(storeLimit));
     if (capacity > 0)
-        f.window().setResultCapacity(capacity);
+        WindowProbe(f.window()).setResultCapacity(capacity);
     const QList<Line> all = referenceLines(f, kChecked, tieTable());
     QCOMPARE(all.size(), kSetUpLines);
     RankingWindow& ranking = *f.window().rankingWindow();
@@ -250,7 +251,7 @@ void TestBest::bestLinesOfASetUpPastTheStore() {
     QCOMPARE(rankingTexts(ranking), bestTexts(all, {}, storeLimit));
     QCOMPARE(child<QLabel>(ranking, "lblRankCount")->text(),
              QStringLiteral("上位 %1 行 / 全 %2 行").arg(storeLimit).arg(kSetUpLines));
-    QVERIFY(!f.window().searchRun().fitsStore());
+    QVERIFY(!WindowProbe(f.window()).searchRun().fitsStore());
     verifyAfterRun(f);
 
     // Sorts and the copy work on the best lines as on a store.
@@ -269,12 +270,12 @@ void TestBest::bestLinesOfASetUpPastTheStore() {
     QCOMPARE(rankingTexts(ranking), bestTexts(all, {}, storeLimit));
 
     // A set-up that fits runs as before, every line in the ranking.
-    f.window().setStoreLimit(static_cast<std::size_t>(kSetUpLines));
-    f.window().setResultCapacity(1'000'000);
+    WindowProbe(f.window()).setStoreLimit(static_cast<std::size_t>(kSetUpLines));
+    WindowProbe(f.window()).setResultCapacity(1'000'000);
     f.search();
     settle(ranking);
     QCOMPARE(f.paneLines().last(), QStringLiteral("終了"));
-    QVERIFY(f.window().searchRun().fitsStore());
+    QVERIFY(WindowProbe(f.window()).searchRun().fitsStore());
     QCOMPARE(ranking.model()->rowCount(), kSetUpLines);
     QCOMPARE(rankingTexts(ranking).mid(0, storeLimit), bestTexts(all, {}, storeLimit));
     QCOMPARE(child<QLabel>(ranking, "lblRankCount")->text(),
@@ -372,9 +373,9 @@ void TestBest::fixedMoveThatFailsGivesNoBestList() {
     QFETCH(QStringList, lines);
     WindowFixture f({{"kaede", "楓", tieTable()}});
     f.openWithCharacter(0);
-    f.window().setStoreLimit(4);
+    WindowProbe(f.window()).setStoreLimit(4);
     if (capacity > 0)
-        f.window().setResultCapacity(capacity);
+        WindowProbe(f.window()).setResultCapacity(capacity);
     f.setPositions({ModeCandidates, ModeFixed, ModeCandidates}, {-1, 6});
     f.checkRows(kChecked);
     ModalBoxCatcher catcher;
@@ -384,7 +385,7 @@ void TestBest::fixedMoveThatFailsGivesNoBestList() {
     QCOMPARE(f.paneLines(), lines);
     settle(*f.window().rankingWindow());
     QCOMPARE(f.window().rankingWindow()->model()->rowCount(), 0);
-    QVERIFY(!f.window().searchRun().isRunning());
+    QVERIFY(!WindowProbe(f.window()).searchRun().isRunning());
     verifyAfterRun(f);
 }
 
@@ -414,11 +415,11 @@ void TestBest::closingTheRankingStopsItsSearch() {
 void TestBest::bestLinesComeWhileThePaneFills() {
     WindowFixture f({{"kaede", "楓", twentySixMoves()}});
     checkAllAtNinePositions(f);
-    f.window().setStoreLimit(1000);
-    f.window().setResultCapacity(50'000);
+    WindowProbe(f.window()).setStoreLimit(1000);
+    WindowProbe(f.window()).setResultCapacity(50'000);
     RankingWindow& ranking = *f.window().rankingWindow();
     const auto* bar = child<QWidget>(f.window(), "prbSearch");
-    SearchRun& run = f.window().searchRun();
+    SearchRun& run = WindowProbe(f.window()).searchRun();
 
     QList<std::pair<QString, bool>> tips;  // the bar's at each report of the walk, and whether found then
     int paneLinesAtFound = -1;             // when the best lines were handed to the ranking
@@ -469,10 +470,10 @@ void TestBest::cancelDuringTheBestSearch() {
     QFETCH(QString, how);
     WindowFixture f({{"kaede", "楓", twentySixMoves()}});
     checkAllAtNinePositions(f);
-    f.window().setResultCapacity(20'000);
+    WindowProbe(f.window()).setResultCapacity(20'000);
     RankingWindow& ranking = *f.window().rankingWindow();
 
-    SearchRun& run = f.window().searchRun();
+    SearchRun& run = WindowProbe(f.window()).searchRun();
     uint64_t mostExpected = 0;
     QObject::connect(&run, &SearchRun::progressShown, &run,
                      [&](int, int, const SearchRun::Progress& progress) {
@@ -553,11 +554,11 @@ void TestBest::lineCountFollowsTheSetUp() {
     QCOMPARE(shown(), QStringLiteral("13 行"));
     QVERIFY2(label->toolTip().contains(QStringLiteral("すべての行がランキングに入ります")),
              qPrintable(label->toolTip()));
-    window.setStoreLimit(12);
+    WindowProbe(window).setStoreLimit(12);
     QVERIFY2(label->toolTip().contains(QStringLiteral("ランキングの上限 12 行を超えます")),
              qPrintable(label->toolTip()));
     QVERIFY2(label->toolTip().contains(QStringLiteral("累計の上位 12 行")), qPrintable(label->toolTip()));
-    window.setStoreLimit(zelkomo::ComboStore::kDefaultLimit);
+    WindowProbe(window).setStoreLimit(zelkomo::ComboStore::kDefaultLimit);
 
     // 200 candidates at all nine positions: past 64 bits, counted exactly.
     QList<int> rows;

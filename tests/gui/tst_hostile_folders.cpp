@@ -5,6 +5,7 @@
 // and a choice that loads nothing leaves the lists as they were.
 #include "FolderChain.h"
 #include "WindowFixture.h"
+#include "WindowProbe.h"
 
 #include "app/WrappedText.h"
 
@@ -204,12 +205,12 @@ struct Lists {
     bool operator==(const Lists&) const = default;
 };
 
-Lists listsOf(const TMainForm& window) {
+Lists listsOf(TMainForm& window) {
     const QAbstractItemModel* model = child<QListView>(window, "clbWaza")->model();
     return {model->rowCount(),
             model->rowCount() > 0 && model->index(0, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked,
             window.SelBoxes[0]->currentIndex(), window.MoveBoxes[0]->currentIndex(),
-            window.searchRun().FixedMoveLine(0)};
+            WindowProbe(window).searchRun().FixedMoveLine(0)};
 }
 
 /// The popup of box, opened and closed: its width.
@@ -454,7 +455,7 @@ void TestHostileFolders::longLinesShowTheirStart() {
              QString::fromUtf8("短い").leftJustified(30, u' ') + QStringLiteral("       1"));
     choose(window.SelBoxes[0], 1);
     choose(window.MoveBoxes[0], 1);
-    QCOMPARE(QByteArray::fromStdString(window.searchRun().FixedMoveLine(0)), longMove);
+    QCOMPARE(QByteArray::fromStdString(WindowProbe(window).searchRun().FixedMoveLine(0)), longMove);
     QVERIFY(watcher.boxes().isEmpty());
 }
 

@@ -1,5 +1,6 @@
 // Cancelling a running search and closing the window while it runs.
 #include "WindowFixture.h"
+#include "WindowProbe.h"
 
 #include "app/run/ResultPane.h"
 #include "app/run/SearchRun.h"
@@ -142,13 +143,13 @@ void TestRunControl::failureEndsTheRun() {
     WindowFixture f(suzu());
     openThreeCandidatePositions(f);
     f.setPositions({zelkomo::ModeCandidates, zelkomo::ModeCandidates, zelkomo::ModeFixed});
-    f.window().setResultCapacity(4); // the header, one combo line and the closing lines
+    WindowProbe(f.window()).setResultCapacity(4); // the header, one combo line and the closing lines
     if (pastTheStore)
-        f.window().setStoreLimit(4);
+        WindowProbe(f.window()).setStoreLimit(4);
     ModalBoxCatcher catcher;
     QList<SearchRun::Outcome> outcomes;
     const QMetaObject::Connection recording =
-        QObject::connect(&f.window().searchRun(), &SearchRun::finished,
+        QObject::connect(&WindowProbe(f.window()).searchRun(), &SearchRun::finished,
                          [&outcomes](const SearchRun::Outcome& outcome) { outcomes << outcome; });
     f.search();
     QObject::disconnect(recording);
@@ -158,14 +159,14 @@ void TestRunControl::failureEndsTheRun() {
     QCOMPARE(outcomes[0].failure.message, QStringLiteral("'' は整数ではありません"));
     QCOMPARE(static_cast<bool>(outcomes[0].store), !pastTheStore);
     expectOneBox(catcher, QStringLiteral("'' は整数ではありません."), QMessageBox::Critical);
-    QVERIFY(!f.window().searchRun().isRunning());
+    QVERIFY(!WindowProbe(f.window()).searchRun().isRunning());
     const QString problem = afterRunProblem(f.window());
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(f.paneLines(), (QStringList{QStringLiteral("検索する技数:5"), QStringLiteral(" 技1  = 10")}));
 
     // The next run completes, and the window still closes.
-    f.window().setStoreLimit(zelkomo::ComboStore::kDefaultLimit);
-    f.window().setResultCapacity(ResultPane::kDefaultCapacity);
+    WindowProbe(f.window()).setStoreLimit(zelkomo::ComboStore::kDefaultLimit);
+    WindowProbe(f.window()).setResultCapacity(ResultPane::kDefaultCapacity);
     f.setPositions({zelkomo::ModeCandidates, zelkomo::ModeCandidates, zelkomo::ModeCandidates});
     f.search();
     QCOMPARE(f.paneLines().size(), 1 + kComboLines + 2);

@@ -1,6 +1,7 @@
 // The search command: candidates gathered from the check list, the positions, the hit state, the
 // results pane, and the failures that stop a search before or during its run.
 #include "WindowFixture.h"
+#include "WindowProbe.h"
 #include "app/ShiftJisText.h"
 #include "app/run/SearchRun.h"
 
@@ -261,7 +262,7 @@ void TestSearch::paneCapacity() {
     f.search();
     const QStringList full = f.paneLines();
 
-    f.window().setResultCapacity(capacity);
+    WindowProbe(f.window()).setResultCapacity(capacity);
     f.search();
     const QStringList lines = f.paneLines();
     QCOMPARE(lines.size(), 1 + comboLines + 2);
@@ -274,7 +275,7 @@ void TestSearch::paneCapacity() {
                  : QStringLiteral("終了（7 行が見つかりました。結果欄には最初の %1 行を表示しています。"
                                   "すべての行はランキングにあります）")
                        .arg(comboLines));
-    const std::shared_ptr<const zelkomo::ComboStore> store = f.window().searchRun().store();
+    const std::shared_ptr<const zelkomo::ComboStore> store = WindowProbe(f.window()).searchRun().store();
     QCOMPARE(store->size(), std::size_t{7});
     for (std::size_t i = 0; i < store->size(); ++i)
         QCOMPARE(FromShiftJis(reference::LineText(*store, i)), full[static_cast<int>(i) + 1]);
@@ -291,21 +292,21 @@ void TestSearch::storeLimit() {
     f.search();
     const QStringList full = f.paneLines();
 
-    f.window().setStoreLimit(3);
+    WindowProbe(f.window()).setStoreLimit(3);
     f.search();
     QStringList lines = f.paneLines();
     QCOMPARE(lines.mid(0, 8), full.mid(0, 8));
     QCOMPARE(lines.mid(8),
              QStringList({QString(), QStringLiteral("終了（全 7 行。結果欄には最初の 7 行、"
                                                     "ランキングには累計の上位 3 行があります）")}));
-    QVERIFY(!f.window().searchRun().store());
+    QVERIFY(!WindowProbe(f.window()).searchRun().store());
     verifyAfterRun(f);
 
-    f.window().setStoreLimit(7);
+    WindowProbe(f.window()).setStoreLimit(7);
     f.search();
     QCOMPARE(f.paneLines(), full);
-    QCOMPARE(f.window().searchRun().store()->size(), std::size_t{7});
-    QCOMPARE(f.window().searchRun().stopReason(), SearchRun::StopReason::None);
+    QCOMPARE(WindowProbe(f.window()).searchRun().store()->size(), std::size_t{7});
+    QCOMPARE(WindowProbe(f.window()).searchRun().stopReason(), SearchRun::StopReason::None);
     verifyAfterRun(f);
 }
 

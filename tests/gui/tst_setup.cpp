@@ -2,6 +2,7 @@
 // table whose lines have moved; what a set-up names that is not there is told, the rest set up; a
 // file that is no set-up changes nothing.
 #include "WindowFixture.h"
+#include "WindowProbe.h"
 
 #include "app/MessageBox.h"
 #include "app/ProForm.h"
@@ -258,7 +259,7 @@ void TestSetup::setupsWaitForTheSearch() {
     });
     bool enabledDuring = true;
     QTimer::singleShot(0, [&] {
-        QVERIFY(fixture.window().searchRun().isRunning());
+        QVERIFY(WindowProbe(fixture.window()).searchRun().isRunning());
         enabledDuring = save->isEnabled() || open->isEnabled();
         QTest::keyClick(&fixture.window(), Qt::Key_S, Qt::ControlModifier);
         QTest::keyClick(&fixture.window(), Qt::Key_O, Qt::ControlModifier);

@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "WindowProbe.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -106,11 +107,11 @@ QStringList WindowFixture::paneLines() const {
 }
 
 int WindowFixture::searchedMode(int position) const {
-    return window().searchRun().Mode(position);
+    return WindowProbe(window()).searchRun().Mode(position);
 }
 
 std::string WindowFixture::searchedFixedLine(int position) const {
-    return window().searchRun().FixedMoveLine(position);
+    return WindowProbe(window()).searchRun().FixedMoveLine(position);
 }
 
 } // namespace guitest
