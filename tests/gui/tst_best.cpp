@@ -598,7 +598,7 @@ void TestBest::rankingSaysWhoseSetUpItsRowsAreOf() {
     auto* status = child<QLabel>(ranking, "lblRankStatus");
     bool choseDuringTheRun = false;
     atFirstProgressReport([&] {
-        choseDuringTheRun = f.window().searchRun().isRunning();
+        choseDuringTheRun = WindowProbe(f.window()).searchRun().isRunning();
         f.chooseCharacter(0);
     });
     f.search();
