@@ -11,12 +11,14 @@
 #include "AccessibleEventLog.h"
 #include "StoreFill.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,6 +26,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -151,6 +154,7 @@ private slots:
     void rankingWindowClosesWithItsKeys();
     void excludedMovesAreAListToWalk();
     void rankingCountIsAnnounced();
+    void manualsListEveryKey();
 };
 
 void TestAccessibility::names_data() {
@@ -951,6 +955,54 @@ void TestAccessibility::rankingCountIsAnnounced() {
     child<QLineEdit>(*ranking, "edtRankText")->setText(QStringLiteral("ja"));
     QTRY_VERIFY(!ranking->isUpdating());
     QCOMPARE(log.of(count, QAccessible::TextUpdated).size(), 1);
+}
+
+// Both manual pages name every shortcut of every window and every key a label or button underlines,
+// as the program has them, not as they were when the pages were written.
+void TestAccessibility::manualsListEveryKey() {
+#ifdef Q_OS_WIN
+    QSKIP("the manual pages are read from the source tree, a path of the build machine Wine cannot open");
+#endif
+    Fixture f;
+    // The names the pages give keys that Qt names otherwise.
+    const auto asWritten = [](QString key) {
+        return key.replace(QStringLiteral("PgDown"), QStringLiteral("PgDn"))
+            .replace(QStringLiteral("Return"), QStringLiteral("Enter"))
+            .replace(QStringLiteral("Backtab"), QStringLiteral("Tab"));
+    };
+    QStringList keys;
+    for (const QAction* action : f.window().findChildren<QAction*>()) {
+        for (const QKeySequence& key : action->shortcuts())
+            keys << asWritten(key.toString(QKeySequence::PortableText));
+    }
+    static const QRegularExpression mnemonic(QStringLiteral("&([^&])"));
+    QStringList texts;
+    for (const QLabel* label : f.window().findChildren<QLabel*>()) {
+        if (label->buddy())
+            texts << label->text();
+    }
+    for (const QAbstractButton* button : f.window().findChildren<QAbstractButton*>())
+        texts << button->text();
+    for (const QAction* action : f.window().findChildren<QAction*>())
+        texts << action->text();
+    for (const QString& text : texts) {
+        for (const QRegularExpressionMatch& match :
+             mnemonic.globalMatch(QString(text).remove(QStringLiteral("&&"))))
+            keys << QStringLiteral("Alt+") + match.captured(1).toUpper();
+    }
+    keys.removeDuplicates();
+    QVERIFY(keys.contains(QStringLiteral("Ctrl+U")) && keys.contains(QStringLiteral("Alt+X")));
+    for (const char* page : {"zelkomo.1.in", "zelkomo.ja.1.in"}) {
+        QFile file(QStringLiteral(ZELKOMO_MANUALS "/") + QLatin1String(page));
+        QVERIFY2(file.open(QIODevice::ReadOnly), page);
+        const QString manual = QString::fromUtf8(file.readAll());
+        for (const QString& key : keys) {
+            const QRegularExpression named(QStringLiteral("(?<![\\w+])") + QRegularExpression::escape(key) +
+                                           QStringLiteral("(?![\\w+])"));
+            QVERIFY2(manual.contains(named),
+                     qPrintable(QStringLiteral("%1 does not name %2").arg(page, key)));
+        }
+    }
 }
 
 QTEST_MAIN(TestAccessibility)
