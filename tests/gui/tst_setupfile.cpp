@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #ifndef _WIN32
+#include <climits>
 #include <fstream>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -219,6 +220,8 @@ void TestSetupFile::cannotOpenSaysWhy_data() {
     QTest::newRow("FIFO") << QStringLiteral("fifo")
                           << QStringLiteral("（名前付きパイプ（FIFO）かソケットです）");
     QTest::newRow("device") << QStringLiteral("/dev/null") << QStringLiteral("（デバイスです）");
+    QTest::newRow("name too long") << QString(NAME_MAX + 1, u'n') + QStringLiteral("/q.json")
+                                   << QStringLiteral("（パスが長すぎます）");
 #endif
 }
 
