@@ -24,6 +24,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <tuple>
+
 // The controls of the main window, each with its parent, place and size.
 
 using namespace zelkomo;
@@ -208,9 +210,15 @@ void TMainForm::createPages() {
 }
 
 void TMainForm::createPositionRows(QWidget* parent) {
-    createLabel(parent, "Label10", QStringLiteral("技指定方法"), {56, 28});
-    createLabel(parent, "Label11", QStringLiteral("始動技・固定技"), {168, 28});
-    createLabel(parent, "Label12", QStringLiteral("ヒット状態"), {304, 28});
+    // A heading has the 12 pixels above the drop-downs; its text, a line of 13, sits one pixel higher
+    // than a label's, where the line has room above the glyphs, so that it does not touch them.
+    for (const auto& [name, caption, left] :
+         {std::tuple{"Label10", "技指定方法", 56}, std::tuple{"Label11", "始動技・固定技", 168},
+          std::tuple{"Label12", "ヒット状態", 304}}) {
+        QLabel* heading = createLabel(parent, name, QString::fromUtf8(caption), {left, 28});
+        heading->setContentsMargins(0, -1, 0, 0);
+        heading->resize(heading->width(), 12);
+    }
     for (int p = 0; p < kPositionCount; ++p) {
         const QString row = QString::number(p + 1);
         const int top = 40 + 24 * p;

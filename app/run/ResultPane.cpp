@@ -56,7 +56,10 @@ QString plainCopy(QString text) {
 } // namespace
 
 ResultPane::ResultPane(QWidget* parent) : QPlainTextEdit(parent) {
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Each line stays one row, scrolled to sideways when long: a wrap may fall between any two Japanese
+    // characters, so it would break inside move names.
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // An undo history of every appended line would cost more than the lines themselves.
     setUndoRedoEnabled(false);

@@ -1,8 +1,10 @@
 // How the windows read: the progress bar's text over its filled and its empty part, in a light and a
-// dark palette; whole combos in the ranking. CTest runs this on a screen of 1280 × 1024.
+// dark palette; whole combos in the ranking; headings clear of the drop-downs; whole move names in
+// the results pane; whole places in the file dialog's side panel. CTest runs this on a screen of 1280 × 1024.
 #include "WindowFixture.h"
 
 #include "app/ShiftJisText.h"
+#include "app/Unit1.h"
 #include "app/WindowFont.h"
 #include "app/ranking/RankingModel.h"
 #include "app/ranking/RankingTable.h"
@@ -11,15 +13,26 @@
 
 #include "StoreFill.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListView>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionProgressBar>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 using namespace guitest;
@@ -74,6 +87,9 @@ private slots:
     void focusedEmptyDropDownIsNoHighlightBar();
     void listRowsLeaveRoomForDescenders();
     void excludeLooksLikeTheDropDownsBesideIt();
+    void headingsClearTheDropDownsUnderThem();
+    void resultLinesKeepMoveNamesWhole();
+    void fileDialogSidePanelShowsItsPlacesWhole();
 };
 
 void TestLook::progressTextReadsOverBothParts_data() {
@@ -268,6 +284,110 @@ void TestLook::excludeLooksLikeTheDropDownsBesideIt() {
     const QImage list = box.grab().toImage();
     QCOMPARE(drawn.size(), list.size());
     QVERIFY(drawn == list);
+}
+
+// A row without ink between each column heading and the drop-downs under it, the heading's text
+// drawn whole.
+void TestLook::headingsClearTheDropDownsUnderThem() {
+    // At most the faint edge of a glyph's smoothing in row y from x on, nothing that reads as ink.
+    const auto inkless = [](const QImage& image, int y, int x, int width, QRgb background) {
+        for (int at = x; at < x + width; ++at) {
+            if (std::abs(qGray(image.pixel(at, y)) - qGray(background)) >= 0x30)
+                return false;
+        }
+        return true;
+    };
+    WindowFixture fixture(QList<Character>{});
+    fixture.open();
+    auto* frame = fixture.get<QWidget>("GroupBox2");
+    const QImage drawn = frame->grab().toImage();
+    const int top = fixture.modeBox(0)->geometry().top();
+    for (const char* name : {"Label10", "Label11", "Label12"}) {
+        auto* heading = fixture.get<QLabel>(name);
+        QVERIFY2(heading->geometry().bottom() < top, name);
+        QVERIFY2(
+            inkless(drawn, top - 1, heading->x(), heading->width(), drawn.pixel(heading->x() - 1, top - 1)),
+            name);
+        // The same text in a plain label, a line high: the heading is that but its first row, which
+        // has no ink.
+        QLabel plain(heading->text(), frame);
+        plain.hide();
+        plain.adjustSize();
+        const QImage text = plain.grab().toImage();
+        const QImage shown = heading->grab().toImage();
+        QCOMPARE(text.height(), shown.height() + 1);
+        QVERIFY2(inkless(text, 0, 0, text.width(), text.pixel(0, text.height() - 1)), name);
+        QVERIFY2(text.copy(0, 1, shown.width(), shown.height()) == shown, name);
+    }
+}
+
+// A combo line wider than the pane stays one row, with a scroll bar to reach its end: no wrap falls
+// inside a move name.
+void TestLook::resultLinesKeepMoveNamesWhole() {
+    WindowFixture fixture(
+        {{"kaede",
+          "楓",
+          {moveLine("空中弱斬りから着地弱斬り", "7"), moveLine("追い打ち突きから二段斬り", "12")}}});
+    fixture.openWithCharacter(0);
+    fixture.setPositions({zelkomo::ModeCandidates, zelkomo::ModeCandidates, zelkomo::ModeCandidates});
+    fixture.checkRows({0, 1});
+    fixture.search();
+    auto* pane = fixture.get<QPlainTextEdit>("memResult");
+    QCOMPARE(pane->document()->blockCount(), 1 + 14 + 2);
+    QString longest;
+    for (const QString& line : fixture.paneLines())
+        longest = line.size() > longest.size() ? line : longest;
+    QCOMPARE(longest.count(QStringLiteral("から")), 3);
+    QVERIFY(pane->fontMetrics().horizontalAdvance(longest) > pane->viewport()->width());
+    for (QTextBlock block = pane->document()->begin(); block.isValid(); block = block.next())
+        QCOMPARE(block.layout()->lineCount(), 1);
+    QTRY_VERIFY(pane->horizontalScrollBar()->isVisible());
+    QVERIFY(pane->horizontalScrollBar()->maximum() > 0);
+}
+
+// The places of the file dialog's side panel end short of its edge: none is cut off there, also a
+// home folder whose name is longer than "コンピュータ", the first place.
+void TestLook::fileDialogSidePanelShowsItsPlacesWhole() {
+    QTemporaryDir base;
+    const QString home = base.filePath(QStringLiteral("ゼルコモで遊ぶプレイヤーのホーム"));
+    QVERIFY(QDir().mkpath(home + QStringLiteral("/Documents")));
+    const QByteArray homeBefore = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    const auto restore = qScopeGuard([&homeBefore] { qputenv("HOME", homeBefore); });
+    WindowFixture fixture(QList<Character>{});
+    TMainForm& window = fixture.open();
+    ModalBoxCatcher catcher;
+    bool checked = false;
+    catcher.onNextDialog([&](QDialog& dialog) {
+        checked = true;
+        const auto close = qScopeGuard([&dialog] { dialog.reject(); }); // also when a check fails
+        auto* places = child<QListView>(dialog, "sidebar");
+        QTRY_VERIFY(places->isVisible());
+        const QImage drawn = places->viewport()->grab().toImage();
+        int named = 0;
+        for (int row = 0; row < places->model()->rowCount(); ++row) {
+            const QModelIndex place = places->model()->index(row, 0);
+            if (places->selectionModel()->isSelected(place))
+                continue; // light text on the highlight: the others are dark on the base
+            const QRect band = places->visualRect(place) & drawn.rect();
+            int inkEnd = -1;
+            for (int y = band.top(); y <= band.bottom(); ++y) {
+                for (int x = band.left(); x <= band.right(); ++x) {
+                    if (qGray(drawn.pixel(x, y)) < 0x80)
+                        inkEnd = std::max(inkEnd, x);
+                }
+            }
+            QVERIFY2(inkEnd >= 0 && inkEnd < drawn.width() - 2,
+                     qPrintable(QStringLiteral("%1 ends at %2 of %3")
+                                    .arg(place.data().toString())
+                                    .arg(inkEnd)
+                                    .arg(drawn.width())));
+            ++named;
+        }
+        QCOMPARE(named, 2);
+    });
+    child<QAction>(window, "actOpenSetup")->trigger();
+    QTRY_VERIFY(checked);
 }
 
 QTEST_MAIN(TestLook)
