@@ -226,6 +226,8 @@ public:
     /// total and this, whichever of the move's options it is. False when no line through it meets
     /// the constraints.
     bool restAfter(const Node& node, uint16_t move, V& rest) {
+        if (m_repeatsExact && !m_ruled) // the table is exact, below every other part
+            return m_repeats.restAfter(node.depth + 1, m_state, move, m_counts, rest);
         int leftCount = node.missingCount;
         if ((m_requiredBit[move] & node.missing) != 0) {
             const uint32_t left = node.missing & ~m_requiredBit[move];
@@ -241,11 +243,8 @@ public:
             rest = node.restOthers;
         }
         if (m_repeatTable) {
-            ++m_counts[move];
             V most{};
-            const bool ok = m_repeats.rest(node.depth + 1, m_state + m_repeats.weight(move), m_counts, most);
-            --m_counts[move];
-            if (!ok)
+            if (!m_repeats.restAfter(node.depth + 1, m_state, move, m_counts, most))
                 return false;
             rest = std::min(rest, most);
         }

@@ -100,26 +100,21 @@ public:
     /// R(e, state), where counts holds the combo's count of each move (and so the state); counts is
     /// put back as it was. False when no length is left.
     bool rest(int e, uint32_t state, std::vector<uint8_t>& counts, V& most) {
-        const std::size_t cell = static_cast<std::size_t>(e) * m_states + state;
+        const std::size_t cell = cellOf(e, state);
+        if (m_known[cell] == 0)
+            work(e, state, counts);
+        most = m_rest[cell];
+        return m_known[cell] == 1;
+    }
+
+    /// R(e, the state with one more use of move), counts as for rest().
+    bool restAfter(int e, uint32_t state, uint16_t move, std::vector<uint8_t>& counts, V& most) {
+        const uint32_t after = state + m_weight[move];
+        const std::size_t cell = cellOf(e, after);
         if (m_known[cell] == 0) {
-            bool ok = e >= m_shortest;
-            V best{};
-            if (e < m_length) {
-                for (const Top& top : m_top[static_cast<std::size_t>(e)]) {
-                    if (counts[top.move] >= m_limit)
-                        continue;
-                    ++counts[top.move];
-                    V after{};
-                    if (rest(e + 1, state + m_weight[top.move], counts, after) &&
-                        (!ok || top.value + after > best)) {
-                        best = top.value + after;
-                        ok = true;
-                    }
-                    --counts[top.move];
-                }
-            }
-            m_rest[cell] = best;
-            m_known[cell] = ok ? 1 : 2;
+            ++counts[move];
+            work(e, after, counts);
+            --counts[move];
         }
         most = m_rest[cell];
         return m_known[cell] == 1;
@@ -130,6 +125,27 @@ private:
         V value{};
         uint16_t move = 0;
     };
+
+    std::size_t cellOf(int e, uint32_t state) const { return static_cast<std::size_t>(e) * m_states + state; }
+
+    void work(int e, uint32_t state, std::vector<uint8_t>& counts) {
+        bool ok = e >= m_shortest;
+        V best{};
+        if (e < m_length) {
+            for (const Top& top : m_top[static_cast<std::size_t>(e)]) {
+                if (counts[top.move] >= m_limit)
+                    continue;
+                V after{};
+                if (restAfter(e + 1, state, top.move, counts, after) && (!ok || top.value + after > best)) {
+                    best = top.value + after;
+                    ok = true;
+                }
+            }
+        }
+        const std::size_t cell = cellOf(e, state);
+        m_rest[cell] = best;
+        m_known[cell] = ok ? 1 : 2;
+    }
 
     std::array<std::vector<Top>, kPositionCount> m_top; // each position's top moves, best first
     std::vector<uint32_t> m_weight;                     // of each move's digit; empty when there is no table
