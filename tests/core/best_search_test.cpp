@@ -122,6 +122,12 @@ std::vector<SetupCase> SetupCases() {
                                       kAirRates, {MoveLine("A", 24)})},
         {"fractions that reorder the totals",
          MakeInputs({C, C, C}, {{"B", 13}, {"C", 14}, {"D", 15}, {"E", 11}}, {51, 64, 51})},
+        // More moves than positions: a repeat limit leaves each position only some of them.
+        {"six moves at four positions, names shared, orders apart",
+         MakeInputs(
+             {C, C, C, C},
+             {{"B", 12}, {"C", 11}, {"D", 12}, {"E", 9}, {"B", 7}, {"F", 13}, {"G", 2}, {"C", 12}, {"E", 12}},
+             {100, -64, 26, 51})},
     };
 }
 
@@ -280,6 +286,40 @@ TEST(BestSearch, HugeHitsStayExactAndRankable) {
             const BestLines best = search.run(300, c.constraints);
             ASSERT_EQ(best.status, BestStatus::Found);
             EXPECT_EQ(RankedLines(best), TextsOf(walk, ExpectedBest(walk, c.constraints, 300)));
+        }
+    }
+}
+
+TEST(BestSearch, RepeatLimitsStayExactOverManyMovesOfManyOrders) {
+    // Twelve moves at four positions whose values order them apart (a rate below zero reverses the
+    // order, one of zero ties every move), so the moves a position may need under a repeat limit
+    // differ from position to position; under the looser limits they are too many to count each
+    // combination of their uses.
+    BestInputs inputs = MakeInputs({C, C, C, C}, {}, {100, -80, 0, 51});
+    for (int k = 0; k < 13; ++k)
+        inputs.candidates.push_back({"M" + std::to_string(k % 12), k * 7 % 13 - 4});
+    const ConstraintCase cases[] = {
+        {"each move once", {1, 9, {}, {}, 1}},
+        {"each move at most twice", {1, 9, {}, {}, 2}},
+        {"four moves, each at most three times", {4, 4, {}, {}, 3}},
+        {"three moves or more with M3, each at most twice", {3, 9, {"M3"}, {}, 2}},
+        {"each move once, without M9 and M11", {1, 9, {}, {"M9", "M11"}, 1}},
+    };
+    for (const CalcMethod method : {CalcMethod::Truncate, CalcMethod::KeepFractions}) {
+        inputs.method = method;
+        const std::vector<WalkLine> walk = WalkLines(inputs);
+        const BestSearch search(inputs);
+        for (const ConstraintCase& c : cases) {
+            for (const std::size_t count : {std::size_t{1}, std::size_t{7}, std::size_t{1000}, walk.size()}) {
+                SCOPED_TRACE(c.label + (method == CalcMethod::Truncate ? ", truncated" : ", fractions") +
+                             ", best " + std::to_string(count));
+                const BestLines best = search.run(count, c.constraints);
+                ASSERT_EQ(best.status, BestStatus::Found);
+                const std::vector<std::size_t> expected = ExpectedBest(walk, c.constraints, count);
+                EXPECT_FALSE(expected.empty());
+                EXPECT_EQ(RankedLines(best), TextsOf(walk, expected));
+                CheckStore(best, walk, expected);
+            }
         }
     }
 }
