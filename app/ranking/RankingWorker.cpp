@@ -142,8 +142,11 @@ void RankingWorker::rowsMade(JobResult<std::optional<RankingRows>> result) {
     }
     if (!*result.value)
         return; // stopped, which only a request dropped is
-    m_kept = std::move(**result.value);
-    emit rowsReady(m_kept);
+    // The rows are handed on as a copy of their own: a receiver may make a new request, which
+    // changes what is kept, while it still reads them.
+    const RankingRows made = std::move(**result.value);
+    m_kept = made;
+    emit rowsReady(made);
 }
 
 void RankingWorker::cancel() {
