@@ -21,6 +21,13 @@ bool isReturn(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
+/// The keys that close a drop-down's list.
+bool closesList(const QKeyEvent* key) {
+    const bool altArrow =
+        (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && (key->modifiers() & Qt::AltModifier);
+    return key->matches(QKeySequence::Cancel) || key->key() == Qt::Key_F4 || altArrow;
+}
+
 } // namespace
 
 CheckDropDown::CheckDropDown(QWidget* parent) : QComboBox(parent), m_items(new QStandardItemModel(this)) {
@@ -187,13 +194,21 @@ bool CheckDropDown::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched != list)
         return QComboBox::eventFilter(watched, event);
-    if (event->type() == QEvent::ShortcutOverride && isReturn(static_cast<QKeyEvent*>(event))) {
-        // Return is the list's, not the window's nor the drop-down's, which would pick the item.
-        event->accept();
-        return true;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Return is the list's, not the drop-down's, which would pick the item; Esc closes the list,
+        // not the window as well.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (isReturn(key) || closesList(key)) {
+            event->accept();
+            return true;
+        }
     }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (closesList(key)) {
+            hidePopup();
+            return true;
+        }
         if (key->key() == Qt::Key_Space || isReturn(key)) {
             const QModelIndex current = list->currentIndex();
             activate(current);

@@ -239,6 +239,7 @@ private slots:
     void sayWhoseRowsOrWhyNone_data();
     void sayWhoseRowsOrWhyNone();
     void contradictingFiltersSaySo();
+    void excludedMovesTickByClickAndStayOpen();
     void wheelOverTheFiltersChangesNothing();
     void keyboardMovesAndCopies();
     void copyOfTooManyRowsIsRefused();
@@ -491,6 +492,39 @@ void TestRanking::contradictingFiltersSaySo() {
     QCOMPARE(ranking.shown(), Lines{});
     QCOMPARE(ranking.get<QLabel>("lblRankStatus")->text(),
              QStringLiteral("「技」の技が「除外する技」にも選ばれているため、一致する行はありません"));
+}
+
+// A click on a move in the list of moves left out ticks it, a second clears it, and the list stays
+// open between; Esc closes the list, not the window. Keys that would pick an item of a drop-down
+// change nothing while the list is closed.
+void TestRanking::excludedMovesTickByClickAndStayOpen() {
+    const Ranking ranking;
+    auto* box = ranking.get<QComboBox>("cmbRankExclude");
+    const int kick = box->findText(QStringLiteral("足払い"));
+    QVERIFY(kick > 0);
+    clickItem(box, kick);
+    ranking.settle();
+    QVERIFY(box->view()->isVisible());
+    QCOMPARE(box->itemData(kick, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(box->placeholderText(), QStringLiteral("足払い"));
+    QCOMPARE(box->currentIndex(), -1);
+    QCOMPARE(ranking.shown().size(), 4); // every line but the two with 足払い
+    QVERIFY(!ranking.shown().contains(0) && !ranking.shown().contains(1));
+    clickItem(box, kick);
+    ranking.settle();
+    QVERIFY(box->view()->isVisible());
+    QCOMPARE(box->itemData(kick, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QCOMPARE(ranking.shown().size(), 6);
+    QTest::keyClick(box->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!box->view()->isVisible());
+    QVERIFY(ranking.window->isVisible());
+
+    box->setFocus();
+    for (const Qt::Key key : {Qt::Key_A, Qt::Key_Right, Qt::Key_Left})
+        QTest::keyClick(box, key);
+    QCOMPARE(box->currentIndex(), -1);
+    QCOMPARE(box->placeholderText(), QStringLiteral("なし"));
+    QVERIFY(!box->view()->isVisible());
 }
 
 void TestRanking::filterKeepsTheOrderAndSortKeepsTheFilter() {
