@@ -29,8 +29,8 @@ std::string DirectoryOf(std::string_view path);
 
 /// The directory of the running program with its trailing separator, as bytes, from the link
 /// /proc/self/exe (on Windows, from GetModuleFileNameW). When the system cannot give that path (it is
-/// longer than PATH_MAX), the directory of invokedAs (the program's argv[0], "./" for a name alone)
-/// when it names the running program; "" when neither does.
+/// longer than PATH_MAX), the directory of invokedAs (the program's argv[0], in the working folder for
+/// a name alone) when it names the running program, made a full path; "" when neither does.
 std::string ExecutableDirectory(std::string_view invokedAs = {});
 
 /// The value of the environment variable name as the path bytes of this machine: on Windows read as

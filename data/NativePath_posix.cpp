@@ -5,6 +5,8 @@
 #include <unicode/unistr.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +31,23 @@ std::string linkTarget(const char* link) {
     }
 }
 
+/// path, relative to the working folder, as a full path, so that messages name the files in full;
+/// path as it is when it is absolute or the working folder cannot be told.
+std::string fromWorkingFolder(std::string path) {
+    if (IsAbsolutePath(path))
+        return path;
+    std::error_code error;
+    std::string folder = std::filesystem::current_path(error).native();
+    if (error || !IsAbsolutePath(folder))
+        return path;
+    std::string_view rest = path;
+    while (rest.starts_with("./"))
+        rest.remove_prefix(2);
+    if (folder.back() != kPathSeparator)
+        folder += kPathSeparator;
+    return folder.append(rest);
+}
+
 } // namespace
 
 std::string ExecutableDirectory(std::string_view invokedAs) {
@@ -48,7 +67,7 @@ std::string ExecutableDirectory(std::string_view invokedAs) {
         return DirectoryOf(invokedAs); // no /proc to compare with: argv[0] as it is
     if (StatPath(named, found) != 0 || found.st_dev != running.st_dev || found.st_ino != running.st_ino)
         return {};
-    return DirectoryOf(named);
+    return DirectoryOf(fromWorkingFolder(named));
 }
 
 std::string EnvironmentValue(const char* name) {

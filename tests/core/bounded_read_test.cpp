@@ -372,12 +372,12 @@ TEST(ExecutableDirectory, FindsTheProgramsFolderByItsBytes) {
     struct Case {
         const char* label;
         std::vector<std::string> folders;
-        bool relative; // past PATH_MAX the kernel gives no path: the folder is the working one
     };
+    // Past PATH_MAX the kernel gives no path: the working folder and argv[0] make it.
     const Case cases[] = {
-        {"Shift-JIS name", {"\x83\x5B\x83\x8B\x83\x52\x83\x82"}, false},
-        {"name that is no text at all", {"a\x80\xFF\x01 b"}, false},
-        {"path of over 4,096 bytes", std::vector<std::string>(20, std::string(250, 'd')), true},
+        {"Shift-JIS name", {"\x83\x5B\x83\x8B\x83\x52\x83\x82"}},
+        {"name that is no text at all", {"a\x80\xFF\x01 b"}},
+        {"path of over 4,096 bytes", std::vector<std::string>(20, std::string(250, 'd'))},
     };
     const TempDir root;
     for (const Case& c : cases) {
@@ -386,14 +386,14 @@ TEST(ExecutableDirectory, FindsTheProgramsFolderByItsBytes) {
         ASSERT_TRUE(chain.complete());
         ASSERT_TRUE(chain.write("show_program_dir", program, 0755));
         ASSERT_TRUE(chain.write("chr.txt", "kaede   \x8A\x9E\r\n", 0644));
-        const std::string folder = c.relative ? "./" : chain.path() + "/";
-        EXPECT_EQ(runFrom(chain.last(), "show_program_dir"), folder + "\nkaede   \x8A\x9E\n");
+        EXPECT_EQ(runFrom(chain.last(), "show_program_dir"), chain.path() + "/\nkaede   \x8A\x9E\n");
     }
 #endif
 }
 
 // Past PATH_MAX, argv[0] gives the folder only when it names the program that runs: a name alone is
 // one in the working folder; a name of another file gives no folder, and no files are read from it.
+// The folder found is a full path, as messages name it.
 TEST(ExecutableDirectory, PastPathMaxTakesArgv0OnlyWhenItNamesTheProgram) {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows gives the program's path at any length";
@@ -408,20 +408,20 @@ TEST(ExecutableDirectory, PastPathMaxTakesArgv0OnlyWhenItNamesTheProgram) {
     ASSERT_TRUE(chain.write("chr.txt", "kaede   \x8A\x9E\r\n"));
     struct Case {
         const char* invokedAs;
-        const char* folder; // "": none, and then no file of the program's folder is read
+        bool found; // false: no folder, and then no file of the program's folder is read
     };
     const Case cases[] = {
-        {"./show_program_dir", "./"},
-        {"show_program_dir", "./"},
-        {"./other", ""},
-        {"gone/show_program_dir", ""},
+        {"./show_program_dir", true},
+        {"show_program_dir", true},
+        {"./other", false},
+        {"gone/show_program_dir", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.invokedAs);
         const std::string output = runFrom(chain.last(), "show_program_dir", c.invokedAs);
         const std::size_t firstLine = output.find('\n');
-        EXPECT_EQ(output.substr(0, firstLine), c.folder);
-        if (*c.folder != '\0')
+        EXPECT_EQ(output.substr(0, firstLine), c.found ? chain.path() + "/" : "");
+        if (c.found)
             EXPECT_EQ(output.substr(firstLine + 1), "kaede   \x8A\x9E\n");
         else
             EXPECT_EQ(output.find("kaede"), std::string::npos);
