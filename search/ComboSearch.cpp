@@ -5,7 +5,6 @@
 #include "search/LineCount.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -77,10 +76,15 @@ void ComboSearch::runFrom(int position, int candidate, Total<KeepFractions> tota
 
 template <bool KeepFractions, bool Stored, bool Ruled>
 void ComboSearch::walkFrom(int position, int candidate, Total<KeepFractions> total) {
+    RuleStateOf<Ruled> rules;
+    if constexpr (Ruled)
+        rules = {&m_startRule, m_limitFieldsAtStart};
     if (candidate == 0)
-        stepAtMode<KeepFractions, Stored, Ruled>(position, total);
+        stepAtMode<KeepFractions, Stored, Ruled>(position, total, rules);
+    else if constexpr (Ruled)
+        ruledChain<KeepFractions, Stored>(position, candidate, total, rules);
     else
-        candidateChain<KeepFractions, Stored, Ruled>(position, candidate, total);
+        candidateChain<KeepFractions, Stored>(position, candidate, total);
 }
 
 void ComboSearch::beginRun(PositionSource& source, SearchSink& sink, std::string_view prefix) {
@@ -113,41 +117,72 @@ void ComboSearch::beginRun(PositionSource& source, SearchSink& sink, std::string
             m_ruleIds.emplace(name, static_cast<uint16_t>(m_ruleMoves.size()));
             m_ruleMoves.push_back(name);
         }
+        m_fixedRules.clear();
         m_compiled = CompiledRules(*m_rules, m_ruleMoves);
-        m_limitCounts.assign(m_compiled.limitCount(), 0);
-        m_ruleDepth = 0;
+        m_startRule = RuleMove();
+        for (std::size_t k = 0; k < m_candidatePieces.size(); ++k) {
+            if (m_compiled.starts(static_cast<uint16_t>(k)))
+                m_startRule.next.push_back(static_cast<uint8_t>(k + 1));
+        }
+        const std::size_t limits = m_compiled.limitCount();
+        m_packedLimits = limits <= kPackedLimits;
+        m_candidateRules.clear();
+        m_candidateRules.reserve(m_candidatePieces.size());
+        for (std::size_t k = 0; k < m_candidatePieces.size(); ++k)
+            m_candidateRules.push_back(makeRuleMove(static_cast<uint16_t>(k)));
+        m_limitFieldsAtStart = 0;
+        m_limitCounts.assign(limits, 0);
+        m_fullLimits = 0;
+        for (std::size_t limit = 0; limit < limits; ++limit) {
+            if (m_packedLimits)
+                m_limitFieldsAtStart |= uint64_t{8U - m_compiled.limitMax(limit)} << (4 * limit);
+            m_fullLimits += m_compiled.limitMax(limit) == 0 ? 1 : 0;
+        }
     }
+}
+
+ComboSearch::RuleMove ComboSearch::makeRuleMove(uint16_t id) const {
+    static_assert(kWazaTableSize <= UINT8_MAX, "a candidate's number is kept in a byte");
+    RuleMove rule;
+    rule.id = id;
+    rule.ends = m_compiled.endsCombo(id);
+    if (m_packedLimits) {
+        for (const uint16_t limit : m_compiled.limitsOf(id)) {
+            rule.limitAdd |= uint64_t{1} << (4U * limit);
+            rule.limitFull |= uint64_t{8} << (4U * limit);
+        }
+    }
+    for (std::size_t k = 0; k < m_candidatePieces.size(); ++k) {
+        if (m_compiled.follows(id, static_cast<uint16_t>(k)))
+            rule.next.push_back(static_cast<uint8_t>(k + 1));
+    }
+    return rule;
+}
+
+const ComboSearch::RuleMove& ComboSearch::ruleMoveAt(uint16_t id) const {
+    return id < m_candidateRules.size() ? m_candidateRules[id] : m_fixedRules[id - m_candidateRules.size()];
+}
+
+void ComboSearch::countLimits(uint16_t move) {
+    for (const uint16_t limit : m_compiled.limitsOf(move))
+        m_fullLimits += ++m_limitCounts[limit] == m_compiled.limitMax(limit) ? 1 : 0;
+}
+
+void ComboSearch::uncountLimits(uint16_t move) {
+    for (const uint16_t limit : m_compiled.limitsOf(move))
+        m_fullLimits -= m_limitCounts[limit]-- == m_compiled.limitMax(limit) ? 1 : 0;
 }
 
 uint16_t ComboSearch::ruleMoveOf(const std::string& name) {
     const auto [at, added] = m_ruleIds.emplace(name, static_cast<uint16_t>(m_ruleMoves.size()));
     if (added) {
-        // Made again over one more move: the limits keep their ids, so the counts stay right.
+        // Made again over one more move: the limits keep their ids, so the counts stay right, and what
+        // may follow the moves already made stays as it was.
         m_ruleMoves.push_back(name);
         m_compiled = CompiledRules(*m_rules, m_ruleMoves);
+        m_fixedRules.push_back(makeRuleMove(at->second));
     }
     return at->second;
-}
-
-int ComboSearch::nextAllowedCandidate(int candidate, int count) const {
-    const uint64_t* row =
-        m_ruleDepth == 0 ? m_compiled.startRow() : m_compiled.followRow(m_ruleCombo[m_ruleDepth - 1]);
-    auto index = static_cast<std::size_t>(candidate - 1);
-    const auto end = static_cast<std::size_t>(count);
-    while (index < end) {
-        const uint64_t word = row[index >> 6U] >> (index & 63U);
-        if (word == 0) {
-            index = (index | 63U) + 1;
-            continue;
-        }
-        index += static_cast<std::size_t>(std::countr_zero(word));
-        if (index >= end)
-            break;
-        if (m_compiled.withinLimits(m_limitCounts.data(), static_cast<uint16_t>(index)))
-            return static_cast<int>(index) + 1;
-        ++index;
-    }
-    return count + 1;
 }
 
 template <bool KeepFractions>
@@ -171,7 +206,7 @@ const ComboSearch::FixedMove& ComboSearch::fixedMoveAt(int position) {
         const std::string name = MoveName(line);
         fixed.piece = makePiece(name);
         fixed.move = m_store ? static_cast<uint16_t>(m_store->moveIndex(name)) : 0;
-        fixed.ruleMove = m_ruled ? ruleMoveOf(name) : 0;
+        fixed.rule = m_ruled ? &ruleMoveAt(ruleMoveOf(name)) : nullptr;
         fixed.line = std::move(line);
         fixed.valid = true;
     }
@@ -179,83 +214,107 @@ const ComboSearch::FixedMove& ComboSearch::fixedMoveAt(int position) {
 }
 
 template <bool KeepFractions, bool Stored, bool Ruled>
-void ComboSearch::stepAtMode(int position, Total<KeepFractions> total) {
+void ComboSearch::stepAtMode(int position, Total<KeepFractions> total, RuleStateOf<Ruled> rules) {
     if (m_sink->IsCancelled())
         return;
     const int mode = m_source->Mode(position);
     if (mode == ModeFixed) {
         const FixedMove& fixed = fixedMoveAt(position);
-        bool allowed = true;
+        const Total<KeepFractions> next = addHit<KeepFractions>(total, position, fixed.damage);
         if constexpr (Ruled) {
-            allowed = ruleAllows(fixed.ruleMove);
-            if (allowed)
-                takeRuleMove(fixed.ruleMove);
-        }
-        if (allowed) {
-            const Total<KeepFractions> next = addHit<KeepFractions>(total, position, fixed.damage);
-            const std::size_t base = m_length;
-            emitMove<KeepFractions, Stored>(fixed.piece, fixed.move, next);
-            if (position < kLastPosition && !(Ruled && m_compiled.endsCombo(fixed.ruleMove)))
-                stepAtMode<KeepFractions, Stored, Ruled>(position + 1, next);
-            m_length = base;
-            if constexpr (Stored)
-                --m_depth;
-            if constexpr (Ruled)
-                dropRuleMove();
+            if (ruleAllows(rules, *fixed.rule))
+                takeMove<KeepFractions, Stored, true>(position, fixed.piece, fixed.move, next,
+                                                      after(rules, *fixed.rule));
+        } else {
+            takeMove<KeepFractions, Stored, false>(position, fixed.piece, fixed.move, next, rules);
         }
     } else if (mode == ModeCandidates && WazaCount >= 1) {
-        candidateChain<KeepFractions, Stored, Ruled>(position, 1, total);
+        if constexpr (Ruled)
+            ruledChain<KeepFractions, Stored>(position, 1, total, rules);
+        else
+            candidateChain<KeepFractions, Stored>(position, 1, total);
     }
     countStep(position, 0);
 }
 
+/// Writes the line of the move just added to the combo and walks on below it, unless the rules end the
+/// combo with it; then takes the move off the line again.
+template <bool KeepFractions, bool Stored, bool Ruled>
+void ComboSearch::takeMove(int position, const MovePiece& piece, uint16_t move, Total<KeepFractions> total,
+                           RuleStateOf<Ruled> after) {
+    const std::size_t base = m_length;
+    emitMove<KeepFractions, Stored>(piece, move, total);
+    if constexpr (Ruled) {
+        if (position < kLastPosition && !after.last->ends) {
+            if (!m_packedLimits)
+                countLimits(after.last->id);
+            stepAtMode<KeepFractions, Stored, true>(position + 1, total, after);
+            if (!m_packedLimits)
+                uncountLimits(after.last->id);
+        }
+    } else if (position < kLastPosition) {
+        stepAtMode<KeepFractions, Stored, false>(position + 1, total, after);
+    }
+    m_length = base;
+    if constexpr (Stored)
+        --m_depth;
+}
+
 // The recursive form tries candidate c, then calls itself for c + 1 and counts c only after that call
 // returns. So the tries run in table order and their counts follow in reverse, after the last try.
-template <bool KeepFractions, bool Stored, bool Ruled>
+template <bool KeepFractions, bool Stored>
 void ComboSearch::candidateChain(int position, int firstCandidate, Total<KeepFractions> total) {
     const int count = static_cast<int>(m_candidatePieces.size());
     int lastStarted = firstCandidate - 1;
-    std::vector<uint8_t>& tried = m_tried[static_cast<std::size_t>(position)];
-    if constexpr (Ruled)
-        tried.clear();
     for (int candidate = firstCandidate;; ++candidate) {
-        if constexpr (Ruled) {
-            candidate = nextAllowedCandidate(candidate, count);
-            if (candidate > count)
-                break;
-        }
         if (m_sink->IsCancelled())
             break;
         lastStarted = candidate;
-        if constexpr (Ruled)
-            tried.push_back(static_cast<uint8_t>(candidate));
         // The user may have changed the mode during a progress report: the chain ends here.
         if (m_source->Mode(position) != ModeCandidates || candidate > count)
             break;
         const std::size_t index = static_cast<std::size_t>(candidate - 1);
-        const Total<KeepFractions> next = addHit<KeepFractions>(total, position, WazaTable[index].Damage);
-        const std::size_t base = m_length;
-        if constexpr (Ruled)
-            takeRuleMove(static_cast<uint16_t>(index));
-        emitMove<KeepFractions, Stored>(m_candidatePieces[index], m_candidateMoves[index], next);
-        // A move nothing may follow ends the combo: the next position is not stepped to.
-        if (position < kLastPosition && !(Ruled && m_compiled.endsCombo(static_cast<uint16_t>(index))))
-            stepAtMode<KeepFractions, Stored, Ruled>(position + 1, next);
-        m_length = base;
-        if constexpr (Stored)
-            --m_depth;
-        if constexpr (Ruled)
-            dropRuleMove();
+        takeMove<KeepFractions, Stored, false>(
+            position, m_candidatePieces[index], m_candidateMoves[index],
+            addHit<KeepFractions>(total, position, WazaTable[index].Damage), NoRuleState{});
         if (candidate + 1 > count)
             break;
     }
-    if constexpr (Ruled) {
-        for (std::size_t i = tried.size(); i > 0; --i)
-            countStep(position, tried[i - 1]);
-    } else {
-        for (int candidate = lastStarted; candidate >= firstCandidate; --candidate)
-            countStep(position, candidate);
+    for (int candidate = lastStarted; candidate >= firstCandidate; --candidate)
+        countStep(position, candidate);
+}
+
+// The chain of candidateChain over only the candidates the rules let the combo take here: those that
+// may follow its last move (or start it), less those of a full limit.
+template <bool KeepFractions, bool Stored>
+void ComboSearch::ruledChain(int position, int firstCandidate, Total<KeepFractions> total, RuleState rules) {
+    const std::vector<uint8_t>* allowed = &rules.last->next;
+    if (anyLimitFull(rules)) {
+        std::vector<uint8_t>& within = m_withinLimits[static_cast<std::size_t>(position)];
+        within.clear();
+        for (const uint8_t candidate : *allowed) {
+            if (withinLimits(rules, m_candidateRules[candidate - 1U]))
+                within.push_back(candidate);
+        }
+        allowed = &within;
     }
+    const uint8_t* const begin = allowed->data();
+    const uint8_t* const end = begin + allowed->size();
+    const uint8_t* const first = firstCandidate <= 1 ? begin : std::lower_bound(begin, end, firstCandidate);
+    const uint8_t* next = first; // past the last try started
+    while (next != end) {
+        if (m_sink->IsCancelled())
+            break;
+        const std::size_t index = std::size_t{*next} - 1;
+        ++next;
+        if (m_source->Mode(position) != ModeCandidates)
+            break;
+        takeMove<KeepFractions, Stored, true>(position, m_candidatePieces[index], m_candidateMoves[index],
+                                              addHit<KeepFractions>(total, position, WazaTable[index].Damage),
+                                              after(rules, m_candidateRules[index]));
+    }
+    for (const uint8_t* tried = next; tried != first; --tried)
+        countStep(position, tried[-1]);
 }
 
 void ComboSearch::countStep(int position, int candidate) {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,13 +86,23 @@ private:
         std::size_t length = 0;  // of " name  = "
         std::size_t nameEnd = 0; // of " name", which stays in the prefix
     };
+    /// What the rules say of a move of the walk, made once a run for each.
+    struct RuleMove {
+        uint16_t id = 0;   // in m_compiled
+        bool ends = false; // nothing at all may follow it
+        // With packed limits: one in the field of each limit the move counts toward, and the top bit of
+        // those fields, set when the limit is full.
+        uint64_t limitAdd = 0;
+        uint64_t limitFull = 0;
+        std::vector<uint8_t> next; // the candidates that may follow it, 1-based, in table order
+    };
     /// The fixed move last read at a position, kept while the same line comes back.
     struct FixedMove {
         std::string line;
         int32_t damage = 0;
         MovePiece piece;
         uint16_t move = 0;
-        uint16_t ruleMove = 0; // its id in m_compiled
+        const RuleMove* rule = nullptr; // what the rules say of it
         bool valid = false;
     };
     /// A piece is copied as one block of this many bytes, a copy of fixed size that the compiler makes
@@ -108,12 +119,26 @@ private:
     template <bool KeepFractions> using Total = std::conditional_t<KeepFractions, ExactDamage, int32_t>;
     template <bool KeepFractions>
     Total<KeepFractions> addHit(Total<KeepFractions> total, int position, int32_t damage) const;
-    // Likewise a walk without a store does no work for one.
-    // And a walk without rules does no work for them.
+    /// The combo so far as the rules see it: its last move (m_startRule before the first) and, with
+    /// packed limits, how many moves of each limit it holds.
+    struct RuleState {
+        const RuleMove* last = nullptr;
+        uint64_t limitFields = 0;
+    };
+    struct NoRuleState {};
+    // Likewise a walk without a store does no work for one, and a walk without rules none for them: its
+    // rules state is empty and takes no register.
+    template <bool Ruled> using RuleStateOf = std::conditional_t<Ruled, RuleState, NoRuleState>;
     template <bool KeepFractions, bool Stored, bool Ruled>
-    void stepAtMode(int position, Total<KeepFractions> total);
-    template <bool KeepFractions, bool Stored, bool Ruled>
+    void stepAtMode(int position, Total<KeepFractions> total, RuleStateOf<Ruled> rules);
+    template <bool KeepFractions, bool Stored>
     void candidateChain(int position, int firstCandidate, Total<KeepFractions> total);
+    template <bool KeepFractions, bool Stored>
+    void ruledChain(int position, int firstCandidate, Total<KeepFractions> total, RuleState rules);
+    // Inlined into each chain, as the walk's innermost step.
+    template <bool KeepFractions, bool Stored, bool Ruled>
+    [[gnu::always_inline]] inline void takeMove(int position, const MovePiece& piece, uint16_t move,
+                                                Total<KeepFractions> total, RuleStateOf<Ruled> after);
     template <bool KeepFractions, bool Stored>
     void emitMove(const MovePiece& piece, uint16_t move, Total<KeepFractions> total);
     template <bool KeepFractions, bool Stored, bool Ruled>
@@ -122,19 +147,35 @@ private:
     void runFrom(int position, int candidate, Total<KeepFractions> total);
     void countStep(int position, int candidate);
 
-    /// Whether the rules let the combo so far take move next.
-    bool ruleAllows(uint16_t move) const {
-        const bool linked = m_ruleDepth == 0 ? m_compiled.starts(move)
-                                             : m_compiled.follows(m_ruleCombo[m_ruleDepth - 1], move);
-        return linked && m_compiled.withinLimits(m_limitCounts.data(), move);
+    /// Limits are packed as fields of 4 bits, 16 to a word. A limit of at most max moves starts at
+    /// 8 - max and takes one for each of its moves in the combo, so it is full when its top bit is set.
+    static constexpr std::size_t kPackedLimits = 16;
+    static constexpr uint64_t kLimitTopBits = 0x8888888888888888U;
+    static_assert(kPositionCount - 1 <= 8, "a limit of less than nine moves fits a field");
+
+    /// Whether the rules let the combo so far take the move next.
+    bool ruleAllows(const RuleState& rules, const RuleMove& rule) const {
+        const bool linked = rules.last == &m_startRule ? m_compiled.starts(rule.id)
+                                                       : m_compiled.follows(rules.last->id, rule.id);
+        return linked && withinLimits(rules, rule);
     }
-    /// The first candidate from candidate on (1-based) that the rules let the combo take, or count + 1.
-    int nextAllowedCandidate(int candidate, int count) const;
-    void takeRuleMove(uint16_t move) {
-        m_compiled.countMove(m_limitCounts.data(), move);
-        m_ruleCombo[m_ruleDepth++] = move;
+    bool withinLimits(const RuleState& rules, const RuleMove& rule) const {
+        return m_packedLimits ? (rules.limitFields & rule.limitFull) == 0
+                              : m_compiled.withinLimits(m_limitCounts.data(), rule.id);
     }
-    void dropRuleMove() { m_compiled.uncountMove(m_limitCounts.data(), m_ruleCombo[--m_ruleDepth]); }
+    bool anyLimitFull(const RuleState& rules) const {
+        return m_packedLimits ? (rules.limitFields & kLimitTopBits) != 0 : m_fullLimits != 0;
+    }
+    /// The rules state after the combo takes the move.
+    static RuleState after(const RuleState& rules, const RuleMove& rule) {
+        return {&rule, rules.limitFields + rule.limitAdd};
+    }
+    /// Counts the limits of a move while the walk is below it, when they are not packed.
+    void countLimits(uint16_t move);
+    void uncountLimits(uint16_t move);
+    /// The state kept for a rule move made from the rules' move id.
+    RuleMove makeRuleMove(uint16_t id) const;
+    const RuleMove& ruleMoveAt(uint16_t id) const;
     /// The rules' id of a fixed move's name; a name not among theirs yet is added.
     uint16_t ruleMoveOf(const std::string& name);
 
@@ -160,11 +201,22 @@ private:
     CompiledRules m_compiled;
     std::vector<std::string> m_ruleMoves;
     std::unordered_map<std::string, uint16_t> m_ruleIds;
-    std::array<uint16_t, kPositionCount> m_ruleCombo{}; // the rules' ids of the combo's moves so far
-    std::size_t m_ruleDepth = 0;
-    std::vector<uint8_t> m_limitCounts; // moves of each limit in the combo so far
-    // The candidates each position tried, counted as steps after the last, as the walk without rules.
-    std::array<std::vector<uint8_t>, kPositionCount> m_tried;
+    // With at most 16 limits they are packed in the rules state, starting at m_limitFieldsAtStart;
+    // with more they are counted in m_limitCounts while the walk is below a move, m_fullLimits of them
+    // full.
+    bool m_packedLimits = true;
+    uint64_t m_limitFieldsAtStart = 0;
+    std::vector<uint8_t> m_limitCounts;
+    int m_fullLimits = 0;
+    // A chain walks the list of what may follow the combo's last move and tries no other move. The
+    // candidates' rule moves are made at the run's start; those of fixed moves not among them as they
+    // are read, in a deque, so that the ones being walked stay where they are. m_startRule's list is
+    // what may start a combo.
+    RuleMove m_startRule;
+    std::vector<RuleMove> m_candidateRules;
+    std::deque<RuleMove> m_fixedRules;
+    // The candidates of a position's list that no full limit holds back, while some limit is full.
+    std::array<std::vector<uint8_t>, kPositionCount> m_withinLimits;
 };
 
 /// The search state of the program, alive until it ends.

@@ -144,6 +144,18 @@ const std::vector<WalkCase> kCases = {
      {},
      {"A", "B"},
      {"つながり A", "  B", "つながり B", "  A", "  B", "上限 B 5"}},
+    {"more limits than fit one word of counts",
+     {2, 1, 2, 2},
+     {"", "真空"},
+     {"弱P", "強P", "波動"},
+     [] {
+         std::vector<std::string> rules = {"グループ 技", "  弱P",      "  真空",
+                                           "上限 技 2",   "上限 強P 1", "上限 波動 0"};
+         // Limits that never bind, so that there are 18 of them.
+         for (int i = 0; i < 15; ++i)
+             rules.emplace_back("上限 強P 8");
+         return rules;
+     }()},
     {"more than 64 moves of rows",
      {2, 2},
      {},
