@@ -240,23 +240,13 @@ LineCount countOverStates(const std::array<int, kPositionCount>& modes, uint32_t
 
 } // namespace
 
-LineCount ExactLineCount(const std::array<int, kPositionCount>& modes, int wazaCount) {
-    const auto moves = static_cast<uint32_t>(std::max(wazaCount, 0));
-    // 128 bits hold the lines of up to 8,192 moves a position: 9 * 8192^9 < 2^121.
-    if (moves <= 8192) {
-        Lines128 combos = 1; // combos reaching the position, each adding one line per move it takes
-        Lines128 lines = 0;
-        for (const int mode : modes) {
-            const uint32_t taken = mode == ModeFixed ? 1 : mode == ModeCandidates ? moves : 0;
-            if (taken == 0)
-                break;
-            combos *= taken;
-            lines += combos;
-        }
-        return countOf(lines);
-    }
-    LineCount combos(1);
-    LineCount lines;
+namespace {
+
+/// The lines of every combo the modes make, with the given number of moves at a candidate position.
+template <typename Count>
+LineCount countEveryCombo(const std::array<int, kPositionCount>& modes, uint32_t moves) {
+    Count combos(1); // combos reaching the position, each adding one line per move it takes
+    Count lines(0);
     for (const int mode : modes) {
         const uint32_t taken = mode == ModeFixed ? 1 : mode == ModeCandidates ? moves : 0;
         if (taken == 0)
@@ -264,7 +254,17 @@ LineCount ExactLineCount(const std::array<int, kPositionCount>& modes, int wazaC
         combos *= taken;
         lines += combos;
     }
-    return lines;
+    return countOf(lines);
+}
+
+} // namespace
+
+LineCount ExactLineCount(const std::array<int, kPositionCount>& modes, int wazaCount) {
+    const auto moves = static_cast<uint32_t>(std::max(wazaCount, 0));
+    // 128 bits hold the lines of up to 8,192 moves a position: 9 * 8192^9 < 2^121.
+    if (moves <= 8192)
+        return countEveryCombo<Lines128>(modes, moves);
+    return countEveryCombo<LineCount>(modes, moves);
 }
 
 LineCount RuledLineCount(const std::array<int, kPositionCount>& modes, int wazaCount,

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -57,6 +58,27 @@ TEST(LineCount, OrdersByValue) {
     EXPECT_GT(Shifted(1), LineCount(UINT32_MAX)); // more limbs
     EXPECT_LT(Shifted(1, 7), Shifted(2));         // the same limbs, the higher one decides
     EXPECT_LT(Shifted(1, 6), Shifted(1, 7));
+}
+
+TEST(ExactLineCount, IsExactPastWhatAHundredAndTwentyEightBitsHold) {
+    // Up to 8,192 moves a position the count is made in 128 bits, past that in limbs.
+    std::array<int, kPositionCount> nine;
+    nine.fill(ModeCandidates);
+    const std::array<int, kPositionCount> fixedFirst = {ModeFixed, ModeCandidates, ModeCandidates,
+                                                        ModeCandidates};
+    struct Case {
+        std::array<int, kPositionCount> modes;
+        int moves;
+        std::string text;
+    };
+    const Case cases[] = {
+        {nine, 8192, "166,173,784,358,900,482,707,056,333,747,658,752"},
+        {nine, 8193, "166,356,435,020,030,059,857,412,492,093,661,193"},
+        {nine, 65536, "22,301,085,486,089,920,167,905,467,806,764,065,303,363,584"},
+        {fixedFirst, 8193, "550,024,298,500"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExactLineCount(c.modes, c.moves).groupedText(), c.text) << c.moves;
 }
 
 } // namespace
