@@ -8,6 +8,7 @@
 #include "search/LineCount.h"
 
 #include "RulesReference.h"
+#include "WalkBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,34 +83,11 @@ void BM_PlainCountOverStates(benchmark::State& state) {
 }
 
 /// The starter fixed (a normal), five candidate positions after it: 11,881,376 lines without rules.
-class WalkPositions : public PositionSource {
-public:
-    int Mode(int position) override {
-        if (position == 0)
-            return ModeFixed;
-        return position <= 5 ? ModeCandidates : ModeNone;
-    }
-    std::string FixedMoveLine(int position) override { return position == 0 ? m_starter : std::string(); }
+walkbench::FixedStarterPositions WalkPositions() {
+    return {reference::MoveLine("Normal 0", 25), 5};
+}
 
-private:
-    std::string m_starter = reference::MoveLine("Normal 0", 25);
-};
-
-class CopySink : public SearchSink {
-public:
-    void AppendLine(std::string_view line) override {
-        m_buffer.assign(line);
-        benchmark::DoNotOptimize(m_buffer.data());
-        ++m_lines;
-    }
-    void ReportProgress(int, int) override {}
-    bool IsCancelled() override { return false; }
-    long lines() const { return m_lines; }
-
-private:
-    std::string m_buffer;
-    long m_lines = 0;
-};
+using walkbench::CopySink;
 
 std::unique_ptr<ComboSearch> MakeSearch(bool ruled) {
     auto search = std::make_unique<ComboSearch>();
@@ -125,12 +103,10 @@ std::unique_ptr<ComboSearch> MakeSearch(bool ruled) {
 
 void WalkBench(benchmark::State& state, bool ruled) {
     auto search = MakeSearch(ruled);
-    WalkPositions positions;
+    walkbench::FixedStarterPositions positions = WalkPositions();
     CopySink sink;
-    for ([[maybe_unused]] auto _ : state) {
-        search->ProgressCount = 0;
-        search->SearchStep(positions, sink, 0, 0, 0, "");
-    }
+    for ([[maybe_unused]] auto _ : state)
+        walkbench::RunWalk(*search, positions, sink);
     const long linesPerRun = sink.lines() / long(state.iterations());
     state.counters["lines"] = double(linesPerRun);
     state.counters["ns_per_line"] =
@@ -146,12 +122,8 @@ void BM_WalkWithRules(benchmark::State& state) {
     WalkBench(state, true);
 }
 
-double Minimum(const std::vector<double>& v) {
-    return *std::min_element(v.begin(), v.end());
-}
-
 void Rounds(benchmark::internal::Benchmark* b) {
-    b->Repetitions(5)->DisplayAggregatesOnly(true)->ComputeStatistics("min", Minimum);
+    b->Repetitions(5)->DisplayAggregatesOnly(true)->ComputeStatistics("min", walkbench::Minimum);
 }
 
 BENCHMARK(BM_RuledLineCount)->Unit(benchmark::kMicrosecond)->Apply(Rounds);
@@ -170,9 +142,9 @@ bool SameCounts() {
         return false;
     }
     auto search = MakeSearch(true);
-    WalkPositions positions;
+    walkbench::FixedStarterPositions positions = WalkPositions();
     CopySink sink;
-    search->SearchStep(positions, sink, 0, 0, 0, "");
+    walkbench::RunWalk(*search, positions, sink);
     std::array<int, kPositionCount> walkModes{ModeFixed,      ModeCandidates, ModeCandidates,
                                               ModeCandidates, ModeCandidates, ModeCandidates};
     std::array<std::string, kPositionCount> walkFixed;

@@ -5,6 +5,7 @@
 #include "search/ComboSearch.h"
 
 #include "ReferenceWalk.h"
+#include "WalkBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,41 +30,13 @@ const char* const kCandidateNames[] = {"Jab",         "Straight", "Low Kick",  "
 constexpr int kCandidateCount = int(std::size(kCandidateNames));
 
 /// The starter fixed, five candidate positions after it, none beyond.
-class BenchPositions : public PositionSource {
-public:
-    int Mode(int position) override {
-        if (position == 0) {
-            return ModeFixed;
-        }
-        return position <= kCandidatePositions ? ModeCandidates : ModeNone;
-    }
-    std::string FixedMoveLine(int position) override { return position == 0 ? m_starter : std::string(); }
+walkbench::FixedStarterPositions BenchPositions() {
+    std::string starter = "Rising Knee";
+    starter.resize(kMoveNameBytes, ' ');
+    return {starter + "      25  starter", kCandidatePositions};
+}
 
-private:
-    std::string m_starter = [] {
-        std::string line = "Rising Knee";
-        line.resize(kMoveNameBytes, ' ');
-        return line + "      25  starter";
-    }();
-};
-
-/// Copies every line into one reused buffer, as a results pane would take it.
-class CopySink : public SearchSink {
-public:
-    CopySink() { m_buffer.reserve(256); }
-    void AppendLine(std::string_view line) override {
-        m_buffer.assign(line);
-        benchmark::DoNotOptimize(m_buffer.data());
-        ++m_lines;
-    }
-    void ReportProgress(int, int) override {}
-    bool IsCancelled() override { return false; }
-    long lines() const { return m_lines; }
-
-private:
-    std::string m_buffer;
-    long m_lines = 0;
-};
+using walkbench::CopySink;
 
 /// Keeps every line, for the check before timing and for the floor.
 class KeepSink : public CopySink {
@@ -94,11 +67,6 @@ std::unique_ptr<ComboSearch> MakeComboSearch() {
     return search;
 }
 
-void RunComboSearch(ComboSearch& search, PositionSource& source, SearchSink& sink) {
-    search.ProgressCount = 0;
-    search.SearchStep(source, sink, 0, 0, 0, "");
-}
-
 /// One run of the plain recursive form.
 void RunPlainRecursion(PositionSource& source, SearchSink& sink) {
     reference::ReferenceWalk(Candidates(), kRates, source, sink).run();
@@ -108,8 +76,8 @@ void RunPlainRecursion(PositionSource& source, SearchSink& sink) {
 const KeepSink& MadeLines() {
     static const KeepSink lines = [] {
         KeepSink sink;
-        BenchPositions positions;
-        RunComboSearch(*MakeComboSearch(), positions, sink);
+        walkbench::FixedStarterPositions positions = BenchPositions();
+        walkbench::RunWalk(*MakeComboSearch(), positions, sink);
         return sink;
     }();
     return lines;
@@ -123,16 +91,16 @@ void SetLineRate(benchmark::State& state, long linesPerRun) {
 
 void BM_ComboSearch(benchmark::State& state) {
     auto search = MakeComboSearch();
-    BenchPositions positions;
+    walkbench::FixedStarterPositions positions = BenchPositions();
     CopySink sink;
     for ([[maybe_unused]] auto _ : state) {
-        RunComboSearch(*search, positions, sink);
+        walkbench::RunWalk(*search, positions, sink);
     }
     SetLineRate(state, sink.lines() / long(state.iterations()));
 }
 
 void BM_PlainRecursion(benchmark::State& state) {
-    BenchPositions positions;
+    walkbench::FixedStarterPositions positions = BenchPositions();
     CopySink sink;
     for ([[maybe_unused]] auto _ : state) {
         RunPlainRecursion(positions, sink);
@@ -157,19 +125,12 @@ void BM_CopyFloor(benchmark::State& state) {
     SetLineRate(state, sink.lines() / long(state.iterations()));
 }
 
-double Minimum(const std::vector<double>& v) {
-    return *std::min_element(v.begin(), v.end());
-}
-double Maximum(const std::vector<double>& v) {
-    return *std::max_element(v.begin(), v.end());
-}
-
 void Rounds(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)
         ->Repetitions(5)
         ->DisplayAggregatesOnly(true)
-        ->ComputeStatistics("min", Minimum)
-        ->ComputeStatistics("max", Maximum);
+        ->ComputeStatistics("min", walkbench::Minimum)
+        ->ComputeStatistics("max", walkbench::Maximum);
 }
 
 BENCHMARK(BM_ComboSearch)->Apply(Rounds);
@@ -179,7 +140,7 @@ BENCHMARK(BM_CopyFloor)->Apply(Rounds);
 /// Our enumeration and the plain recursive form must write the same lines before either is timed.
 bool SameLines() {
     KeepSink plain;
-    BenchPositions positions;
+    walkbench::FixedStarterPositions positions = BenchPositions();
     RunPlainRecursion(positions, plain);
     const KeepSink& ours = MadeLines();
     if (plain.text != ours.text || plain.ends != ours.ends) {
