@@ -34,13 +34,8 @@ using zelkomo::ModeNone;
 
 namespace {
 
-QList<QByteArray> kaedeTable() {
-    return {moveLine("足払い", "20"), moveLine("掌底", "10"), moveLine("回し蹴り", "12"),
-            moveLine("燕返し", "30")};
-}
-
 QList<Character> characters() {
-    return {{"kaede", "楓", kaedeTable()}, {"gonta", "権太", {moveLine("張り手", "10")}}};
+    return kaedeAndGonta(kaedeFourMoves("30"));
 }
 
 /// The rules of kaede: 燕返し does not start a combo and ends one; after 足払い only a blow; after

@@ -35,8 +35,7 @@ using zelkomo::ModeNone;
 namespace {
 
 QList<QByteArray> kaedeTable() {
-    return {moveLine("足払い", "20"), moveLine("掌底", "10"), moveLine("回し蹴り", "12"),
-            moveLine("燕返し", "7")};
+    return kaedeFourMoves("7");
 }
 
 /// kaede's table with its lines in another order and a new one first.
@@ -46,7 +45,7 @@ QList<QByteArray> kaedeTableMoved() {
 }
 
 QList<Character> characters() {
-    return {{"kaede", "楓", kaedeTable()}, {"gonta", "権太", {moveLine("張り手", "10")}}};
+    return kaedeAndGonta(kaedeTable());
 }
 
 /// What the window is set up for, as the user sees it.

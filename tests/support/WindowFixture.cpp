@@ -8,6 +8,15 @@
 
 namespace guitest {
 
+QList<QByteArray> kaedeFourMoves(const char* tsubameGaeshiDamage) {
+    return {moveLine("足払い", "20"), moveLine("掌底", "10"), moveLine("回し蹴り", "12"),
+            moveLine("燕返し", tsubameGaeshiDamage)};
+}
+
+QList<Character> kaedeAndGonta(const QList<QByteArray>& kaedeTable) {
+    return {{"kaede", "楓", kaedeTable}, {"gonta", "権太", {moveLine("張り手", "10")}}};
+}
+
 WindowFixture::WindowFixture() = default;
 
 WindowFixture::WindowFixture(const QList<Character>& characters, const QByteArray& settings) {

@@ -23,6 +23,12 @@ struct Character {
     bool hasTable = true;    // false: no table file beside the program
 };
 
+/// kaede's four moves as several window tests set her up: 足払い 20, 掌底 10, 回し蹴り 12 and 燕返し
+/// of the damage given.
+QList<QByteArray> kaedeFourMoves(const char* tsubameGaeshiDamage);
+/// Two characters: kaede with the table given, and gonta with one move, 張り手 10.
+QList<Character> kaedeAndGonta(const QList<QByteArray>& kaedeTable);
+
 /// The real window over a program folder of its own: the files a test writes there, the window built
 /// over them and the steps a user takes in it.
 class WindowFixture {
