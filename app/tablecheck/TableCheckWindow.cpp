@@ -10,9 +10,11 @@
 
 #include "data/ShiftJis.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -149,6 +151,11 @@ void TableCheckWindow::createControls() {
     m_buttons->addWidget(btnCheckClose);
     layout->addLayout(m_buttons);
 
+    // Closes like the ranking and rules windows, from the keyboard as from the button.
+    actCheckClose = CreateCommand(this, "actCheckClose", QStringLiteral("閉じる"),
+                                  {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    addAction(actCheckClose);
+    connect(actCheckClose, &QAction::triggered, this, &QWidget::close);
     connect(btnCheckClose, &QPushButton::clicked, this, &QWidget::close);
     connect(grdCheck->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TableCheckWindow::showDetail);

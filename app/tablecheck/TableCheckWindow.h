@@ -46,6 +46,7 @@ private:
     QTableView* grdCheck = nullptr;
     QPlainTextEdit* memCheckDetail = nullptr;
     QPushButton* btnCheckClose = nullptr;
+    QAction* actCheckClose = nullptr;
     QHBoxLayout* m_buttons = nullptr;
     std::shared_ptr<const zelkomo::TableCheck> m_characters;
     std::shared_ptr<const zelkomo::TableCheck> m_moves;

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -159,6 +160,18 @@ void TestTableCheck::buttonShowsOnlyForProblems() {
     TableCheckWindow* check = fixture.window().tableCheckWindow();
     QVERIFY(check->isVisible());
     QCOMPARE(check->model()->rowCount(), 3);
+
+    // Esc and Ctrl+W close the check alone, as they close the ranking and the rules window.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        check->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), check);
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keySequence(focus ? focus : check, keys);
+        QVERIFY2(!check->isVisible(), qPrintable(keys.toString()));
+        QVERIFY(fixture.window().isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(check->isVisible());
+    }
 
     // The search's own box keeps its text as its first line: a fixed line whose damage is not an
     // integer.
