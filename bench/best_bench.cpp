@@ -8,7 +8,8 @@
 // supers that end the combo, one super a combo); 200 candidates at nine positions; the starter fixed
 // with five positions of 26 candidates (12,356,631 lines), with and without the rules, where both
 // ways run and must give the same rows; and 200 candidates of few names with a repeat limit that
-// leaves few lines or none, each after the same search without the limit. peak_bytes_per_line is the
+// leaves few lines or none (nine names also with fractions kept), and of 200 names each at most once
+// or twice, each after the same search without the limit. peak_bytes_per_line is the
 // growth of the resident memory's peak over one search, per line kept.
 
 #include "data/ComboRules.h"
@@ -83,14 +84,20 @@ const BestSearch& widestSearch() {
 
 /// 200 candidates sharing few names at all nine positions: the set-ups where a repeat limit leaves
 /// fewest lines, or none.
-template <int Names> const BestSearch& fewNamesSearch() {
+template <int Names, CalcMethod Method = CalcMethod::Truncate> const BestSearch& fewNamesSearch() {
     static const BestSearch search = [] {
         BestInputs inputs = NinePositions(kWazaTableSize, 97);
+        inputs.method = Method;
         for (std::size_t k = 0; k < inputs.candidates.size(); ++k)
             inputs.candidates[k].Name = "\x8B\x5A" + std::to_string(k % Names);
         return BestSearch(inputs);
     }();
     return search;
+}
+
+/// Nine names, fractions kept: the totals are hundredths, a hundred times as many values.
+const BestSearch& nineNamesFractionsSearch() {
+    return fewNamesSearch<9, CalcMethod::KeepFractions>();
 }
 
 /// Rules of four groups over candidates named as Candidates(26, ...) names them: 10 normals, 10
@@ -129,16 +136,16 @@ const BestSearch& ruledWalkableSearch() {
     return search;
 }
 
-BestConstraints EachMoveOnce() {
-    BestConstraints constraints;
-    constraints.maxRepeats = 1;
-    return constraints;
-}
-
 /// The ranking's 段数 9 with 同じ技は k 回まで.
 BestConstraints NineMovesEachAtMost(int repeats) {
     BestConstraints constraints;
     constraints.minMoves = kPositionCount;
+    constraints.maxRepeats = repeats;
+    return constraints;
+}
+
+BestConstraints EachMoveAtMost(int repeats) {
+    BestConstraints constraints;
     constraints.maxRepeats = repeats;
     return constraints;
 }
@@ -264,7 +271,7 @@ BENCHMARK_CAPTURE(BM_Best, nine_of_26, bigSearch, BestConstraints{})
     ->Arg(1000)
     ->Arg(1'000'000)
     ->Apply(Rounds);
-BENCHMARK_CAPTURE(BM_Best, nine_of_26_each_once, bigSearch, EachMoveOnce())
+BENCHMARK_CAPTURE(BM_Best, nine_of_26_each_once, bigSearch, EachMoveAtMost(1))
     ->Arg(1000)
     ->Arg(1'000'000)
     ->Apply(Rounds);
@@ -306,6 +313,25 @@ BENCHMARK_CAPTURE(BM_Best, nine_of_200_9_names, fewNamesSearch<9>, BestConstrain
     ->Arg(1'000'000)
     ->Apply(Rounds);
 BENCHMARK_CAPTURE(BM_Best, nine_of_200_9_names_nine_once, fewNamesSearch<9>, NineMovesEachAtMost(1))
+    ->Arg(1000)
+    ->Arg(1'000'000)
+    ->Apply(Rounds);
+BENCHMARK_CAPTURE(BM_Best, nine_of_200_9_names_fractions, nineNamesFractionsSearch, BestConstraints{})
+    ->Arg(1000)
+    ->Arg(1'000'000)
+    ->Apply(Rounds);
+BENCHMARK_CAPTURE(BM_Best, nine_of_200_9_names_fractions_nine_once, nineNamesFractionsSearch,
+                  NineMovesEachAtMost(1))
+    ->Arg(1000)
+    ->Arg(1'000'000)
+    ->Apply(Rounds);
+// Two hundred names under a limit (nine_of_200 is the same set-up without it): once, and twice, where
+// the moves each position may need are too many to count every combination of their uses.
+BENCHMARK_CAPTURE(BM_Best, nine_of_200_each_once, widestSearch, EachMoveAtMost(1))
+    ->Arg(1000)
+    ->Arg(1'000'000)
+    ->Apply(Rounds);
+BENCHMARK_CAPTURE(BM_Best, nine_of_200_each_twice, widestSearch, EachMoveAtMost(2))
     ->Arg(1000)
     ->Arg(1'000'000)
     ->Apply(Rounds);
