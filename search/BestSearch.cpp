@@ -511,7 +511,9 @@ bool BestSearch::countUnderRules() {
     bool reachedEnd = false;
     const auto from = [&](const auto& self, std::size_t depth, int last) -> LineCount {
         if (depth == end) {
-            reachedEnd = true;
+            // The walk goes on to the next position unless the last move ends every combo.
+            if (last < 0 || !m_rules.endsCombo(static_cast<uint16_t>(last)))
+                reachedEnd = true;
             return LineCount();
         }
         std::string state(counts.begin(), counts.end());
