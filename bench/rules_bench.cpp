@@ -82,7 +82,7 @@ void BM_PlainCountOverStates(benchmark::State& state) {
         benchmark::DoNotOptimize(reference::PlainRuledCount(NineCandidatePositions(), names, fixed, Rules()));
 }
 
-/// The starter fixed (a normal), five candidate positions after it: 11,881,376 lines without rules.
+/// The starter fixed (a normal), five candidate positions after it: 12,356,631 lines without rules.
 walkbench::FixedStarterPositions WalkPositions() {
     return {reference::MoveLine("Normal 0", 25), 5};
 }
@@ -162,8 +162,20 @@ bool SameCounts() {
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv) || !SameCounts())
+    // The repetitions of the benchmarks run in random order unless the command line says otherwise,
+    // so that a change of the shared machine's load falls on the walk with rules and the walk without
+    // them alike, not on the one that runs later.
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    const bool asked = std::any_of(args.begin(), args.end(), [](const char* arg) {
+        return std::string_view(arg).starts_with("--benchmark_enable_random_interleaving");
+    });
+    if (!asked)
+        args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()) || !SameCounts())
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
