@@ -119,17 +119,24 @@ void ComboSearch::beginRun(PositionSource& source, SearchSink& sink, std::string
         }
         m_fixedRules.clear();
         m_compiled = CompiledRules(*m_rules, m_ruleMoves);
-        m_startRule = RuleMove();
-        for (std::size_t k = 0; k < m_candidatePieces.size(); ++k) {
-            if (m_compiled.starts(static_cast<uint16_t>(k)))
-                m_startRule.next.push_back(static_cast<uint8_t>(k + 1));
-        }
         const std::size_t limits = m_compiled.limitCount();
         m_packedLimits = limits <= kPackedLimits;
+        // The candidates' rule moves first, then the lists that point to them.
         m_candidateRules.clear();
         m_candidateRules.reserve(m_candidatePieces.size());
-        for (std::size_t k = 0; k < m_candidatePieces.size(); ++k)
-            m_candidateRules.push_back(makeRuleMove(static_cast<uint16_t>(k)));
+        for (std::size_t k = 0; k < m_candidatePieces.size(); ++k) {
+            RuleMove& rule = m_candidateRules.emplace_back(makeRuleMove(static_cast<uint16_t>(k)));
+            rule.candidate = static_cast<uint8_t>(k + 1);
+            rule.storeMove = m_candidateMoves[k];
+            rule.piece = &m_candidatePieces[k];
+        }
+        for (RuleMove& rule : m_candidateRules)
+            rule.next = candidatesAfter(rule.id);
+        m_startRule = RuleMove();
+        for (RuleMove& rule : m_candidateRules) {
+            if (m_compiled.starts(rule.id))
+                m_startRule.next.push_back(&rule);
+        }
         m_limitFieldsAtStart = 0;
         m_limitCounts.assign(limits, 0);
         m_fullLimits = 0;
@@ -152,11 +159,16 @@ ComboSearch::RuleMove ComboSearch::makeRuleMove(uint16_t id) const {
             rule.limitFull |= uint64_t{8} << (4U * limit);
         }
     }
-    for (std::size_t k = 0; k < m_candidatePieces.size(); ++k) {
-        if (m_compiled.follows(id, static_cast<uint16_t>(k)))
-            rule.next.push_back(static_cast<uint8_t>(k + 1));
-    }
     return rule;
+}
+
+std::vector<const ComboSearch::RuleMove*> ComboSearch::candidatesAfter(uint16_t id) const {
+    std::vector<const RuleMove*> next;
+    for (const RuleMove& candidate : m_candidateRules) {
+        if (m_compiled.follows(id, candidate.id))
+            next.push_back(&candidate);
+    }
+    return next;
 }
 
 const ComboSearch::RuleMove& ComboSearch::ruleMoveAt(uint16_t id) const {
@@ -180,7 +192,8 @@ uint16_t ComboSearch::ruleMoveOf(const std::string& name) {
         // may follow the moves already made stays as it was.
         m_ruleMoves.push_back(name);
         m_compiled = CompiledRules(*m_rules, m_ruleMoves);
-        m_fixedRules.push_back(makeRuleMove(at->second));
+        RuleMove& rule = m_fixedRules.emplace_back(makeRuleMove(at->second));
+        rule.next = candidatesAfter(rule.id);
     }
     return at->second;
 }
@@ -288,33 +301,37 @@ void ComboSearch::candidateChain(int position, int firstCandidate, Total<KeepFra
 // may follow its last move (or start it), less those of a full limit.
 template <bool KeepFractions, bool Stored>
 void ComboSearch::ruledChain(int position, int firstCandidate, Total<KeepFractions> total, RuleState rules) {
-    const std::vector<uint8_t>* allowed = &rules.last->next;
+    const std::vector<const RuleMove*>* allowed = &rules.last->next;
     if (anyLimitFull(rules)) {
-        std::vector<uint8_t>& within = m_withinLimits[static_cast<std::size_t>(position)];
+        std::vector<const RuleMove*>& within = m_withinLimits[static_cast<std::size_t>(position)];
         within.clear();
-        for (const uint8_t candidate : *allowed) {
-            if (withinLimits(rules, m_candidateRules[candidate - 1U]))
+        for (const RuleMove* candidate : *allowed) {
+            if (withinLimits(rules, *candidate))
                 within.push_back(candidate);
         }
         allowed = &within;
     }
-    const uint8_t* const begin = allowed->data();
-    const uint8_t* const end = begin + allowed->size();
-    const uint8_t* const first = firstCandidate <= 1 ? begin : std::lower_bound(begin, end, firstCandidate);
-    const uint8_t* next = first; // past the last try started
+    const RuleMove* const* const begin = allowed->data();
+    const RuleMove* const* const end = begin + allowed->size();
+    const RuleMove* const* const first =
+        firstCandidate <= 1 ? begin : std::partition_point(begin, end, [&](const RuleMove* candidate) {
+            return candidate->candidate < firstCandidate;
+        });
+    const RuleMove* const* next = first; // past the last try started
     while (next != end) {
         if (m_sink->IsCancelled())
             break;
-        const std::size_t index = std::size_t{*next} - 1;
+        const RuleMove& rule = **next;
         ++next;
         if (m_source->Mode(position) != ModeCandidates)
             break;
-        takeMove<KeepFractions, Stored, true>(position, m_candidatePieces[index], m_candidateMoves[index],
-                                              addHit<KeepFractions>(total, position, WazaTable[index].Damage),
-                                              after(rules, m_candidateRules[index]));
+        const int32_t damage = WazaTable[std::size_t{rule.candidate} - 1].Damage;
+        takeMove<KeepFractions, Stored, true>(position, *rule.piece, rule.storeMove,
+                                              addHit<KeepFractions>(total, position, damage),
+                                              after(rules, rule));
     }
-    for (const uint8_t* tried = next; tried != first; --tried)
-        countStep(position, tried[-1]);
+    for (const RuleMove* const* tried = next; tried != first; --tried)
+        countStep(position, tried[-1]->candidate);
 }
 
 void ComboSearch::countStep(int position, int candidate) {

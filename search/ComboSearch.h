@@ -86,15 +86,19 @@ private:
         std::size_t length = 0;  // of " name  = "
         std::size_t nameEnd = 0; // of " name", which stays in the prefix
     };
-    /// What the rules say of a move of the walk, made once a run for each.
+    /// What the rules say of a move of the walk, made once a run for each, with what a chain needs of
+    /// a candidate to try it.
     struct RuleMove {
-        uint16_t id = 0;   // in m_compiled
-        bool ends = false; // nothing at all may follow it
+        uint16_t id = 0;                  // in m_compiled
+        bool ends = false;                // nothing at all may follow it
+        uint8_t candidate = 0;            // a candidate's number, 1-based; 0 for a fixed move
+        uint16_t storeMove = 0;           // a candidate's move in the store
+        const MovePiece* piece = nullptr; // a candidate's
         // With packed limits: one in the field of each limit the move counts toward, and the top bit of
         // those fields, set when the limit is full.
         uint64_t limitAdd = 0;
         uint64_t limitFull = 0;
-        std::vector<uint8_t> next; // the candidates that may follow it, 1-based, in table order
+        std::vector<const RuleMove*> next; // the candidates that may follow it, in table order
     };
     /// The fixed move last read at a position, kept while the same line comes back.
     struct FixedMove {
@@ -173,8 +177,10 @@ private:
     /// Counts the limits of a move while the walk is below it, when they are not packed.
     void countLimits(uint16_t move);
     void uncountLimits(uint16_t move);
-    /// The state kept for a rule move made from the rules' move id.
+    /// The state kept for a rule move made from the rules' move id, with the candidates that may
+    /// follow it.
     RuleMove makeRuleMove(uint16_t id) const;
+    std::vector<const RuleMove*> candidatesAfter(uint16_t id) const;
     const RuleMove& ruleMoveAt(uint16_t id) const;
     /// The rules' id of a fixed move's name; a name not among theirs yet is added.
     uint16_t ruleMoveOf(const std::string& name);
@@ -216,7 +222,7 @@ private:
     std::vector<RuleMove> m_candidateRules;
     std::deque<RuleMove> m_fixedRules;
     // The candidates of a position's list that no full limit holds back, while some limit is full.
-    std::array<std::vector<uint8_t>, kPositionCount> m_withinLimits;
+    std::array<std::vector<const RuleMove*>, kPositionCount> m_withinLimits;
 };
 
 /// The search state of the program, alive until it ends.
