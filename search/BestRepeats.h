@@ -79,7 +79,7 @@ public:
         uint64_t states = 1;
         for (const uint16_t move : trackedMoves) {
             // A move is counted up to the limit, and at most once a position that offers it.
-            const auto digits = static_cast<uint64_t>(std::min(limit, offered[move]) + 1);
+            const uint64_t digits = static_cast<uint64_t>(std::min(limit, offered[move])) + 1;
             if (states * digits > kMaxStates) {
                 m_weight.clear();
                 return;
