@@ -57,7 +57,11 @@ class RecordingBridgePlugin : public QAccessibleBridgePlugin {
     Q_PLUGIN_METADATA(IID QAccessibleBridgeFactoryInterface_iid FILE "RecordingBridge.json")
 
 public:
-    QAccessibleBridge* create(const QString& /*key*/) override { return new guitest::RecordingBridge; }
+    // Qt keeps the bridges it creates to the end and never deletes them: one of static storage.
+    QAccessibleBridge* create(const QString& /*key*/) override {
+        static guitest::RecordingBridge bridge;
+        return &bridge;
+    }
 };
 
 #include "AccessibleEventLog.moc"
