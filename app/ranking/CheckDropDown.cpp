@@ -235,8 +235,8 @@ void CheckDropDown::keyPressEvent(QKeyEvent* event) {
         QComboBox::keyPressEvent(event);
         return;
     default:
-        // Letters would pick an item by its name.
-        QWidget::keyPressEvent(event);
+        // Letters would pick an item by its name: the key goes on to the window unused.
+        event->ignore();
     }
 }
 

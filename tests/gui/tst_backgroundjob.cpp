@@ -55,7 +55,7 @@ void TestBackgroundJob::deliversTheResultThroughTheReceiversQueue() {
             worked = true;
             return 42;
         },
-        [&](JobResult<int> result) {
+        [&](const JobResult<int>& result) {
             ++delivered;
             deliveredOn = QThread::currentThread();
             QVERIFY(!result.failure);
@@ -77,7 +77,7 @@ void TestBackgroundJob::deliversWhatTheWorkThrew() {
     bool delivered = false;
     BackgroundJob job = BackgroundJob::start(
         &receiver, [](const std::stop_token&) -> int { throw std::runtime_error("no room"); },
-        [&delivered](JobResult<int> result) {
+        [&delivered](const JobResult<int>& result) {
             delivered = true;
             QVERIFY(!result.value);
             QVERIFY(result.failure);
@@ -95,11 +95,11 @@ void TestBackgroundJob::replacingDropsTheOldResultWithoutWaiting() {
     UntilStopped first{.value = 1};
     QList<int> delivered;
     BackgroundJob job = BackgroundJob::start(
-        &receiver, first, [&delivered](JobResult<int> result) { delivered << *result.value; });
+        &receiver, first, [&delivered](const JobResult<int>& result) { delivered << *result.value; });
     QTRY_VERIFY(first.started->load());
     job.replaceWith(BackgroundJob::start(
         &receiver, [](const std::stop_token&) { return 2; },
-        [&delivered](JobResult<int> result) { delivered << *result.value; }));
+        [&delivered](const JobResult<int>& result) { delivered << *result.value; }));
     QVERIFY(!first.ended->load()); // asked to stop, not waited for
     QTRY_COMPARE(delivered, QList<int>{2});
     QTRY_VERIFY(first.ended->load());
@@ -112,7 +112,7 @@ void TestBackgroundJob::replacingDropsTheOldResultWithoutWaiting() {
     for (std::size_t i = 0; i < works.size(); ++i) {
         works[i].value = 10 + static_cast<int>(i);
         job.replaceWith(BackgroundJob::start(
-            &receiver, works[i], [&delivered](JobResult<int> result) { delivered << *result.value; }));
+            &receiver, works[i], [&delivered](const JobResult<int>& result) { delivered << *result.value; }));
         QTRY_VERIFY(works[i].started->load());
     }
     job.requestStop();
@@ -127,7 +127,7 @@ void TestBackgroundJob::cancellingWaitsAndDropsTheResult() {
     UntilStopped work{.value = 3};
     bool delivered = false;
     BackgroundJob job =
-        BackgroundJob::start(&receiver, work, [&delivered](JobResult<int>) { delivered = true; });
+        BackgroundJob::start(&receiver, work, [&delivered](const JobResult<int>&) { delivered = true; });
     QTRY_VERIFY(work.started->load());
     job.cancel();
     QVERIFY(work.ended->load());

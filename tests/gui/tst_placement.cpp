@@ -123,6 +123,7 @@ void TestPlacement::otherWindowsOpenOnTheScreen() {
 // in one column and scrolls, each name whole, instead of wrapping into columns or running off it.
 void TestPlacement::excludedMovesListFitsTheScreen() {
     std::vector<storefill::HandLine> lines;
+    lines.reserve(40);
     for (int k = 0; k < 40; ++k)
         lines.push_back({-1, "move" + std::to_string(k), 100 + k});
     WindowFixture fixture(QList<Character>{});
