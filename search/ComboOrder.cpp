@@ -368,21 +368,29 @@ TotalRanks::TotalRanks(const ComboStore& store, std::span<const uint32_t> byTota
         // Sorted here, and let go once ranked.
         const std::vector<uint32_t> sorted = OrderLines(store, {OrderKey::Total, true}, stop);
         if (!stop.stop_requested())
-            rankInOrder(store, sorted, true);
+            rankInOrder(store, sorted, true, stop);
         return;
     }
     const bool descending =
         byTotal.size() < 2 || !(store[byTotal.front()].total() < store[byTotal.back()].total());
-    rankInOrder(store, byTotal, descending);
+    rankInOrder(store, byTotal, descending, stop);
 }
 
-void TotalRanks::rankInOrder(const ComboStore& store, std::span<const uint32_t> byTotal, bool descending) {
+void TotalRanks::rankInOrder(const ComboStore& store, std::span<const uint32_t> byTotal, bool descending,
+                             const std::stop_token& stop) {
     const std::size_t count = byTotal.size();
     // Highest first, whichever way the order runs; a rank is the place of its total's first row.
     const auto lineAt = [&](std::size_t k) { return byTotal[descending ? k : count - 1 - k]; };
+    // Both passes read the store in the order of totals, far apart: on a large store they take long
+    // enough that a ranking given up (a new run started) must not go on beside what follows it.
+    constexpr std::size_t kStopCheckRows = std::size_t{1} << 16U;
+    const auto stopped = [&](std::size_t k) { return k % kStopCheckRows == 0 && stop.stop_requested(); };
     std::size_t distinct = 0;
-    for (std::size_t k = 0; k < count; ++k)
+    for (std::size_t k = 0; k < count; ++k) {
+        if (stopped(k))
+            return;
         distinct += k == 0 || !(store[lineAt(k)].total() == store[lineAt(k - 1)].total()) ? 1 : 0;
+    }
     const bool byLine = distinct * (sizeof(ExactDamage) + sizeof(uint32_t)) > store.size() * sizeof(uint32_t);
     if (byLine)
         m_lineRanks.assign(store.size(), 0);
@@ -392,6 +400,10 @@ void TotalRanks::rankInOrder(const ComboStore& store, std::span<const uint32_t> 
     }
     uint32_t rank = 0;
     for (std::size_t k = 0; k < count; ++k) {
+        if (stopped(k)) {
+            *this = TotalRanks();
+            return;
+        }
         const ExactDamage total = store[lineAt(k)].total();
         if (k == 0 || !(total == store[lineAt(k - 1)].total())) {
             rank = static_cast<uint32_t>(k + 1);

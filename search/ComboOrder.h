@@ -53,7 +53,8 @@ public:
     }
 
 private:
-    void rankInOrder(const ComboStore& store, std::span<const uint32_t> byTotal, bool descending);
+    void rankInOrder(const ComboStore& store, std::span<const uint32_t> byTotal, bool descending,
+                     const std::stop_token& stop);
 
     std::vector<ExactDamage> m_totals; // highest first
     std::vector<uint32_t> m_ranks;     // of each
