@@ -237,7 +237,7 @@ void TestTableCheck::failureBoxOpensTheCheckAtItsLine_data() {
     // Far down a long list of faults, which the check has to scroll to.
     QList<QByteArray> faults;
     for (int n = 1; n <= 80; ++n)
-        faults << moveLine(qPrintable(QStringLiteral("技%1").arg(n)), "x");
+        faults << moveLine(qUtf8Printable(QStringLiteral("技%1").arg(n)), "x");
     QTest::newRow("far down the check")
         << faults << int(zelkomo::ModeCandidates) << 69
         << QStringLiteral("kaede.txt 70 行目 技70 の威力 'x' は整数ではありません");
