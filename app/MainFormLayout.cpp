@@ -18,13 +18,17 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QListView>
+#include <QPainter>
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
 #include <tuple>
+#include <utility>
 
 // The controls of the main window, each with its parent, place and size.
 
@@ -209,15 +213,47 @@ void TMainForm::createPages() {
     CyclePanes(this, {Panel1, GroupBox1, ptbMain});
 }
 
+namespace {
+
+/// The first and last rows a label's text draws ink on, the text laid out as the label does (-1, -1
+/// for none). Glyphs sit differently in their line from one font to another, and the metrics' bounds
+/// are not exact enough to tell.
+std::pair<int, int> InkedRows(const QLabel& label) {
+    QImage image(label.size(), QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setFont(label.font());
+        painter.setPen(Qt::black);
+        painter.drawText(image.rect(), static_cast<int>(label.alignment()), label.text());
+    }
+    std::pair<int, int> rows{-1, -1};
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* row = image.constScanLine(y);
+        // Darker than the faint edge of a glyph's smoothing.
+        if (std::any_of(row, row + image.width(), [](uchar grey) { return grey < 0xd0; })) {
+            rows.first = rows.first < 0 ? y : rows.first;
+            rows.second = y;
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
 void TMainForm::createPositionRows(QWidget* parent) {
-    // A heading has the 12 pixels above the drop-downs; its text, a line of 13, sits one pixel higher
-    // than a label's, where the line has room above the glyphs, so that it does not touch them.
+    // A heading has the 12 pixels above the drop-downs, its text a line taller. The line's last row is
+    // left out when its glyphs reach it and leave its first row empty, else its first row (fonts differ
+    // there), so that the text neither touches the drop-downs nor loses its top.
+    constexpr int kHeadingHeight = 12;
     for (const auto& [name, caption, left] :
          {std::tuple{"Label10", "技指定方法", 56}, std::tuple{"Label11", "始動技・固定技", 168},
           std::tuple{"Label12", "ヒット状態", 304}}) {
         QLabel* heading = createLabel(parent, name, QString::fromUtf8(caption), {left, 28});
-        heading->setContentsMargins(0, -1, 0, 0);
-        heading->resize(heading->width(), 12);
+        const auto [first, last] = InkedRows(*heading);
+        const bool raise = last >= kHeadingHeight - 1 && first >= heading->height() - kHeadingHeight;
+        heading->setAlignment(Qt::AlignLeft | (raise ? Qt::AlignBottom : Qt::AlignTop));
+        heading->resize(heading->width(), kHeadingHeight);
     }
     for (int p = 0; p < kPositionCount; ++p) {
         const QString row = QString::number(p + 1);

@@ -305,19 +305,30 @@ void TestLook::headingsClearTheDropDownsUnderThem() {
     for (const char* name : {"Label10", "Label11", "Label12"}) {
         auto* heading = fixture.get<QLabel>(name);
         QVERIFY2(heading->geometry().bottom() < top, name);
-        QVERIFY2(
-            inkless(drawn, top - 1, heading->x(), heading->width(), drawn.pixel(heading->x() - 1, top - 1)),
-            name);
-        // The same text in a plain label, a line high: the heading is that but its first row, which
-        // has no ink.
+        // The same text in a plain label, a line high: the heading is that but a row, its first or its
+        // last, and none of the rows it leaves out has ink.
         QLabel plain(heading->text(), frame);
         plain.hide();
         plain.adjustSize();
         const QImage text = plain.grab().toImage();
         const QImage shown = heading->grab().toImage();
         QCOMPARE(text.height(), shown.height() + 1);
-        QVERIFY2(inkless(text, 0, 0, text.width(), text.pixel(0, text.height() - 1)), name);
-        QVERIFY2(text.copy(0, 1, shown.width(), shown.height()) == shown, name);
+        const int rise = heading->alignment() & Qt::AlignBottom ? text.height() - shown.height() : 0;
+        for (int row = 0; row < text.height(); ++row) {
+            if (row < rise || row >= rise + shown.height())
+                QVERIFY2(inkless(text, row, 0, text.width(), text.pixel(0, text.height() - 1)), name);
+        }
+        QVERIFY2(text.copy(0, rise, shown.width(), shown.height()) == shown, name);
+        // Ink on fewer rows than the heading has leaves the row above the drop-downs empty; a font whose
+        // glyphs fill all of them (Windows' for 始動技・固定技) has no row to spare for it.
+        int inkRows = 0;
+        for (int row = 0; row < text.height(); ++row)
+            inkRows += inkless(text, row, 0, text.width(), text.pixel(0, text.height() - 1)) ? 0 : 1;
+        if (inkRows < shown.height()) {
+            QVERIFY2(inkless(drawn, top - 1, heading->x(), heading->width(),
+                             drawn.pixel(heading->x() - 1, top - 1)),
+                     name);
+        }
     }
 }
 
