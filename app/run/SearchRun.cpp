@@ -158,7 +158,10 @@ void SearchRun::startBestSearch() {
     const quint64 generation = ++m_bestGeneration;
     m_bestJob = BackgroundJob::start(
         this,
-        [this, search, count = m_outcome.bestCount, generation](const std::stop_token& stop) {
+        [this, search, count = m_outcome.bestCount, generation,
+         before = m_beforeBestWork](const std::stop_token& stop) {
+            if (before)
+                before(stop);
             return search->run(count, {}, stop, [this, generation](const BestProgress& now) {
                 // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks): Qt owns the queued call and deletes
                 // it

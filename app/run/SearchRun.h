@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -160,6 +161,8 @@ signals:
     void finished(const SearchRun::Outcome& outcome);
 
 private:
+    friend class WindowProbe;
+
     /// The run counts as active from now on, with no stop asked, so that a cancel or a close during
     /// the event processing before its walk stops it; the last run's store is let go.
     void open();
@@ -213,5 +216,7 @@ private:
     QElapsedTimer m_repaintClock;
     QElapsedTimer m_runClock;
     QElapsedTimer m_eventClock;
+    // Run on the best search's thread before its work: where a probe holds the work back.
+    std::function<void(const std::stop_token&)> m_beforeBestWork;
     BackgroundJob m_bestJob; // last: stopped and waited for before the rest goes
 };

@@ -25,7 +25,10 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <stop_token>
 #include <utility>
 
 using namespace guitest;
@@ -177,7 +180,8 @@ QList<Line> searchPastTheStore(WindowFixture& f) {
 QList<QByteArray> twentySixMoves() {
     QList<QByteArray> table;
     for (int i = 0; i < 26; ++i)
-        table << moveLine(qPrintable(QStringLiteral("技%1").arg(i)), qPrintable(QString::number(i * 7 % 31)));
+        table << moveLine(qUtf8Printable(QStringLiteral("技%1").arg(i)),
+                          qPrintable(QString::number(i * 7 % 31)));
     return table;
 }
 
@@ -468,9 +472,25 @@ void TestBest::cancelDuringTheBestSearch_data() {
 // 26 candidates at all nine positions: the best 1,000,000 take long enough to be stopped halfway.
 void TestBest::cancelDuringTheBestSearch() {
     QFETCH(QString, how);
+    // The best search's work waits for the first report of its own, however long the walk takes before
+    // it: the report then always comes while the search is under way, and the work goes on from there.
+    std::mutex gateMutex;
+    std::condition_variable_any gate;
+    bool released = false;
+    const auto release = [&] {
+        {
+            const std::lock_guard lock(gateMutex);
+            released = true;
+        }
+        gate.notify_all();
+    };
     WindowFixture f({{"kaede", "楓", twentySixMoves()}});
     checkAllAtNinePositions(f);
     WindowProbe(f.window()).setResultCapacity(20'000);
+    WindowProbe(f.window()).beforeBestWork([&](const std::stop_token& stop) {
+        std::unique_lock lock(gateMutex);
+        gate.wait(lock, stop, [&] { return released; });
+    });
     RankingWindow& ranking = *f.window().rankingWindow();
 
     SearchRun& run = WindowProbe(f.window()).searchRun();
@@ -490,6 +510,7 @@ void TestBest::cancelDuringTheBestSearch() {
         searchDisabledThen = !f.button("btnExec")->isEnabled();
         // At the first report of the best search, before its lines can come: the search may end at
         // any moment off this thread, and a stop must keep its lines out of the ranking.
+        release();
         if (how == QStringLiteral("button"))
             QTest::mouseClick(f.button("btnCancel"), Qt::LeftButton);
         else if (how == QStringLiteral("Esc"))
@@ -526,7 +547,7 @@ void TestBest::cancelDuringTheBestSearch() {
 void TestBest::lineCountFollowsTheSetUp() {
     QList<QByteArray> table;
     for (int i = 0; i < 200; ++i)
-        table << moveLine(qPrintable(QStringLiteral("技%1").arg(i)), "1");
+        table << moveLine(qUtf8Printable(QStringLiteral("技%1").arg(i)), "1");
     WindowFixture f({{"kaede", "楓", table}});
     TMainForm& window = f.openWithCharacter(0);
     auto* label = child<QLabel>(window, "lblLineCount");

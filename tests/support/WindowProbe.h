@@ -4,6 +4,9 @@
 #include "app/run/SearchRun.h"
 
 #include <cstddef>
+#include <functional>
+#include <stop_token>
+#include <utility>
 
 /// What the tests and benchmarks reach in the main window beyond what its user can: its search run,
 /// and bounds on the results pane and on the store small enough to reach in a test.
@@ -17,6 +20,10 @@ public:
     void setResultCapacity(int lines) const { m_window.setResultCapacity(lines); }
     /// Lines the store of the next runs holds at most.
     void setStoreLimit(std::size_t lines) const { m_window.setStoreLimit(lines); }
+    /// Runs before each best search's work, on its thread, with the work's stop token.
+    void beforeBestWork(std::function<void(const std::stop_token&)> hold) const {
+        m_window.m_run->m_beforeBestWork = std::move(hold);
+    }
 
 private:
     TMainForm& m_window;
