@@ -267,22 +267,15 @@ void Rounds(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-BENCHMARK_CAPTURE(BM_Best, nine_of_26, bigSearch, BestConstraints{})
-    ->Arg(1000)
-    ->Arg(1'000'000)
-    ->Apply(Rounds);
-BENCHMARK_CAPTURE(BM_Best, nine_of_26_each_once, bigSearch, EachMoveAtMost(1))
-    ->Arg(1000)
-    ->Arg(1'000'000)
-    ->Apply(Rounds);
-BENCHMARK_CAPTURE(BM_Best, nine_of_26_must_have, bigSearch, MustHave(7))
-    ->Arg(1000)
-    ->Arg(1'000'000)
-    ->Apply(Rounds);
-BENCHMARK_CAPTURE(BM_Best, nine_of_200, widestSearch, BestConstraints{})
-    ->Arg(1000)
-    ->Arg(1'000'000)
-    ->Apply(Rounds);
+/// The best 1,000 and the best 1,000,000 lines of a search.
+void BothCounts(benchmark::internal::Benchmark* b) {
+    Rounds(b->Arg(1000)->Arg(1'000'000));
+}
+
+BENCHMARK_CAPTURE(BM_Best, nine_of_26, bigSearch, BestConstraints{})->Apply(BothCounts);
+BENCHMARK_CAPTURE(BM_Best, nine_of_26_each_once, bigSearch, EachMoveAtMost(1))->Apply(BothCounts);
+BENCHMARK_CAPTURE(BM_Best, nine_of_26_must_have, bigSearch, MustHave(7))->Apply(BothCounts);
+BENCHMARK_CAPTURE(BM_Best, nine_of_200, widestSearch, BestConstraints{})->Apply(BothCounts);
 // The filters' worst cases, each after the same search without it: no line passes (four names, each
 // at most twice, for nine moves), or the fewest lines do (five names twice, three names three times,
 // nine names once).
@@ -292,71 +285,32 @@ BENCHMARK_CAPTURE(BM_Best, nine_of_200_4_names, fewNamesSearch<4>, BestConstrain
 BENCHMARK_CAPTURE(BM_Best, nine_of_200_4_names_nine_twice, fewNamesSearch<4>, NineMovesEachAtMost(2))
     ->Arg(1'000'000)
     ->Apply(Rounds);
-BENCHMARK_CAPTURE(BM_Best, nine_of_200_5_names, fewNamesSearch<5>, BestConstraints{})
-    ->Arg(1000)
-    ->Arg(1'000'000)
-    ->Apply(Rounds);
+BENCHMARK_CAPTURE(BM_Best, nine_of_200_5_names, fewNamesSearch<5>, BestConstraints{})->Apply(BothCounts);
 BENCHMARK_CAPTURE(BM_Best, nine_of_200_5_names_nine_twice, fewNamesSearch<5>, NineMovesEachAtMost(2))
-    ->Arg(1000)
-    ->Arg(1'000'000)
-    ->Apply(Rounds);
-BENCHMARK_CAPTURE(BM_Best, nine_of_200_3_names, fewNamesSearch<3>, BestConstraints{})
-    ->Arg(1000)
-    ->Arg(1'000'000)
-    ->Apply(Rounds);
+    ->Apply(BothCounts);
+BENCHMARK_CAPTURE(BM_Best, nine_of_200_3_names, fewNamesSearch<3>, BestConstraints{})->Apply(BothCounts);
 BENCHMARK_CAPTURE(BM_Best, nine_of_200_3_names_nine_thrice, fewNamesSearch<3>, NineMovesEachAtMost(3))
-    ->Arg(1000)
-    ->Arg(1'000'000)
-    ->Apply(Rounds);
-BENCHMARK_CAPTURE(BM_Best, nine_of_200_9_names, fewNamesSearch<9>, BestConstraints{})
-    ->Arg(1000)
-    ->Arg(1'000'000)
-    ->Apply(Rounds);
+    ->Apply(BothCounts);
+BENCHMARK_CAPTURE(BM_Best, nine_of_200_9_names, fewNamesSearch<9>, BestConstraints{})->Apply(BothCounts);
 BENCHMARK_CAPTURE(BM_Best, nine_of_200_9_names_nine_once, fewNamesSearch<9>, NineMovesEachAtMost(1))
-    ->Arg(1000)
-    ->Arg(1'000'000)
-    ->Apply(Rounds);
+    ->Apply(BothCounts);
 BENCHMARK_CAPTURE(BM_Best, nine_of_200_9_names_fractions, nineNamesFractionsSearch, BestConstraints{})
-    ->Arg(1000)
-    ->Arg(1'000'000)
-    ->Apply(Rounds);
+    ->Apply(BothCounts);
 BENCHMARK_CAPTURE(BM_Best, nine_of_200_9_names_fractions_nine_once, nineNamesFractionsSearch,
                   NineMovesEachAtMost(1))
-    ->Arg(1000)
-    ->Arg(1'000'000)
-    ->Apply(Rounds);
+    ->Apply(BothCounts);
 // Two hundred names under a limit (nine_of_200 is the same set-up without it): once, and twice, where
 // the moves each position may need are too many to count every combination of their uses.
-BENCHMARK_CAPTURE(BM_Best, nine_of_200_each_once, widestSearch, EachMoveAtMost(1))
-    ->Arg(1000)
-    ->Arg(1'000'000)
-    ->Apply(Rounds);
-BENCHMARK_CAPTURE(BM_Best, nine_of_200_each_twice, widestSearch, EachMoveAtMost(2))
-    ->Arg(1000)
-    ->Arg(1'000'000)
-    ->Apply(Rounds);
+BENCHMARK_CAPTURE(BM_Best, nine_of_200_each_once, widestSearch, EachMoveAtMost(1))->Apply(BothCounts);
+BENCHMARK_CAPTURE(BM_Best, nine_of_200_each_twice, widestSearch, EachMoveAtMost(2))->Apply(BothCounts);
 // Under the rules of four groups (nine_of_26 is the same set-up without them).
-BENCHMARK_CAPTURE(BM_Best, nine_of_26_ruled, ruledSearch, BestConstraints{})
-    ->Arg(1000)
-    ->Arg(1'000'000)
-    ->Apply(Rounds);
+BENCHMARK_CAPTURE(BM_Best, nine_of_26_ruled, ruledSearch, BestConstraints{})->Apply(BothCounts);
 BENCHMARK_CAPTURE(BM_Best, nine_of_26_ruled_nine_once, ruledSearch, NineMovesEachAtMost(1))
-    ->Arg(1000)
-    ->Arg(1'000'000)
-    ->Apply(Rounds);
-BENCHMARK_CAPTURE(BM_Best, five_of_26, walkableSearch, BestConstraints{})
-    ->Arg(1000)
-    ->Arg(1'000'000)
-    ->Apply(Rounds);
-BENCHMARK_CAPTURE(BM_Best, five_of_26_ruled, ruledWalkableSearch, BestConstraints{})
-    ->Arg(1000)
-    ->Arg(1'000'000)
-    ->Apply(Rounds);
+    ->Apply(BothCounts);
+BENCHMARK_CAPTURE(BM_Best, five_of_26, walkableSearch, BestConstraints{})->Apply(BothCounts);
+BENCHMARK_CAPTURE(BM_Best, five_of_26_ruled, ruledWalkableSearch, BestConstraints{})->Apply(BothCounts);
 BENCHMARK_CAPTURE(BM_WalkAndSort, five_of_26, WalkableInputs)->Arg(1000)->Arg(1'000'000)->Apply(Rounds);
-BENCHMARK_CAPTURE(BM_WalkAndSort, five_of_26_ruled, RuledWalkableInputs)
-    ->Arg(1000)
-    ->Arg(1'000'000)
-    ->Apply(Rounds);
+BENCHMARK_CAPTURE(BM_WalkAndSort, five_of_26_ruled, RuledWalkableInputs)->Apply(BothCounts);
 
 } // namespace
 
