@@ -97,8 +97,11 @@ public:
     bool spent(uint16_t move) const { return m_maxRepeats > 0 && m_counts[move] >= m_maxRepeats; }
     void enter(uint16_t move) {
         ++m_counts[move];
-        if (m_maxRepeats > 0)
+        if (m_maxRepeats > 0) {
             m_priceOfUses -= m_price[move];
+            if (m_counts[move] == m_maxRepeats)
+                closeGroups(move);
+        }
         if (m_repeatTable)
             m_state += m_repeats.weight(move);
         if (m_ruled) {
@@ -108,14 +111,17 @@ public:
         ++m_depth;
     }
     void leave(uint16_t move) {
-        --m_counts[move];
-        if (m_maxRepeats > 0)
+        --m_depth;
+        if (m_maxRepeats > 0) {
             m_priceOfUses += m_price[move];
+            if (m_counts[move] == m_maxRepeats)
+                openGroups(move);
+        }
+        --m_counts[move];
         if (m_repeatTable)
             m_state -= m_repeats.weight(move);
         if (m_ruled)
             m_rules.uncountMove(m_limitCounts.data(), move);
-        --m_depth;
     }
 
     /// Whether the combo follows rules.
@@ -169,7 +175,7 @@ public:
         node.total = total;
         node.missing = missing;
         node.depth = d;
-        node.missingCount = std::popcount(missing);
+        node.missingCount = missing == 0 ? 0 : std::popcount(missing); // no library call for none
         const std::size_t rest = bestRestAt(d + 1, node.missingCount);
         const std::size_t loss = requiredLossAt(d + 1, missing);
         node.restOthersOk = m_bestRestOk[rest] && m_requiredLossOk[loss];
@@ -281,9 +287,16 @@ public:
         uint32_t end = 0;
     };
     bool grouped() const { return m_maxRepeats > 0; }
+    /// Whether a node at the last position bounds its children by their totals alone, its options a
+    /// move at a time: under a repeat limit whose table is exact, no rules and no required moves, every
+    /// length ends there, nothing comes after it and the only constraint left is a move's uses.
+    bool lastIsPlain() const { return m_repeatsExact && !m_ruled; }
     /// The groups of position p, by their best option (ties in walk order).
     const std::vector<Group>& groupsAt(int p) const { return m_groups[static_cast<std::size_t>(p)]; }
     const std::vector<C>& groupOptions(int p) const { return m_groupOptions[static_cast<std::size_t>(p)]; }
+    /// The groups of position p whose move has uses left, a bit each by their places in groupsAt(p).
+    using GroupBits = std::array<uint64_t, (kWazaTableSize + 63) / 64>;
+    const GroupBits& openGroupsAt(int p) const { return m_open[static_cast<std::size_t>(p)]; }
 
 private:
     V valueOf(int32_t rate, int32_t damage) const {
@@ -393,6 +406,11 @@ private:
             groupOfIndex[option.index] = option.group;
             ++groups[option.group].end;
         }
+        m_groupOf.resize(m_counts.size() * kPositionCount, 0);
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            m_groupOf[at * m_counts.size() + groups[g].move] = static_cast<uint8_t>(g + 1);
+            m_open[at][g / 64] |= uint64_t{1} << (g % 64);
+        }
         uint32_t begin = 0;
         for (Group& group : groups) {
             const uint32_t size = group.end;
@@ -405,6 +423,21 @@ private:
             grouped[groups[option.group].end++] = option;
         for (C& option : m_inTable[at])
             option.group = groupOfIndex[option.index];
+    }
+
+    /// A move's groups leave the open ones as its last use is taken at the position m_depth, and come
+    /// back as it is given up there; only the positions after it are looked at while it is taken.
+    void closeGroups(uint16_t move) {
+        for (auto p = static_cast<std::size_t>(m_depth) + 1; p < static_cast<std::size_t>(m_length); ++p) {
+            if (const uint8_t g = m_groupOf[p * m_counts.size() + move]; g != 0)
+                m_open[p][(g - 1u) / 64] &= ~(uint64_t{1} << ((g - 1u) % 64));
+        }
+    }
+    void openGroups(uint16_t move) {
+        for (auto p = static_cast<std::size_t>(m_depth) + 1; p < static_cast<std::size_t>(m_length); ++p) {
+            if (const uint8_t g = m_groupOf[p * m_counts.size() + move]; g != 0)
+                m_open[p][(g - 1u) / 64] |= uint64_t{1} << ((g - 1u) % 64);
+        }
     }
 
     /// The repeat limit priced (a bound by weak duality of the assignment of moves to positions): for
@@ -855,7 +888,10 @@ private:
     std::array<std::vector<C>, kPositionCount> m_inTable;         // walk order
     std::array<std::vector<C>, kPositionCount> m_requiredByValue; // the required moves' options
     std::array<std::vector<Group>, kPositionCount> m_groups;
-    std::array<std::vector<C>, kPositionCount> m_groupOptions;   // by group, best first in each
+    std::array<std::vector<C>, kPositionCount> m_groupOptions; // by group, best first in each
+    std::vector<uint8_t> m_groupOf; // of each (position, move): its place in groupsAt + 1, 0 for none
+    static_assert(kWazaTableSize < 255, "a group's place + 1 fits a byte");
+    std::array<GroupBits, kPositionCount> m_open{};              // the groups whose move has uses left
     std::vector<uint32_t> m_requiredBit;                         // of each move; 0 when not required
     std::vector<uint8_t> m_counts;                               // of each move in the combo so far
     std::array<std::vector<uint16_t>, kPositionCount> m_movesAt; // each position's moves, once each

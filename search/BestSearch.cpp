@@ -127,6 +127,12 @@ private:
             count(total);
             return;
         }
+        keepTotal(total);
+    }
+
+    /// Out of line: the offers that take this way are few once the totals are counted, and offer is
+    /// called for every line looked at.
+    [[gnu::noinline]] void keepTotal(V total) {
         m_totals.push_back(total);
         if (m_totals.size() == m_count && !m_haveThreshold)
             startCounting();
@@ -198,18 +204,33 @@ private:
     /// once, and each move's options, best first, end at the first that cannot beat the threshold.
     void collectGroups(const Node& node) {
         const std::vector<C>& options = m_bound.groupOptions(node.depth);
-        for (const auto& group : m_bound.groupsAt(node.depth)) {
+        const auto& groups = m_bound.groupsAt(node.depth);
+        eachOpenGroup(node.depth, [&](std::size_t g) {
+            const auto& group = groups[g];
             // The groups come by their best option, so once one cannot beat the threshold, none after
             // it can.
             if (m_haveThreshold && node.total + options[group.begin].value + node.restMost <= m_threshold)
-                break;
+                return false;
             V rest{};
-            if (m_bound.spent(group.move) || !m_bound.restAfter(node, group.move, rest))
-                continue;
+            if (!m_bound.restAfter(node, group.move, rest))
+                return true;
             for (uint32_t k = group.begin; k < group.end; ++k) {
                 if (m_haveThreshold && node.total + options[k].value + rest <= m_threshold)
                     break;
                 if (!descend(node, options[k]))
+                    return false;
+            }
+            return true;
+        });
+    }
+
+    /// Calls f with the place of each group of position p whose move has uses left, in their order,
+    /// until it returns false.
+    template <typename F> void eachOpenGroup(int p, F&& f) const {
+        const auto& open = m_bound.openGroupsAt(p);
+        for (std::size_t w = 0; w < open.size(); ++w) {
+            for (uint64_t bits = open[w]; bits != 0; bits &= bits - 1) {
+                if (!f(w * 64 + static_cast<std::size_t>(std::countr_zero(bits))))
                     return;
             }
         }
@@ -235,10 +256,36 @@ private:
             offer(reached);
         if (d + 1 < m_bound.length()) {
             m_bound.enter(option.move);
-            collect(d + 1, reached, left);
+            if (d + 2 == m_bound.length() && m_bound.lastIsPlain())
+                collectLast(reached);
+            else
+                collect(d + 1, reached, left);
             m_bound.leave(option.move);
         }
         return !m_stopped;
+    }
+
+    /// The children of a node at the last position in phase 1 where nothing after them is left to
+    /// bound (see Bound::lastIsPlain): each move's options that beat the threshold are offered as they
+    /// are.
+    void collectLast(V total) {
+        if (!tick())
+            return;
+        const int d = m_bound.length() - 1;
+        const std::vector<C>& options = m_bound.groupOptions(d);
+        const auto& groups = m_bound.groupsAt(d);
+        eachOpenGroup(d, [&](std::size_t g) {
+            const auto& group = groups[g];
+            if (m_haveThreshold && total + options[group.begin].value <= m_threshold)
+                return false;
+            for (uint32_t k = group.begin; k < group.end; ++k) {
+                const V reached = total + options[k].value;
+                if (m_haveThreshold && reached <= m_threshold)
+                    break;
+                offer(reached);
+            }
+            return true;
+        });
     }
 
     // Phase 2.
@@ -316,28 +363,68 @@ private:
     void keepGroups(const Node& node) {
         const int d = node.depth;
         const std::vector<C>& options = m_bound.groupOptions(d);
-        const std::vector<C>& inTable = m_bound.inTable(d);
         const auto& groups = m_bound.groupsAt(d);
         std::array<V, kWazaTableSize>& restOf = m_restOf[static_cast<std::size_t>(d)];
         std::array<uint64_t, (kWazaTableSize + 63) / 64> chosen{}; // by the options' places
-        for (std::size_t g = 0; g < groups.size(); ++g) {
+        std::array<const C*, kWazaTableSize>& at = m_chosenAt[static_cast<std::size_t>(d)];
+        eachOpenGroup(d, [&](std::size_t g) {
             const auto& group = groups[g];
             if (!reaches(node.total + options[group.begin].value + node.restMost))
-                break;
+                return false;
             V rest{};
-            if (m_bound.spent(group.move) || !m_bound.restAfter(node, group.move, rest))
-                continue;
+            if (!m_bound.restAfter(node, group.move, rest))
+                return true;
             restOf[g] = rest;
             for (uint32_t k = group.begin; k < group.end && reaches(node.total + options[k].value + rest);
-                 ++k)
+                 ++k) {
                 chosen[options[k].index / 64] |= uint64_t{1} << (options[k].index % 64);
-        }
+                at[options[k].index] = &options[k];
+            }
+            return true;
+        });
         for (std::size_t w = 0; w < chosen.size() && !m_done; ++w) {
             for (uint64_t bits = chosen[w]; bits != 0 && !m_done; bits &= bits - 1) {
-                const auto index =
-                    static_cast<uint8_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-                const C& option = findInTable(inTable, index);
+                const C& option = *at[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
                 keepWith(node, option, node.total + option.value + restOf[option.group]);
+            }
+        }
+    }
+
+    /// The children of a node at the last position in phase 2 where nothing after them is left to
+    /// bound (as collectLast): the lines that reach the threshold, kept in walk order.
+    void keepLast(V total) {
+        if (!tick())
+            return;
+        const int d = m_bound.length() - 1;
+        const std::vector<C>& options = m_bound.groupOptions(d);
+        std::array<uint64_t, (kWazaTableSize + 63) / 64> chosen{}; // by the options' places
+        std::array<const C*, kWazaTableSize>& at = m_chosenAt[static_cast<std::size_t>(d)];
+        const auto& groups = m_bound.groupsAt(d);
+        eachOpenGroup(d, [&](std::size_t g) {
+            const auto& group = groups[g];
+            if (!reaches(total + options[group.begin].value))
+                return false;
+            for (uint32_t k = group.begin; k < group.end && reaches(total + options[k].value); ++k) {
+                chosen[options[k].index / 64] |= uint64_t{1} << (options[k].index % 64);
+                at[options[k].index] = &options[k];
+            }
+            return true;
+        });
+        for (std::size_t w = 0; w < chosen.size(); ++w) {
+            for (uint64_t bits = chosen[w]; bits != 0; bits &= bits - 1) {
+                const C& option = *at[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
+                const V reached = total + option.value;
+                // A tie kept before may have taken the last place at the threshold.
+                if (!reaches(reached))
+                    continue;
+                m_path[static_cast<std::size_t>(d)] = {reached, kUnstored, option.move};
+                storeLine(d);
+                if (!m_takeAll && reached == m_threshold)
+                    --m_tiesLeft;
+                if (++m_kept == m_wanted) {
+                    m_done = true;
+                    return;
+                }
             }
         }
     }
@@ -384,7 +471,10 @@ private:
         }
         if (d + 1 < m_bound.length()) {
             m_bound.enter(option.move);
-            keep(d + 1, reached, left);
+            if (d + 2 == m_bound.length() && m_bound.lastIsPlain())
+                keepLast(reached);
+            else
+                keep(d + 1, reached, left);
             m_bound.leave(option.move);
         }
     }
@@ -431,6 +521,8 @@ private:
     V m_lowest{};
     std::array<Step, kPositionCount> m_path{};
     std::array<std::array<V, kWazaTableSize>, kPositionCount> m_restOf{}; // keepGroups' rest of each group
+    // keepGroups' chosen options by their places
+    std::array<std::array<const C*, kWazaTableSize>, kPositionCount> m_chosenAt{};
     const std::vector<std::string>& m_moveNames;
     const std::stop_token& m_stop;
     const BestProgressReport& m_progress;
