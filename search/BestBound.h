@@ -99,7 +99,7 @@ public:
         ++m_counts[move];
         if (m_maxRepeats > 0) {
             m_priceOfUses -= m_price[move];
-            if (m_counts[move] == m_maxRepeats)
+            if (!m_ruled && m_counts[move] == m_maxRepeats) // the groups are not taken under rules
                 closeGroups(move);
         }
         if (m_repeatTable)
@@ -114,7 +114,7 @@ public:
         --m_depth;
         if (m_maxRepeats > 0) {
             m_priceOfUses += m_price[move];
-            if (m_counts[move] == m_maxRepeats)
+            if (!m_ruled && m_counts[move] == m_maxRepeats)
                 openGroups(move);
         }
         --m_counts[move];
@@ -382,11 +382,15 @@ private:
         if (m_ruled)
             makeRuleTables();
         if (m_maxRepeats > 0) {
-            makePrices();
             m_repeats = RepeatRest<V>(m_movesAt, m_bestOfMove, moves, m_length, m_shortest, m_maxRepeats);
             m_repeatTable = m_repeats.enabled();
-            // Without required moves the table is the whole of the repeat limit, feasibility included.
+            // Without required moves the table is the whole of the repeat limit, feasibility included,
+            // and the prices are not needed.
             m_repeatsExact = m_repeatTable && m_required == 0;
+            if (m_repeatsExact)
+                m_price.assign(moves, V{});
+            else
+                makePrices();
         }
     }
 

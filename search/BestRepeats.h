@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -88,7 +89,9 @@ public:
             states *= digits;
         }
         m_states = static_cast<std::size_t>(states);
-        m_rest.assign((L + 1) * m_states, V{});
+        // Only the flags are cleared: a value is read once its cell is worked out, and a set-up with
+        // many states works out a few of them, so the pages of the others are never touched.
+        m_rest = std::make_unique_for_overwrite<V[]>((L + 1) * m_states);
         m_known.assign((L + 1) * m_states, 0);
     }
 
@@ -149,8 +152,8 @@ private:
 
     std::array<std::vector<Top>, kPositionCount> m_top; // each position's top moves, best first
     std::vector<uint32_t> m_weight;                     // of each move's digit; empty when there is no table
-    std::vector<V> m_rest;
-    std::vector<uint8_t> m_known; // 0 not worked out yet, 1 a length is left, 2 none
+    std::unique_ptr<V[]> m_rest;                        // set where m_known is not 0
+    std::vector<uint8_t> m_known;                       // 0 not worked out yet, 1 a length is left, 2 none
     std::size_t m_states = 0;
     int m_length = 0;
     int m_shortest = 1;

@@ -349,13 +349,21 @@ private:
 
     /// The first reachable options of a list, tried in walk order.
     void keepInWalkOrder(const Node& node, const std::vector<C>& options, std::size_t reachable) {
-        const std::vector<C>& inTable = m_bound.inTable(node.depth);
-        std::array<uint8_t, kWazaTableSize> order{};
-        for (std::size_t k = 0; k < reachable; ++k)
-            order[k] = options[k].index;
-        std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(reachable));
-        for (std::size_t k = 0; k < reachable && !m_done; ++k)
-            keepChild(node, findInTable(inTable, order[k]));
+        // By their places in the table, the walk's order; a move with no use left, or that a limit of
+        // the rules keeps out, is passed over at once.
+        std::array<uint64_t, (kWazaTableSize + 63) / 64> chosen{};
+        std::array<const C*, kWazaTableSize>& at = m_chosenAt[static_cast<std::size_t>(node.depth)];
+        for (std::size_t k = 0; k < reachable; ++k) {
+            const C& option = options[k];
+            if (m_bound.spent(option.move) || !m_bound.withinLimits(option.move))
+                continue;
+            chosen[option.index / 64] |= uint64_t{1} << (option.index % 64);
+            at[option.index] = &option;
+        }
+        for (std::size_t w = 0; w < chosen.size() && !m_done; ++w) {
+            for (uint64_t bits = chosen[w]; bits != 0 && !m_done; bits &= bits - 1)
+                keepChild(node, *at[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))]);
+        }
     }
 
     /// The children of a node in phase 2 that may reach the threshold, found a move at a time (as
@@ -427,12 +435,6 @@ private:
                 }
             }
         }
-    }
-
-    static const C& findInTable(const std::vector<C>& inTable, uint8_t index) {
-        // The options of a position are its offered moves less the excluded ones, in their order.
-        return *std::lower_bound(inTable.begin(), inTable.end(), index,
-                                 [](const C& option, uint8_t wanted) { return option.index < wanted; });
     }
 
     void keepChild(const Node& node, const C& option) {
