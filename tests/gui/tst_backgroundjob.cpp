@@ -15,15 +15,16 @@
 
 namespace {
 
-/// Runs until asked to stop, then says so and gives back value.
+/// Runs until asked to stop and no longer held, then says so and gives back value.
 struct UntilStopped {
     std::shared_ptr<std::atomic<bool>> started = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<std::atomic<bool>> ended = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> held = std::make_shared<std::atomic<bool>>(false);
     int value = 0;
 
     int operator()(const std::stop_token& stop) const {
         started->store(true);
-        while (!stop.stop_requested())
+        while (!stop.stop_requested() || held->load())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         // Slow to end, so that a wait for it would be seen.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -93,6 +94,7 @@ void TestBackgroundJob::deliversWhatTheWorkThrew() {
 void TestBackgroundJob::replacingDropsTheOldResultWithoutWaiting() {
     QObject receiver;
     UntilStopped first{.value = 1};
+    first.held->store(true); // it cannot end before the test lets it: a wait for it would never return
     QList<int> delivered;
     BackgroundJob job = BackgroundJob::start(
         &receiver, first, [&delivered](const JobResult<int>& result) { delivered << *result.value; });
@@ -102,6 +104,7 @@ void TestBackgroundJob::replacingDropsTheOldResultWithoutWaiting() {
         [&delivered](const JobResult<int>& result) { delivered << *result.value; }));
     QVERIFY(!first.ended->load()); // asked to stop, not waited for
     QTRY_COMPARE(delivered, QList<int>{2});
+    first.held->store(false);
     QTRY_VERIFY(first.ended->load());
     QTest::qWait(50);
     QCOMPARE(delivered, QList<int>{2});
