@@ -11,6 +11,12 @@ build="${1:-build-windows}"
 jobs="${2:-$(nproc)}"
 
 tools/build-windows.sh "$build" "$jobs" >/dev/null
-# A test program that fails is run once more: one run in some dozens ended under Wine at once, with
-# no output, and passed when run again (its cause is not known yet).
-ctest --preset windows --test-dir "$build" -j "$jobs" --repeat until-pass:2
+rm -f "$build/wine/retried.txt"
+status=0
+ctest --preset windows --test-dir "$build" -j "$jobs" || status=$?
+# The runs Wine ended at once with no output, which tools/wine-run.sh ran a second time.
+if [ -s "$build/wine/retried.txt" ]; then
+    echo "Run again after ending under Wine at once with no output:"
+    sed 's/^/  /' "$build/wine/retried.txt"
+fi
+exit "$status"

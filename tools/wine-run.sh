@@ -84,13 +84,26 @@ if [ -z "${QT_QPA_FONTDIR:-}" ]; then
     export WINEQT_QPA_FONTDIR
 fi
 
-status=0
-case "$(basename "$program")" in
-    tst_*.exe)
-        log=$(mktemp "$build/wine/log.XXXXXX")
-        "$wine" "$program" -o "$(dos_path "$log"),txt" "$@" || status=$?
-        cat "$log"
-        ;;
-    *) "$wine" "$program" "$@" || status=$? ;;
-esac
+# One run: its output (a Qt Test program's log, or what the program wrote) goes to $log, shown after.
+run_once() {
+    status=0
+    : >"$log"
+    case "$(basename "$program")" in
+        tst_*.exe) "$wine" "$program" -o "$(dos_path "$log"),txt" "$@" || status=$? ;;
+        *) "$wine" "$program" "$@" >"$log" || status=$? ;;
+    esac
+}
+log=$(mktemp "$build/wine/log.XXXXXX")
+run_once "$@"
+# Now and then a program ends under Wine at once, failing with no output at all, and passes when run
+# again (cause unknown). Only that case is run once more, and it is recorded for the stage to list: a
+# test that fails with any output fails.
+if [ "$status" -ne 0 ] && [ ! -s "$log" ]; then
+    echo "wine-run.sh: $(basename "$program") ended with status $status and no output; running it again" >&2
+    printf '%s %s (status %s)\n' "$(basename "$program")" "$*" "$status" >>"$build/wine/retried.txt"
+    "$wineserver" -k >/dev/null 2>&1 || true
+    "$wineserver" -w >/dev/null 2>&1 || true
+    run_once "$@"
+fi
+cat "$log"
 exit "$status"
