@@ -222,6 +222,30 @@ if check_window 1 "$portable/chr.txt" "$work/no-characters/zelkomo"; then
 else
     window_failed "portable folder without chr.txt, not seen as a box"
 fi
+# The program itself under the locales a machine may start it with (LANG unset, C, and Japanese where
+# installed), from a folder of Japanese name, opening a set-up of Japanese names given as its argument:
+# the same window each time, and no box (a name read wrongly would leave a move or the file unfound).
+japanese="$work/データ 楓"
+mkdir "$japanese"
+cp -r "$portable" "$japanese/"
+printf '%s\n' '{"format": "zelkomo-setup", "version": 1, "character": "kaede", "candidates": ["立ち弱斬り", "足払い"]}' \
+    >"$japanese/セット.json"
+locales=(unset C)
+if locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+    locales+=(ja_JP.UTF-8)
+fi
+for locale_name in "${locales[@]}"; do
+    locale_set=()
+    if [ "$locale_name" != unset ]; then
+        locale_set=("LANG=$locale_name")
+    fi
+    if check_window 0 "$portable/chr.txt" env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES -u LANG -u LANGUAGE \
+        "${locale_set[@]}" "$japanese/$portable_name/zelkomo" "$japanese/セット.json"; then
+        ok "LANG $locale_name, a Japanese folder and set-up: $WINDOW_RESULT"
+    else
+        window_failed "LANG $locale_name, a Japanese folder and set-up"
+    fi
+done
 # On a machine without IPA Gothic (fontconfig shows no font at all), the portable program takes the
 # one in its fonts/ folder; without that either, it says which package to install.
 printf '<?xml version="1.0"?>\n<fontconfig><cachedir>%s</cachedir></fontconfig>\n' "$work/fc-cache" >"$work/no-fonts.conf"
