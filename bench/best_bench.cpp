@@ -9,7 +9,8 @@
 // with five positions of 26 candidates (12,356,631 lines), with and without the rules, where both
 // ways run and must give the same rows; and 200 candidates of few names with a repeat limit that
 // leaves few lines or none (nine names also with fractions kept), and of 200 names each at most once
-// or twice, each after the same search without the limit. peak_bytes_per_line is the
+// or twice, each after the same search without the limit; a move that must appear with nine moves each
+// once, of nine names and of 26. peak_bytes_per_line is the
 // growth of the resident memory's peak over one search, per line kept.
 
 #include "data/ComboRules.h"
@@ -156,6 +157,13 @@ BestConstraints MustHave(int move) {
     return constraints;
 }
 
+/// The ranking's 段数 9, 技 and 同じ技は 1 回まで at once.
+BestConstraints NineMovesEachOnceWith(int move) {
+    BestConstraints constraints = NineMovesEachAtMost(1);
+    constraints.required = MustHave(move).required;
+    return constraints;
+}
+
 /// Resets the resident memory's peak to what is resident now (Linux: clear_refs 5).
 void ResetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
@@ -293,6 +301,13 @@ BENCHMARK_CAPTURE(BM_Best, nine_of_200_3_names_nine_thrice, fewNamesSearch<3>, N
     ->Apply(BothCounts);
 BENCHMARK_CAPTURE(BM_Best, nine_of_200_9_names, fewNamesSearch<9>, BestConstraints{})->Apply(BothCounts);
 BENCHMARK_CAPTURE(BM_Best, nine_of_200_9_names_nine_once, fewNamesSearch<9>, NineMovesEachAtMost(1))
+    ->Apply(BothCounts);
+// A move that must appear under the same limit: nine names, and 26 (nine_of_26 is that set-up
+// without either).
+BENCHMARK_CAPTURE(BM_Best, nine_of_200_9_names_must_have_nine_once, fewNamesSearch<9>,
+                  NineMovesEachOnceWith(1))
+    ->Apply(BothCounts);
+BENCHMARK_CAPTURE(BM_Best, nine_of_26_must_have_nine_once, bigSearch, NineMovesEachOnceWith(7))
     ->Apply(BothCounts);
 BENCHMARK_CAPTURE(BM_Best, nine_of_200_9_names_fractions, nineNamesFractionsSearch, BestConstraints{})
     ->Apply(BothCounts);

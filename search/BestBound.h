@@ -199,13 +199,27 @@ public:
             node.pricedOk = pricedRest(d + 1, node.pricedRest);
         }
         if (m_repeatTable && node.restMostOk) {
-            // No child's rest is above the rest after a move that is not counted.
+            // No child's rest is above the rest after a move that is not counted, but for a child
+            // that places a missing move, which then need not come later.
             V most{};
-            if (!m_repeats.rest(d + 1, m_state, m_counts, most))
-                node.restMostOk = node.restOthersOk = false;
+            const bool othersOk = m_repeats.rest(d + 1, m_state, m_counts, most);
+            bool anyOk = othersOk;
+            for (uint32_t left = missing; left != 0; left &= left - 1) {
+                const uint16_t move = m_requiredMoves[static_cast<std::size_t>(std::countr_zero(left))];
+                V placed{};
+                // Only a move this position offers has a child that places it.
+                if (offers(d, move) && m_repeats.restAfter(d + 1, m_state, move, m_counts, placed) &&
+                    (!anyOk || placed > most)) {
+                    most = placed;
+                    anyOk = true;
+                }
+            }
+            node.restOthersOk = node.restOthersOk && othersOk;
+            node.restMostOk = anyOk;
             node.restMost = std::min(node.restMost, most);
         }
-        if (((m_maxRepeats > 0 && !m_repeatsExact) || missing != 0) && node.restMostOk &&
+        // An exact table cuts each child that cannot make a line; otherwise the matching sees it.
+        if (!m_repeatsExact && (m_maxRepeats > 0 || missing != 0) && node.restMostOk &&
             !completes(d, missing))
             node.restMostOk = node.restOthersOk = false;
         return node;
@@ -290,7 +304,7 @@ public:
     /// Whether a node at the last position bounds its children by their totals alone, its options a
     /// move at a time: under a repeat limit whose table is exact, no rules and no required moves, every
     /// length ends there, nothing comes after it and the only constraint left is a move's uses.
-    bool lastIsPlain() const { return m_repeatsExact && !m_ruled; }
+    bool lastIsPlain() const { return m_repeatsExact && !m_ruled && m_required == 0; }
     /// The groups of position p, by their best option (ties in walk order).
     const std::vector<Group>& groupsAt(int p) const { return m_groups[static_cast<std::size_t>(p)]; }
     const std::vector<C>& groupOptions(int p) const { return m_groupOptions[static_cast<std::size_t>(p)]; }
@@ -382,11 +396,13 @@ private:
         if (m_ruled)
             makeRuleTables();
         if (m_maxRepeats > 0) {
-            m_repeats = RepeatRest<V>(m_movesAt, m_bestOfMove, moves, m_length, m_shortest, m_maxRepeats);
+            m_repeats = RepeatRest<V>(
+                m_movesAt, m_bestOfMove, moves, m_length, m_shortest, m_maxRepeats,
+                std::vector<uint16_t>(m_requiredMoves.begin(), m_requiredMoves.begin() + m_required));
             m_repeatTable = m_repeats.enabled();
-            // Without required moves the table is the whole of the repeat limit, feasibility included,
-            // and the prices are not needed.
-            m_repeatsExact = m_repeatTable && m_required == 0;
+            // The table is the whole of the repeat limit and the required moves, feasibility
+            // included, and the prices are not needed.
+            m_repeatsExact = m_repeatTable;
             if (m_repeatsExact)
                 m_price.assign(moves, V{});
             else
@@ -700,6 +716,10 @@ private:
     /// that places the missing moves make one that does both (the Mendelsohn-Dulmage theorem), so
     /// the answer is exact, not a bound.
     bool completes(int d, uint32_t missing) {
+        // Without a repeat limit every position fills, so one missing move needs only a position
+        // from d on that offers it: where its loss is known.
+        if (m_maxRepeats == 0 && (missing & (missing - 1)) == 0)
+            return m_requiredLossOk[requiredLossAt(d, missing)] != 0;
         const int shortest = std::max(m_shortest, d + 1);
         // The positions from d on take moves one by one, as far as they can.
         int filled = d;
@@ -934,7 +954,7 @@ private:
     RepeatRest<V> m_repeats; // the exact rest under the repeat limit, where it has a table
     uint32_t m_state = 0;    // the combo so far as a state of m_repeats
     bool m_repeatTable = false;
-    bool m_repeatsExact = false; // the table alone bounds the repeat limit
+    bool m_repeatsExact = false; // the table alone bounds the repeat limit and the required moves
     bool m_possible = true;
     const bool m_ruled;
 };

@@ -16,15 +16,17 @@
 namespace zelkomo::best {
 
 /// R(e, c), the most positions e.. add when each move may come at most limit times in the whole
-/// line and the moves so far are counted in c, over every length the line may end at; none when no
-/// length is left.
+/// line, every required move comes at least once in it and the moves so far are counted in c, over
+/// every length the line may end at; none when no length is left.
 ///
-/// Some best line takes at each position p one of the limit-free top moves there: of p's length best
-/// moves (distinct moves, by their best value at p), the other positions of a line (length - 1 of
-/// them) use up at most length - 1, so one is left, and it is worth at least what p takes otherwise.
-/// So only the moves in some position's top list (the tracked moves) need counting, the others are
-/// never needed again, and R depends on the tracked moves' counts alone: a state of a mixed radix
-/// number, one digit a tracked move. Each (e, state) is worked out once, when first asked for.
+/// Some best line takes at each position p a required move or one of the limit-free top moves
+/// there: of p's length best moves (distinct moves, by their best value at p), the other positions
+/// of a line (length - 1 of them) use up at most length - 1, so one is left, not required since the
+/// line has every required move, and it is worth at least any other move p takes that is not
+/// required. So only the moves in some position's top list and the required moves (the tracked
+/// moves) need counting, the others are never needed again, and R depends on the tracked moves'
+/// counts alone: a state of a mixed radix number, one digit a tracked move. Each (e, state) is
+/// worked out once, when first asked for.
 ///
 /// Set-ups whose states would be too many (many tracked moves under a loose limit) get no table;
 /// enabled() says so.
@@ -36,11 +38,11 @@ public:
     RepeatRest() = default;
 
     /// movesAt[p] and bestAt[p]: the distinct moves of position p < length and the best value of each
-    /// there; moves: the number of moves of the set-up.
+    /// there; moves: the number of moves of the set-up; required: the moves every line must have.
     RepeatRest(const std::array<std::vector<uint16_t>, kPositionCount>& movesAt,
                const std::array<std::vector<V>, kPositionCount>& bestAt, std::size_t moves, int length,
-               int shortest, int limit)
-        : m_length(length), m_shortest(shortest), m_limit(limit) {
+               int shortest, int limit, std::vector<uint16_t> required)
+        : m_required(std::move(required)), m_length(length), m_shortest(shortest), m_limit(limit) {
         const auto L = static_cast<std::size_t>(length);
         // Where positions tie, the move worth more over all positions comes first, so that positions
         // whose values only round apart pick the same moves.
@@ -67,8 +69,10 @@ public:
             };
             std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(top), order.end(),
                               before);
-            for (std::size_t k = 0; k < top; ++k) {
+            for (std::size_t k = 0; k < order.size(); ++k) {
                 const uint16_t move = movesAt[p][order[k]];
+                if (k >= top && std::find(m_required.begin(), m_required.end(), move) == m_required.end())
+                    continue;
                 m_top[p].push_back({bestAt[p][order[k]], move});
                 if (tracked[move] == 0) {
                     tracked[move] = 1;
@@ -97,7 +101,8 @@ public:
 
     bool enabled() const { return !m_weight.empty(); }
 
-    /// What a use of move adds to a state: 0 for a move that is not tracked.
+    /// What a use of move adds to a state: 0 for a move that is not tracked. A required move is
+    /// tracked wherever a position offers it.
     uint32_t weight(uint16_t move) const { return m_weight[move]; }
 
     /// R(e, state), where counts holds the combo's count of each move (and so the state); counts is
@@ -132,7 +137,9 @@ private:
     std::size_t cellOf(int e, uint32_t state) const { return static_cast<std::size_t>(e) * m_states + state; }
 
     void work(int e, uint32_t state, std::vector<uint8_t>& counts) {
-        bool ok = e >= m_shortest;
+        // A line may end here once it is long enough and has every required move.
+        bool ok = e >= m_shortest && std::all_of(m_required.begin(), m_required.end(),
+                                                 [&](uint16_t move) { return counts[move] > 0; });
         V best{};
         if (e < m_length) {
             for (const Top& top : m_top[static_cast<std::size_t>(e)]) {
@@ -151,9 +158,10 @@ private:
     }
 
     std::array<std::vector<Top>, kPositionCount> m_top; // each position's top moves, best first
-    std::vector<uint32_t> m_weight;                     // of each move's digit; empty when there is no table
-    std::unique_ptr<V[]> m_rest;                        // set where m_known is not 0
-    std::vector<uint8_t> m_known;                       // 0 not worked out yet, 1 a length is left, 2 none
+    std::vector<uint16_t> m_required;
+    std::vector<uint32_t> m_weight; // of each move's digit; empty when there is no table
+    std::unique_ptr<V[]> m_rest;    // set where m_known is not 0
+    std::vector<uint8_t> m_known;   // 0 not worked out yet, 1 a length is left, 2 none
     std::size_t m_states = 0;
     int m_length = 0;
     int m_shortest = 1;

@@ -309,6 +309,8 @@ TEST(BestSearch, RepeatLimitsStayExactOverManyMovesOfManyOrders) {
         {"each move at most twice", {1, 9, {}, {}, 2}},
         {"four moves, each at most three times", {4, 4, {}, {}, 3}},
         {"three moves or more with M3, each at most twice", {3, 9, {"M3"}, {}, 2}},
+        {"each move once, with M3 and M10", {1, 9, {"M3", "M10"}, {}, 1}},
+        {"four moves with M11, each once", {4, 4, {"M11"}, {}, 1}},
         {"each move once, without M9 and M11", {1, 9, {}, {"M9", "M11"}, 1}},
     };
     for (const CalcMethod method : {CalcMethod::Truncate, CalcMethod::KeepFractions}) {
