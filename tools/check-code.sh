@@ -43,15 +43,22 @@ if grep -n '#include "tests/' "${cxx_files[@]}"; then
     status=1
 fi
 
+echo "-- reserved names"
+# Instead of clang-tidy's bugprone-reserved-identifier, off in .clang-tidy: the same names and more.
+if ! tools/check-reserved-names.py "${cxx_files[@]}"; then
+    echo "reserved names: the names above are the implementation's; rename them" >&2
+    status=1
+fi
+
 echo "-- clang-tidy (${#main_sources[@]} + ${#fuzz_sources[@]} files, some also as Windows compiles them)"
 # Configured with clang so that the compile database matches the compiler clang-tidy emulates, and
 # without precompiled headers: each source is checked with the includes it names. Of the build, only
-# the moc files the sources include are made: the autogen targets, without the targets they would
-# otherwise wait for. The fuzzers are a project of their own and get a compile database of
-# their own.
+# the moc files the sources include are made, by each autogen target's own step run directly: the
+# autogen targets would first build the libraries their targets link. The fuzzers are a project of
+# their own and get a compile database of their own.
 mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DBUILD_TESTING=ON -DZELKOMO_BENCHMARKS=ON \
-    -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_AUTOGEN_ORIGIN_DEPENDS=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
+    -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
     -DZELKOMO_WERROR="${ZELKOMO_WERROR:-OFF}" >"$build/configure.log" 2>&1 || {
     cat "$build/configure.log" >&2
     exit 1
@@ -61,7 +68,15 @@ if [ ${#autogen[@]} -eq 0 ]; then
     echo "clang-tidy: the build in $build has no autogen targets" >&2
     exit 1
 fi
-cmake --build "$build" -j "$jobs" --target "${autogen[@]}" >"$build/build.log" 2>&1 || {
+build_dir=$(cd "$build" && pwd)
+autogen_info=()
+for target in "${autogen[@]}"; do
+    info=$(find "$build_dir" -path "*/CMakeFiles/$target.dir/AutogenInfo.json" -print -quit)
+    [ -n "$info" ] || { echo "clang-tidy: no AutogenInfo.json for $target in $build" >&2; exit 1; }
+    autogen_info+=("$info")
+done
+config=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
+printf '%s\n' "${autogen_info[@]}" | xargs -P "$jobs" -I{} cmake -E cmake_autogen {} "$config" >"$build/build.log" 2>&1 || {
     tail -n 40 "$build/build.log" >&2
     echo "clang-tidy: making the moc files failed, see $build/build.log" >&2
     exit 1
