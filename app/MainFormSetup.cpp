@@ -90,7 +90,10 @@ void TMainForm::openSetupFile(const std::string& nativePath) {
     });
 }
 
-bool TMainForm::chooseCharacterRow(int row) {
+bool TMainForm::chooseCharacterRow(int row, std::function<void()> then) {
+    // The last choice wins: the table of one before it that is still being read is not taken.
+    m_tableLoad.abandon();
+    showCommandStates();
     cmbChr->setCurrentIndex(row);
     const QByteArray line = cmbChr->itemData(row).toByteArray();
     const std::string key = CharacterKey(std::string_view(line.constData(), line.size()));
@@ -98,7 +101,7 @@ bool TMainForm::chooseCharacterRow(int row) {
         ShowMessageBox(this, MessageBoxKind::Plain, QStringLiteral("技表データファイルが見つかりません"));
         return false;
     }
-    loadMoveTable(key);
+    loadMoveTable(key, std::move(then));
     return true;
 }
 
@@ -106,7 +109,6 @@ bool TMainForm::chooseCharacterRow(int row) {
 /// rates and method; what the set-up names that is not there is told in one box at the end.
 void TMainForm::applySetup(const WindowSetup& setup) {
     QStringList missing;
-    bool loaded = false;
     if (!setup.character.isEmpty()) {
         int row = 0;
         while (row < cmbChr->count()) {
@@ -117,9 +119,13 @@ void TMainForm::applySetup(const WindowSetup& setup) {
         }
         if (row == cmbChr->count())
             missing << QStringLiteral("キャラクター: %1").arg(setup.character);
-        else
-            loaded = chooseCharacterRow(row);
+        else if (chooseCharacterRow(row, [this, setup] { applySetupRows(setup, {}, true); }))
+            return; // the rest once the lists hold the character's table
     }
+    applySetupRows(setup, std::move(missing), false);
+}
+
+void TMainForm::applySetupRows(const WindowSetup& setup, QStringList missing, bool loaded) {
     if (loaded) {
         const QStringList names = moveNames(*m_moveListModel);
         for (std::size_t p = 0; p < cmbP.size(); ++p) {

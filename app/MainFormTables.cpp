@@ -2,7 +2,6 @@
 
 #include "app/FaultText.h"
 #include "app/MessageBox.h"
-#include "app/RunAside.h"
 #include "app/ShiftJisText.h"
 #include "app/lists/CompactItemDelegate.h"
 #include "app/lists/DataLineModel.h"
@@ -22,6 +21,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLayout>
 #include <QListView>
 #include <QScreen>
@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stop_token>
 
 // The window's data files: the character list, the chosen character's move table in the lists, and
 // the check of both.
@@ -57,6 +58,13 @@ std::shared_ptr<const TableCheck> checkDataFile(const std::string& path,
     return std::make_shared<TableCheck>(check(bytes));
 }
 
+/// A move table read off the user-interface thread, with what the window takes of it besides its lines.
+struct ReadTable {
+    std::shared_ptr<const DataLines> lines;
+    std::shared_ptr<const TableCheck> check;
+    std::vector<std::string> names;
+};
+
 } // namespace
 
 void TMainForm::fillCharacterList() {
@@ -77,39 +85,95 @@ void TMainForm::fillCharacterList() {
 }
 
 void TMainForm::cmbChrChange() {
-    const QByteArray line = cmbChr->currentData().toByteArray();
-    const std::string key = CharacterKey(std::string_view(line.constData(), line.size()));
-    if (!MoveTableExists(key)) {
-        ShowMessageBox(this, MessageBoxKind::Plain, QStringLiteral("技表データファイルが見つかりません"));
-        return;
-    }
-    loadMoveTable(key);
+    chooseCharacterRow(cmbChr->currentIndex());
 }
 
 /// Steps 4 to 7 of choosing a character: the table into the lists, every row back to none.
-void TMainForm::loadMoveTable(const std::string& key) {
-    // Read first, so that an unreadable table leaves the lists as they were.
-    const std::string path = MoveTablePath(key);
-    const std::string file = ShiftJisToUtf8(MoveTableFileName(key));
-    std::shared_ptr<const DataLines> lines = LoadDataLinesAside(path, file);
-    m_moveCheck = RunAside([&path, &file] {
-        return checkDataFile(path, [&file](std::string_view bytes) { return CheckMoveTable(file, bytes); });
-    });
-    std::vector<std::string> names = MoveNamesOf(lines->raw);
-    fitListsToLines(ShownColumns(lines->widestBytes));
-    m_candidateModel->setLines(lines);
-    m_moveListModel->setLines(std::move(lines));
-    m_candidateModel->setCheck(m_moveCheck);
-    m_moveListModel->setCheck(m_moveCheck);
-    for (QComboBox* box : cmbP)
-        box->setCurrentIndex(-1);
-    for (QComboBox* box : cmbSel)
-        box->setCurrentIndex(ModeNone);
-    for (QComboBox* box : cmbP)
-        box->setEnabled(false);
-    m_loadedKey = key;
-    m_rules->load(key, std::move(names));
-    showTableCheck();
+void TMainForm::loadMoveTable(const std::string& key, std::function<void()> then) {
+    // Read first, so that an unreadable table leaves the lists as they were. A table at the limit of
+    // lines takes longer to read than a window may stand still: it is read on a thread of its own,
+    // and the lists take it when it comes.
+    std::string path = MoveTablePath(key);
+    std::string file = ShiftJisToUtf8(MoveTableFileName(key));
+    m_tableLoad.replaceWith(BackgroundJob::start(
+        this,
+        [path = std::move(path), file = std::move(file)](const std::stop_token& stop) {
+            ReadTable table;
+            table.lines = LoadDataLines(path, file);
+            if (stop.stop_requested())
+                return table; // another choice took its place: nobody takes this one
+            table.check =
+                checkDataFile(path, [&file](std::string_view bytes) { return CheckMoveTable(file, bytes); });
+            table.names = MoveNamesOf(table.lines->raw);
+            return table;
+        },
+        [this, key, then = std::move(then)](JobResult<ReadTable> result) {
+            showCommandStates();
+            RunGuarded(
+                this,
+                [&] {
+                    if (result.failure)
+                        std::rethrow_exception(result.failure);
+                    ReadTable& table = *result.value;
+                    fitListsToLines(ShownColumns(table.lines->widestBytes));
+                    m_candidateModel->setLines(table.lines);
+                    m_moveListModel->setLines(std::move(table.lines));
+                    m_moveCheck = std::move(table.check);
+                    m_candidateModel->setCheck(m_moveCheck);
+                    m_moveListModel->setCheck(m_moveCheck);
+                    for (QComboBox* box : cmbP)
+                        box->setCurrentIndex(-1);
+                    for (QComboBox* box : cmbSel)
+                        box->setCurrentIndex(ModeNone);
+                    for (QComboBox* box : cmbP)
+                        box->setEnabled(false);
+                    m_loadedKey = key;
+                    m_rules->load(key, std::move(table.names));
+                    showTableCheck();
+                    if (then)
+                        then();
+                },
+                openCheckAt());
+            emit tableLoadEnded();
+        }));
+    showCommandStates();
+}
+
+/// The commands that would race a search or the table being read are disabled while either is under
+/// way, cancel is enabled while a search is: the one place of their enabled state. Nothing here throws.
+void TMainForm::showCommandStates() {
+    const bool loading = m_tableLoad.pending();
+    const bool idle = !m_searching && !loading;
+    actExec->setEnabled(idle);
+    // The rates of a run are taken when it starts, and a set-up being opened sets them once its
+    // table is read: the properties dialog waits for both.
+    actProperty->setEnabled(idle);
+    // A set-up changes the character and the rows: not under a run. Nor is one saved then, since
+    // the save dialog would hold the run still while it is open.
+    actOpenSetup->setEnabled(idle);
+    actSaveSetup->setEnabled(idle);
+    actCancel->setEnabled(m_searching);
+    // The rows and the candidates go back to none when the table comes: what was chosen there
+    // meanwhile would be lost.
+    // Focus in one of them moves on while they are disabled, and comes back once the table is in
+    // unless the user has moved it since.
+    const auto waiting = [this](const QWidget* control) {
+        return control && (GroupBox2->isAncestorOf(control) || GroupBox3->isAncestorOf(control));
+    };
+    const bool holdFocus = loading && !m_focusHeld && waiting(focusWidget());
+    if (holdFocus)
+        m_focusHeld = focusWidget();
+    GroupBox2->setEnabled(!loading);
+    GroupBox3->setEnabled(!loading);
+    if (holdFocus)
+        m_focusMovedTo = focusWidget();
+    if (!loading && m_focusHeld) {
+        if (focusWidget() == m_focusMovedTo)
+            m_focusHeld->setFocus();
+        m_focusHeld = nullptr;
+    }
+    for (QAction* command : {actCheckAll, actUncheckAll, actToggleCandidates, actCheckUsable})
+        command->setEnabled(!loading);
 }
 
 /// The warning button, shown while the character list or the chosen table has lines a search cannot

@@ -5,7 +5,6 @@
 #include "app/FaultText.h"
 #include "app/MessageBox.h"
 #include "app/ProForm.h"
-#include "app/RunAside.h"
 #include "app/ShiftJisText.h"
 #include "app/lists/CompactItemDelegate.h"
 #include "app/lists/DataLineModel.h"
@@ -169,6 +168,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         return;
     }
     FormClose();
+    m_tableLoad.abandon(); // a closed window takes no table
     m_ranking->close();
     event->accept();
 }
@@ -298,16 +298,10 @@ void TMainForm::runStarted(int candidates) {
     rememberRunSetUp();
 }
 
-/// The search and properties commands disabled, cancel enabled and the hourglass on while a run is
-/// active, and back when it ends: the one place of their enabled state. Nothing here throws.
+/// The hourglass on while a run is active, and the commands as a run wants them.
 void TMainForm::setRunning(bool running) {
-    actExec->setEnabled(!running);
-    actProperty->setEnabled(!running);
-    // A set-up changes the character and the rows: not under a run. Nor is one saved then, since
-    // the save dialog would hold the run still while it is open.
-    actOpenSetup->setEnabled(!running);
-    actSaveSetup->setEnabled(!running);
-    actCancel->setEnabled(running);
+    m_searching = running;
+    showCommandStates();
     if (running)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else

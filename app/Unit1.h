@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BackgroundJob.h"
 #include "app/ErrorGuard.h"
 #include "app/WindowPlace.h"
 #include "app/run/SearchRun.h"
@@ -8,9 +9,12 @@
 #include "data/TableCheck.h"
 #include "search/PositionSource.h"
 
+#include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,7 +58,8 @@ public:
     /// What the window is set up for now, as a set-up file keeps it.
     WindowSetup currentSetup() const;
     /// Sets the window up as the set-up file at path says, and says what of it is not there; a file
-    /// that is no set-up is refused in the error box and changes nothing.
+    /// that is no set-up is refused in the error box and changes nothing. The character's table is
+    /// read first: the rest follows once it is in the lists, after this returns.
     void openSetupFile(const QString& path);
     /// The same for a path of this machine's bytes, such as one named on the command line.
     void openSetupFile(const std::string& nativePath);
@@ -64,6 +69,11 @@ public:
     /// nothing reads a row through them once the window has closed.
     std::array<QComboBox*, zelkomo::kPositionCount> SelBoxes{};
     std::array<QComboBox*, zelkomo::kPositionCount> MoveBoxes{};
+
+signals:
+    /// A character's table chosen last has been read into the lists, or failed to be and the user told;
+    /// what the choice was part of (a set-up) has been done.
+    void tableLoadEnded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -112,16 +122,23 @@ private:
     void applySetup(const WindowSetup& setup);
     /// The correction rates in force: after start-up, the one place that changes them.
     void setRates(const zelkomo::CorrectionSettingsRec& rates);
-    /// Chooses the character of line row of the list, as the user would; false when its table is not
-    /// there or cannot be read, which the user has been told.
-    bool chooseCharacterRow(int row);
-    void loadMoveTable(const std::string& key);
+    /// The rest of a set-up once its character's table is in the lists (loaded), or without one.
+    void applySetupRows(const WindowSetup& setup, QStringList missing, bool loaded);
+    /// Chooses the character of line row of the list, as the user would, in place of a choice whose
+    /// table is still being read; false when its table is not there, which the user has been told.
+    /// Otherwise then runs once the lists hold the table.
+    bool chooseCharacterRow(int row, std::function<void()> then = {});
+    /// Reads the table of key off the user-interface thread; once it is read, it goes into the lists
+    /// and then runs. A table that cannot be read leaves the lists as they were, and the user is told.
+    void loadMoveTable(const std::string& key, std::function<void()> then);
     void showTableCheck();
     void placeOnScreen();
 
     void fillCharacterList();
     void fitListsToLines(int columns);
     void setRunning(bool running);
+    /// The commands and controls that must wait for a search or a table being read, enabled or not.
+    void showCommandStates();
     void showProgress(int position, int candidate, const SearchRun::Progress& progress);
     void runStarted(int candidates);
     void runFinished(const SearchRun::Outcome& outcome);
@@ -145,6 +162,10 @@ private:
     std::string m_loadedKey;
     /// The character of the last run's set-up, and whether the set-up changed since it started.
     std::optional<QString> m_runCharacter;
+    bool m_searching = false;
+    /// Where the focus was when the controls that wait for a table were disabled, and where it went.
+    QPointer<QWidget> m_focusHeld;
+    QPointer<QWidget> m_focusMovedTo;
     bool m_runSetUpChanged = false;
     /// The folder of the last set-up opened or saved, where the next dialog starts.
     QString m_setupFolder;
@@ -198,4 +219,6 @@ private:
     RankingWindow* m_ranking = nullptr;
     TableCheckWindow* m_checkWindow = nullptr;
     RulesControl* m_rules = nullptr;
+    /// The chosen character's table being read; last, so that it is stopped before the rest goes.
+    BackgroundJob m_tableLoad;
 };

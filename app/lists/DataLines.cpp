@@ -1,6 +1,5 @@
 #include "app/lists/DataLines.h"
 
-#include "app/RunAside.h"
 #include "app/ShiftJisText.h"
 
 #include "data/ByteString.h"
@@ -42,8 +41,4 @@ std::shared_ptr<const DataLines> LoadDataLines(const std::string& path, const st
     for (const std::string_view line : lines->raw)
         lines->widestBytes = std::max(lines->widestBytes, line.size());
     return lines;
-}
-
-std::shared_ptr<const DataLines> LoadDataLinesAside(const std::string& path, const std::string& name) {
-    return RunAside([&path, &name] { return LoadDataLines(path, name); });
 }

@@ -31,8 +31,3 @@ int ShownColumns(std::size_t widestBytes);
 
 /// LoadLines of path, the file known by name; throws like LoadLines.
 std::shared_ptr<const DataLines> LoadDataLines(const std::string& path, const std::string& name = {});
-
-/// LoadDataLines on a thread of its own, while the window goes on painting and running its timers: a
-/// table at the limit of lines takes longer to read than a window may stand still. The user's input
-/// waits until the lines are read, so nothing acts on the lists meanwhile. Throws like LoadLines.
-std::shared_ptr<const DataLines> LoadDataLinesAside(const std::string& path, const std::string& name = {});

@@ -732,7 +732,8 @@ void TestAccessibility::keyboardAloneRunsASearch() {
         for (Qt::Key key : keys)
             f.press(key);
     };
-    pressAll({Qt::Key_Down});                                         // the first character
+    pressAll({Qt::Key_Down}); // the first character
+    waitForTable(f.window()); // its rows and candidates wait for its table
     pressAll({Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Down, Qt::Key_Down}); // starter: candidates
     pressAll({Qt::Key_Tab, Qt::Key_Down, Qt::Key_Down});              // hit state, from no choice: counter
     pressAll({Qt::Key_Tab, Qt::Key_Down});                            // first hit: fixed

@@ -2,6 +2,7 @@
 // for the item a typed text begins must find what Qt's own search of the shown texts finds, over
 // lines of every kind of byte, and pick it in the window.
 #include "WindowFixture.h"
+#include "WindowProbe.h"
 
 #include "app/lists/DataLineModel.h"
 #include "app/lists/DataLines.h"
@@ -12,7 +13,9 @@
 
 #include <QComboBox>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 #include <string>
@@ -48,6 +51,7 @@ private slots:
     void searchFindsWhatQtFinds();
     void typingPicksTheCharacter();
     void largeTableIsReadWhileTheWindowGoesOn();
+    void laterChoiceTakesThePlaceOfATableBeingRead();
 };
 
 void TestLists::searchFindsWhatQtFinds_data() {
@@ -99,14 +103,17 @@ void TestLists::typingPicksTheCharacter() {
     auto* cmbChr = f.get<QComboBox>("cmbChr");
     QCOMPARE(cmbChr->currentIndex(), -1);
     QTest::keyClicks(cmbChr, QStringLiteral("g"));
+    waitForTable(window);
     QCOMPARE(cmbChr->currentIndex(), 1);
     QCOMPARE(window.MoveBoxes[0]->count(), 2);
     QTest::qWait(QApplication::keyboardInputInterval() + 50);
     QTest::keyClicks(cmbChr, QStringLiteral("k"));
+    waitForTable(window);
     QCOMPARE(cmbChr->currentIndex(), 2);
     QCOMPARE(window.MoveBoxes[0]->count(), 1);
     QTest::qWait(QApplication::keyboardInputInterval() + 50);
     QTest::keyClicks(cmbChr, QStringLiteral("k"));
+    waitForTable(window);
     QCOMPARE(cmbChr->currentIndex(), 0);
 
     // The candidate list finds its lines the same way.
@@ -120,7 +127,7 @@ void TestLists::typingPicksTheCharacter() {
 }
 
 // A table at the limit of lines takes tens of milliseconds to read: meanwhile the window's timers
-// still run, and once the choice returns the table is in every list, as before.
+// still run, and once it is read the table is in every list, as before.
 void TestLists::largeTableIsReadWhileTheWindowGoesOn() {
     WindowFixture f({{"kaede", "楓", {moveLine("足払い", "20")}}, {"big", "大", {}, false}});
     QByteArray table;
@@ -142,6 +149,46 @@ void TestLists::largeTableIsReadWhileTheWindowGoesOn() {
     QCOMPARE(window.MoveBoxes[8]->count(), int(zelkomo::kDataLineLimit));
     QCOMPARE(window.SelBoxes[0]->currentIndex(), int(zelkomo::ModeNone));
     QCOMPARE(window.MoveBoxes[0]->currentIndex(), -1);
+}
+
+// While a table is read, what it replaces waits: the rows, the candidates and the commands that use
+// them are disabled, the focus kept for when they come back. A choice made meanwhile takes the place
+// of the one before: only its table comes into the lists, once.
+void TestLists::laterChoiceTakesThePlaceOfATableBeingRead() {
+    WindowFixture f({{"kaede", "楓", {moveLine("足払い", "20")}},
+                     {"gonta", "権太", {moveLine("掌底", "10"), moveLine("回し蹴り", "12")}},
+                     {"kuro", "黒", {moveLine("突き", "7"), moveLine("蹴り", "8"), moveLine("投げ", "9")}}});
+    TMainForm& window = f.openWithCharacter(0);
+    f.activate();
+    f.modeBox(0)->setFocus();
+    QCOMPARE(QApplication::focusWidget(), f.modeBox(0));
+    auto* characters = f.get<QComboBox>("cmbChr");
+    QSignalSpy ended(&window, &TMainForm::tableLoadEnded);
+    const auto chooseWithoutWaiting = [characters](int row) {
+        characters->setCurrentIndex(row);
+        emit characters->activated(row);
+    };
+
+    chooseWithoutWaiting(2);
+    QVERIFY(WindowProbe(window).tableLoading());
+    for (QWidget* waiting :
+         {static_cast<QWidget*>(f.modeBox(0)), static_cast<QWidget*>(f.moveBox(8)), f.get<QWidget>("cmbHit1"),
+          f.get<QWidget>("clbWaza"), static_cast<QWidget*>(f.button("btnExec"))})
+        QVERIFY2(!waiting->isEnabled(), qPrintable(waiting->objectName()));
+    QVERIFY(QApplication::focusWidget() != f.modeBox(0));
+    QVERIFY(characters->isEnabled()); // a choice can still take its place
+    chooseWithoutWaiting(1);
+    waitForTable(window);
+
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(window.MoveBoxes[0]->count(), 2);
+    QCOMPARE(f.get<QListView>("clbWaza")->model()->rowCount(), 2);
+    QVERIFY(f.modeBox(0)->isEnabled() && f.button("btnExec")->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), f.modeBox(0));
+    // The table given up is never taken, however late its read ends.
+    QTest::qWait(100);
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(window.MoveBoxes[0]->count(), 2);
 }
 
 QTEST_MAIN(TestLists)

@@ -314,6 +314,7 @@ void TestRules::setupKeepsWhetherTheRulesWereOn() {
         answerFileDialog(catcher, path);
         f.activate();
         QTest::keyClick(&f.window(), Qt::Key_O, Qt::ControlModifier);
+        waitForTable(f.window());
     };
     QCOMPARE(save(on), QJsonValue(true));
     QTest::mouseClick(f.button("btnRules"), Qt::LeftButton);

@@ -157,6 +157,7 @@ void TestSetup::savedSetupOpensAsItWas() {
     QCOMPARE(zelkomo::CorrectionSettings.Counter, 150);
     answerFileDialog(catcher, path);
     QTest::keyClick(&fixture.window(), Qt::Key_O, Qt::ControlModifier);
+    waitForTable(fixture.window());
     QCOMPARE(catcher.boxes().size(), 0);
     // The candidates are ticked in the moved table's order, and searched in it.
     Shown after = shownIn(fixture);
@@ -212,6 +213,7 @@ void TestSetup::missingMovesAndCharactersAreNamed() {
     ModalBoxCatcher catcher;
     fixture.open();
     fixture.window().openSetupFile(path);
+    waitForTable(fixture.window());
     expectOneBox(catcher, told, QMessageBox::NoIcon);
     // The rest is set up.
     const Shown shown = shownIn(fixture);
@@ -234,6 +236,7 @@ void TestSetup::fileThatIsNoSetupChangesNothing() {
     fixture.setPositions({ModeFixed}, {2});
     const Shown before = shownIn(fixture);
     fixture.window().openSetupFile(path);
+    waitForTable(fixture.window());
     expectOneBox(catcher,
                  QStringLiteral("セットアップを開けませんでした。\n%1\n「positions」の値が読めません")
                      .arg(QDir::toNativeSeparators(path)),
@@ -262,6 +265,7 @@ void TestSetup::setupsWaitForTheSearch() {
         enabledDuring = save->isEnabled() || open->isEnabled();
         QTest::keyClick(&fixture.window(), Qt::Key_S, Qt::ControlModifier);
         QTest::keyClick(&fixture.window(), Qt::Key_O, Qt::ControlModifier);
+        waitForTable(fixture.window());
         save->trigger(); // even when triggered from elsewhere
     });
     fixture.search();
@@ -331,6 +335,7 @@ void TestSetup::dialogsOpenInDocumentsThenWhereTheLastSetupWent() {
     seeFolder(QString());
     fixture.activate();
     QTest::keyClick(&fixture.window(), Qt::Key_O, Qt::ControlModifier);
+    waitForTable(fixture.window());
     seeFolder(elsewhere.filePath(QStringLiteral("q.json")));
     fixture.activate();
     QTest::keyClick(&fixture.window(), Qt::Key_S, Qt::ControlModifier);
@@ -338,6 +343,7 @@ void TestSetup::dialogsOpenInDocumentsThenWhereTheLastSetupWent() {
     seeFolder(QString());
     fixture.activate();
     QTest::keyClick(&fixture.window(), Qt::Key_O, Qt::ControlModifier);
+    waitForTable(fixture.window());
     seeFolder(QString());
     fixture.activate();
     QTest::keyClick(&fixture.window(), Qt::Key_S, Qt::ControlModifier);
@@ -368,7 +374,9 @@ void TestSetup::longListOfMissingNamesFitsTheScreen() {
     ModalBoxCatcher catcher;
     fixture.openWithCharacter(0);
     fixture.window().openSetupFile(path);
+    waitForTable(fixture.window());
     fixture.window().openSetupFile(onlyCandidates);
+    waitForTable(fixture.window());
     QCOMPARE(catcher.boxes().size(), 2);
     for (const BoxRecord& box : catcher.boxes()) {
         QVERIFY2(box.screenArea.contains(box.frame), qPrintable(QStringLiteral("box %1x%2 at %3,%4")

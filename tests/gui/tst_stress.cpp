@@ -282,6 +282,7 @@ struct UserDuringRun {
     int hitState; // the run's: the pass before the header comes before the run reads it
     int pass = 0;
     bool cancelled = false;
+    bool acting = false;
     int linesAtCancel = -1;
     bool positionsChanged = false; // a mode, fixed move or character changed before the cancel
     QStringList problems;
@@ -292,8 +293,11 @@ struct UserDuringRun {
 
     void atPass(int passNumber) {
         pass = passNumber;
+        // One thing at a time, as a user does: a character's table is read while events go on.
+        if (acting)
+            return;
         auto* cancel = child<QToolButton>(window, "btnCancel");
-        if (pass == cancelPass) {
+        if (!cancelled && pass >= cancelPass) {
             if (!cancel->isEnabled())
                 problems << QStringLiteral("cancel disabled during the run");
             // Lines still in a batch count: the pane's own count covers them.
@@ -302,8 +306,11 @@ struct UserDuringRun {
             cancelled = true;
             return;
         }
-        if (dice.chance(25))
+        if (dice.chance(25)) {
+            acting = true;
             act();
+            acting = false;
+        }
     }
 
     void act() {

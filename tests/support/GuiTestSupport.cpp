@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include "ProcessStatus.h"
+#include "WindowProbe.h"
 
 #include "app/Application.h"
 
@@ -19,6 +20,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -145,6 +147,17 @@ void turnWheel(QWidget* widget) {
 void choose(QComboBox* box, int index) {
     box->setCurrentIndex(index);
     emit box->activated(index);
+    if (auto* window = qobject_cast<TMainForm*>(box->window()))
+        waitForTable(*window);
+}
+
+void waitForTable(TMainForm& window) {
+    // The table comes through the window's event queue, so it cannot have come before the spy.
+    if (!WindowProbe(window).tableLoading())
+        return;
+    QSignalSpy ended(&window, &TMainForm::tableLoadEnded);
+    if (!ended.wait(30000))
+        qFatal("the move table was not read");
 }
 
 void check(QListView* list, int row) {

@@ -83,8 +83,12 @@ private:
     QTemporaryDir m_dir;
 };
 
-/// Selects index in box the way a user does: the index changes, then activated is emitted.
+/// Selects index in box the way a user does: the index changes, then activated is emitted. In the
+/// main window it returns once a table that the choice reads is in the lists.
 void choose(QComboBox* box, int index);
+/// Returns once the table of the character chosen last is in the window's lists (or failed to be
+/// read); at once when none is being read.
+void waitForTable(TMainForm& window);
 /// A turn of the mouse wheel over the middle of widget, one notch down.
 void turnWheel(QWidget* widget);
 /// Ticks the check box of row in the check list.

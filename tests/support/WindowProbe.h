@@ -20,6 +20,8 @@ public:
     void setResultCapacity(int lines) const { m_window.setResultCapacity(lines); }
     /// Lines the store of the next runs holds at most.
     void setStoreLimit(std::size_t lines) const { m_window.setStoreLimit(lines); }
+    /// Whether the table of a character chosen is being read, not yet in the lists.
+    bool tableLoading() const { return m_window.m_tableLoad.pending(); }
     /// Runs before each best search's work, on its thread, with the work's stop token.
     void beforeBestWork(std::function<void(const std::stop_token&)> hold) const {
         m_window.m_run->m_beforeBestWork = std::move(hold);
