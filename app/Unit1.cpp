@@ -162,7 +162,8 @@ void TMainForm::FormClose() {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (m_run->isRunning()) {
-        // The run is inside a progress report: end it, and close once it has unwound.
+        // The run is inside a progress report or waits for its best lines: end it, and close once
+        // it has ended.
         m_run->stop(SearchRun::StopReason::Close);
         event->ignore();
         return;

@@ -12,7 +12,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QScopeGuard>
 #include <QWidget>
 
@@ -55,16 +54,22 @@ void SearchRun::start(const RunInputs& inputs) {
             // The walk's part is done: its lines are shown while the best lines are waited for.
             m_reason = StopReason::None;
             m_pane.flush();
-            awaitBestSearch();
+            if (awaitBestSearch())
+                return; // the run ends when they come
+            takeBestOutcome();
         }
     } catch (...) {
-        m_outcome.failure = CurrentFailure();
-        m_bestJob.cancel();
-        // The run ends all the same; a close asked for still has to happen.
-        end(m_reason == StopReason::Close ? StopReason::Close : StopReason::Failure);
+        fail();
         return;
     }
     end(stopReason());
+}
+
+void SearchRun::fail() {
+    m_outcome.failure = CurrentFailure();
+    m_bestJob.cancel();
+    // The run ends all the same; a close asked for still has to happen.
+    end(m_reason == StopReason::Close ? StopReason::Close : StopReason::Failure);
 }
 
 void SearchRun::open() {
@@ -75,6 +80,7 @@ void SearchRun::open() {
     m_walkedEveryLine = false;
     m_stage = Stage::Walk;
     m_outcome = Outcome();
+    m_awaitingBest = false;
     m_bestJob.cancel();
     m_bestFailure = nullptr;
     // A new store each run: the last one may still be shown, sorted or saved elsewhere.
@@ -178,18 +184,17 @@ void SearchRun::startBestSearch() {
         [this](JobResult<BestLines> result) { bestSearchEnded(std::move(result)); });
 }
 
-void SearchRun::awaitBestSearch() {
-    if (m_bestJob.pending() && !m_bestFailure) {
-        m_stage = m_bestProgress.phase >= 2 ? Stage::BestLines : Stage::BestThreshold;
-        m_stageClock.start();
-        emit bestProgressShown(progress());
-        QEventLoop loop;
-        m_bestWait = &loop;
-        const auto waited = qScopeGuard([this] { m_bestWait = nullptr; });
-        loop.exec();
-        // The loop also ends when the application quits: the search then stops at once.
-        m_bestJob.cancel();
-    }
+bool SearchRun::awaitBestSearch() {
+    if (!m_bestJob.pending() || m_bestFailure)
+        return false;
+    m_stage = m_bestProgress.phase >= 2 ? Stage::BestLines : Stage::BestThreshold;
+    m_stageClock.start();
+    m_awaitingBest = true;
+    emit bestProgressShown(progress());
+    return true;
+}
+
+void SearchRun::takeBestOutcome() {
     ++m_bestGeneration; // progress reported late is dropped
     if (m_bestFailure)
         std::rethrow_exception(m_bestFailure);
@@ -198,8 +203,19 @@ void SearchRun::awaitBestSearch() {
 }
 
 void SearchRun::bestSearchEnded(JobResult<BestLines> result) {
-    if (m_bestWait)
-        m_bestWait->quit();
+    keepBestLines(std::move(result));
+    if (!std::exchange(m_awaitingBest, false))
+        return; // the walk goes on, and ends the run itself
+    try {
+        takeBestOutcome();
+    } catch (...) {
+        fail();
+        return;
+    }
+    end(stopReason());
+}
+
+void SearchRun::keepBestLines(JobResult<BestLines> result) {
     if (result.failure) {
         m_bestFailure = result.failure; // the run's failure once the walk has ended
         return;

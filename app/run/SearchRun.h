@@ -27,7 +27,6 @@
 
 class DataLineModel;
 class QComboBox;
-class QEventLoop;
 class QWidget;
 class ResultPane;
 
@@ -110,7 +109,9 @@ public:
 
     /// Runs a search from the rows as they are now and inputs: started(), the header line, the walk
     /// and, for a set-up past the store, the search of its best lines; then the closing lines and
-    /// finished(). Returns once the run has ended; a failure ends it with an outcome that says so.
+    /// finished(). Returns once the walk has ended: the run has ended then too, unless it waits for
+    /// its best lines, when it ends from the event loop once they come. A failure ends it with an
+    /// outcome that says so.
     void start(const RunInputs& inputs);
 
     bool isRunning() const { return m_running; }
@@ -174,9 +175,18 @@ private:
     /// Starts the search of the best lines of the rows read at the start, off this thread. A fixed
     /// move that does not convert is kept as the failure of the run, for when the walk has ended.
     void startBestSearch();
-    /// Waits, processing the window's events, until the best search has delivered or been stopped.
-    void awaitBestSearch();
+    /// Whether the run waits for the best search, which is still under way: it then ends when the
+    /// search delivers (or, stopped, gives up), from the event loop.
+    bool awaitBestSearch();
+    /// Once the best search has ended and the walk too: its failure thrown, or a search that gave up
+    /// without a stop reason counted as the user's.
+    void takeBestOutcome();
     void bestSearchEnded(JobResult<zelkomo::BestLines> result);
+    /// The best search's lines as the outcome's, handed on, unless the run was stopped; its failure
+    /// kept for the end of the run.
+    void keepBestLines(JobResult<zelkomo::BestLines> result);
+    /// Ends the run in the failure being handled.
+    void fail();
     void end(StopReason reason);
     void showBestProgress(const zelkomo::BestProgress& progress);
     /// Whether the store holds every line of the set-up, the rows being as the run started.
@@ -210,7 +220,7 @@ private:
     std::exception_ptr m_bestFailure; // a fixed move the best search could not read
     zelkomo::BestProgress m_bestProgress;
     bool m_walking = false;
-    QEventLoop* m_bestWait = nullptr;
+    bool m_awaitingBest = false; // the walk has ended, and the run with the best search
     quint64 m_bestGeneration = 0;
     QElapsedTimer m_stageClock;
     QElapsedTimer m_repaintClock;

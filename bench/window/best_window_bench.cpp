@@ -93,6 +93,7 @@ Figures run(guitest::WindowFixture& fixture, bool straightforward, const QList<i
     windowbench::ResetPeakMemory();
     clock.start();
     fixture.button("btnExec")->click();
+    guitest::waitForRun(fixture.window()); // the run ends once its best lines have come
     QObject::disconnect(turn);
     const double runEnd = windowbench::MsSince(clock) / 1000.0;
     if (!QTest::qWaitFor([&] { return rowsShown > 0 && !ranking.isUpdating(); }, 600'000))

@@ -175,6 +175,7 @@ RunFigures search(TMainForm& window) {
     clock.start();
     gaps.start();
     child<QToolButton>(window, "btnExec")->click();
+    guitest::waitForRun(window);
     figures.ms = MsSince(clock);
     figures.longestGapMs = gaps.stop();
     figures.lines = pane->blockCount() - 3; // the header and the two closing lines

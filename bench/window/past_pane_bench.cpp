@@ -83,6 +83,7 @@ Figures run(TMainForm& window) {
     clock.start();
     gaps.start();
     window.findChild<QToolButton*>(QStringLiteral("btnExec"))->click();
+    guitest::waitForRun(window);
     const double end = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     figures.longestGapMs = std::max(figures.longestGapMs, gaps.stop());
     const auto store = WindowProbe(window).searchRun().store();

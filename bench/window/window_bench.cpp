@@ -150,7 +150,12 @@ public:
 
     /// One search through the search button.
     RunFigures runBatched() {
-        return measure([this] { m_fixture.button("btnExec")->click(); }, 0, nullptr);
+        return measure(
+            [this] {
+                m_fixture.button("btnExec")->click();
+                guitest::waitForRun(m_window);
+            },
+            0, nullptr);
     }
 
     /// One search fed naively over candidates, cancelled after cutAfterMs.

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -195,6 +196,29 @@ void checkAllAtNinePositions(WindowFixture& f) {
     f.checkRows(rows);
 }
 
+/// Holds the work of each best search of the window back, on its thread, until released or stopped.
+class BestWorkGate {
+public:
+    explicit BestWorkGate(TMainForm& window) {
+        WindowProbe(window).beforeBestWork([this](const std::stop_token& stop) {
+            std::unique_lock lock(m_mutex);
+            m_gate.wait(lock, stop, [this] { return m_released; });
+        });
+    }
+    void release() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_released = true;
+        }
+        m_gate.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable_any m_gate;
+    bool m_released = false;
+};
+
 } // namespace
 
 class TestBest : public QObject {
@@ -210,6 +234,7 @@ private slots:
     void fixedMoveThatFailsGivesNoBestList_data();
     void fixedMoveThatFailsGivesNoBestList();
     void closingTheRankingStopsItsSearch();
+    void runEndsFromTheEventLoopOnceTheBestLinesCome();
     void bestLinesComeWhileThePaneFills();
     void cancelDuringTheBestSearch_data();
     void cancelDuringTheBestSearch();
@@ -414,6 +439,45 @@ void TestBest::closingTheRankingStopsItsSearch() {
     QCOMPARE(rankingTexts(ranking), bestTexts(all, {0, QString(), {}, 1}, 8));
 }
 
+// The walk's part of a run past the store ends before its best search: the search button's click
+// returns then, the run still active and its closing line not written, and the run ends from the
+// window's own event loop once the best lines come.
+void TestBest::runEndsFromTheEventLoopOnceTheBestLinesCome() {
+    WindowFixture f({{"kaede", "楓", tieTable()}});
+    setUpPastTheStore(f, 8);
+    const QList<Line> all = referenceLines(f, kChecked, tieTable());
+    BestWorkGate gate(f.window());
+    // Should the click wait for the run to end, the best search is let go after a while, so that the
+    // checks below fail instead of the test hanging.
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [&gate] { gate.release(); });
+    safety.start(5000);
+    SearchRun& run = WindowProbe(f.window()).searchRun();
+    int finished = 0;
+    QObject::connect(&run, &SearchRun::finished, &run, [&finished] { ++finished; });
+
+    QTest::mouseClick(f.button("btnExec"), Qt::LeftButton);
+    QVERIFY(run.isRunning());
+    QCOMPARE(finished, 0);
+    QVERIFY(!f.button("btnExec")->isEnabled() && f.button("btnCancel")->isEnabled());
+    const QStringList walked = f.paneLines();
+    QCOMPARE(walked.size(), 1 + kSetUpLines);
+    QCOMPARE(walked.last(), all.last().text);
+
+    gate.release();
+    waitForRun(f.window());
+    QCOMPARE(finished, 1);
+    QCOMPARE(
+        f.paneLines().last(),
+        QStringLiteral("終了（全 %1 行。結果欄には最初の %1 行、ランキングには累計の上位 8 行があります）")
+            .arg(kSetUpLines));
+    RankingWindow& ranking = *f.window().rankingWindow();
+    settle(ranking);
+    QCOMPARE(rankingTexts(ranking), bestTexts(all, {}, 8));
+    verifyAfterRun(f);
+}
+
 // 26 candidates at all nine positions and the best thousand lines: the best search takes a moment,
 // the pane's 49,997 lines a good deal longer, and the ranking does not wait for them.
 void TestBest::bestLinesComeWhileThePaneFills() {
@@ -474,23 +538,10 @@ void TestBest::cancelDuringTheBestSearch() {
     QFETCH(QString, how);
     // The best search's work waits for the first report of its own, however long the walk takes before
     // it: the report then always comes while the search is under way, and the work goes on from there.
-    std::mutex gateMutex;
-    std::condition_variable_any gate;
-    bool released = false;
-    const auto release = [&] {
-        {
-            const std::lock_guard lock(gateMutex);
-            released = true;
-        }
-        gate.notify_all();
-    };
     WindowFixture f({{"kaede", "楓", twentySixMoves()}});
     checkAllAtNinePositions(f);
     WindowProbe(f.window()).setResultCapacity(20'000);
-    WindowProbe(f.window()).beforeBestWork([&](const std::stop_token& stop) {
-        std::unique_lock lock(gateMutex);
-        gate.wait(lock, stop, [&] { return released; });
-    });
+    BestWorkGate gate(f.window());
     RankingWindow& ranking = *f.window().rankingWindow();
 
     SearchRun& run = WindowProbe(f.window()).searchRun();
@@ -510,7 +561,7 @@ void TestBest::cancelDuringTheBestSearch() {
         searchDisabledThen = !f.button("btnExec")->isEnabled();
         // At the first report of the best search, before its lines can come: the search may end at
         // any moment off this thread, and a stop must keep its lines out of the ranking.
-        release();
+        gate.release();
         if (how == QStringLiteral("button"))
             QTest::mouseClick(f.button("btnCancel"), Qt::LeftButton);
         else if (how == QStringLiteral("Esc"))

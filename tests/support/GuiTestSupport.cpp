@@ -160,6 +160,12 @@ void waitForTable(TMainForm& window) {
         qFatal("the move table was not read");
 }
 
+void waitForRun(TMainForm& window) {
+    const SearchRun& run = WindowProbe(window).searchRun();
+    if (!QTest::qWaitFor([&run] { return !run.isRunning(); }, 120000))
+        qFatal("the search did not end");
+}
+
 void check(QListView* list, int row) {
     list->model()->setData(list->model()->index(row, 0), Qt::Checked, Qt::CheckStateRole);
 }

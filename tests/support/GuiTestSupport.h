@@ -89,6 +89,9 @@ void choose(QComboBox* box, int index);
 /// Returns once the table of the character chosen last is in the window's lists (or failed to be
 /// read); at once when none is being read.
 void waitForTable(TMainForm& window);
+/// Returns once the window's search has ended; at once when none runs. A run past the store ends
+/// from the event loop once its best lines come, after the search button's click has returned.
+void waitForRun(TMainForm& window);
 /// A turn of the mouse wheel over the middle of widget, one notch down.
 void turnWheel(QWidget* widget);
 /// Ticks the check box of row in the check list.

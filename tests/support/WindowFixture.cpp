@@ -109,6 +109,7 @@ void WindowFixture::checkRows(const QList<int>& rows) const {
 
 void WindowFixture::search() const {
     QTest::mouseClick(button("btnExec"), Qt::LeftButton);
+    waitForRun(window());
 }
 
 QStringList WindowFixture::paneLines() const {

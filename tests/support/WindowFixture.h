@@ -73,7 +73,7 @@ public:
     void setPositions(const QList<int>& modes, const QList<int>& fixedRows = {}) const;
     /// Ticks rows of the candidate list, in the order given.
     void checkRows(const QList<int>& rows) const;
-    /// Presses the search button; the run has ended when it returns.
+    /// Presses the search button and waits until the run has ended.
     void search() const;
     QStringList paneLines() const;
 
