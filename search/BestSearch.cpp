@@ -426,15 +426,22 @@ private:
                 if (!reaches(reached))
                     continue;
                 m_path[static_cast<std::size_t>(d)] = {reached, kUnstored, option.move};
-                storeLine(d);
-                if (!m_takeAll && reached == m_threshold)
-                    --m_tiesLeft;
-                if (++m_kept == m_wanted) {
-                    m_done = true;
+                if (!keepLine(d, reached))
                     return;
-                }
             }
         }
+    }
+
+    /// Keeps the line of the path to depth d, of total reached; false once every line wanted is kept.
+    bool keepLine(int d, V reached) {
+        storeLine(d);
+        if (!m_takeAll && reached == m_threshold)
+            --m_tiesLeft;
+        if (++m_kept == m_wanted) {
+            m_done = true;
+            return false;
+        }
+        return true;
     }
 
     void keepChild(const Node& node, const C& option) {
@@ -462,15 +469,8 @@ private:
         const V reached = node.total + option.value;
         const uint32_t left = node.missing & ~m_bound.requiredBit(option.move);
         m_path[static_cast<std::size_t>(d)] = {reached, kUnstored, option.move};
-        if (d + 1 >= m_bound.shortest() && left == 0 && reaches(reached)) {
-            storeLine(d);
-            if (!m_takeAll && reached == m_threshold)
-                --m_tiesLeft;
-            if (++m_kept == m_wanted) {
-                m_done = true;
-                return;
-            }
-        }
+        if (d + 1 >= m_bound.shortest() && left == 0 && reaches(reached) && !keepLine(d, reached))
+            return;
         if (d + 1 < m_bound.length()) {
             m_bound.enter(option.move);
             if (d + 2 == m_bound.length() && m_bound.lastIsPlain())
