@@ -40,21 +40,30 @@ template <typename V> struct Available {
 /// The most a combo prefix can still reach under the constraints, in the type V that holds every
 /// total and bound without overflow. A line's total is a sum of one value per position, so for a
 /// prefix of d moves with total t and the required moves R still missing, the lines through its child
-/// o (the option o at position d) reach at most
+/// o (the option o at position d, of move m) reach at most
 ///
-///     bound(o) = t + value(o) + min(bestRest[d + 1][|R'|] - requiredLoss[d + 1][R'],
-///                                   restUnderRepeats(d, o))            R' = R less the move of o
+///     bound(o) = t + value(o) + rest(d, m)
 ///
-///   bestRest[e][m]       the most positions e.. add, each with its best move, over every length the
-///                        line may end at that leaves m positions or more for the moves still missing;
-///   requiredLoss[e][M]   the least the moves of M lose against those best moves, each at the
-///                        position from e on where it loses least;
-///   restUnderRepeats     under a repeat limit only: the most positions d + 1.. add when each takes
-///                        a move with uses left (see there); without one, no limit on the sum.
+/// where rest(d, m), the most positions d + 1.. can add after m, is
+/// - under a repeat limit whose table is exact and no rules: the table's rest alone, restAfter(d + 1,
+///   m), which takes the uses left and the required moves into account (see BestRepeats.h);
+/// - otherwise the least of the parts that apply:
+///       requiredRest   bestRest[d + 1][|R'|] - requiredLoss[d + 1][R'], R' = R less m: the most
+///                      positions d + 1.. add, each with its best move, over every length that leaves
+///                      room for the moves still missing, less the least those moves lose against
+///                      the best ones, each where it loses least;
+///       tableRest      under a repeat limit with a table: the table's rest, as above;
+///       repeatsRest    under a repeat limit without an exact table, the least of two: the most
+///                      when each position takes a move with uses left (restUnderRepeats), and the
+///                      priced rest, the prices of the uses left after m plus, at each position, the
+///                      most a move with uses left adds less its price (pricedRest; prices in
+///                      makePrices());
+///       rulesRest      under combo rules: ruleRest[d + 1][m], the most a line that the rules allow
+///                      to go on from m can add.
 ///
 /// A child is cut when it cannot reach the threshold; a node, besides, when no line through it can
-/// meet the constraints at all (completes()). The bound is never below the best line through the
-/// prefix, so a search that cuts off below it stays exact.
+/// meet the constraints at all (completes()). Each part is never below the best line through the
+/// prefix, so neither is their least, and a search that cuts off below it stays exact.
 ///
 /// It follows the combo so far: enter and leave each move as a walk takes and drops it.
 template <typename V> class Bound {

@@ -536,8 +536,9 @@ void TestBest::cancelDuringTheBestSearch_data() {
 // 26 candidates at all nine positions: the best 1,000,000 take long enough to be stopped halfway.
 void TestBest::cancelDuringTheBestSearch() {
     QFETCH(QString, how);
-    // The best search's work waits for the first report of its own, however long the walk takes before
-    // it: the report then always comes while the search is under way, and the work goes on from there.
+    // The best search's work is held until the run first reports on it, which it does once the walk
+    // has ended, however long the walk takes: that report then always comes while the best search is
+    // under way, and its work goes on from there.
     WindowFixture f({{"kaede", "楓", twentySixMoves()}});
     checkAllAtNinePositions(f);
     WindowProbe(f.window()).setResultCapacity(20'000);
