@@ -23,10 +23,10 @@ template <typename T> struct JobResult {
 /// returns (or throws) reaches done on the receiver's thread through its event queue, so done runs
 /// between two events like any slot and nothing the work throws crosses into Qt.
 ///
-/// The receiver must outlive the job: make the job a member of it. Destroying or cancelling the job
-/// asks the work to stop, waits for it, and drops a result not yet delivered; replacing it asks the
-/// work under way to stop and drops its result without waiting, so that the window never waits for
-/// work it no longer wants.
+/// The receiver must outlive the job: make the job a member of it. Destroying or cancelling the job,
+/// or assigning another to it, asks the work to stop, waits for it, and drops a result not yet
+/// delivered; replaceWith() and abandon() ask the work under way to stop and drop its result without
+/// waiting, so that the window never waits for work it no longer wants.
 class BackgroundJob {
 public:
     BackgroundJob() = default;
