@@ -5,13 +5,13 @@
 # The build folder is the nearest folder above the program holding wine-run.env (written when the
 # build is configured): the folders of Qt's and the mingw runtime's DLLs, and IPA Gothic's.
 #
-# Each run has a Wine prefix of its own, a copy (hard links) of one made once per build folder, so that
-# runs side by side share no registry, %TEMP% or %APPDATA%; it is removed afterwards. Wine stores
-# Windows names in the host's file names through the host's locale, which must be UTF-8 for Japanese
-# names: the run gets C.UTF-8 whatever the caller's. Wine hands no variable starting with QT_ to its
-# programs, but gives WINEQT_X to them as QT_X: each QT_X of the caller is passed so. A Qt Test program
-# writes its log to a file, shown when it ends: under Wine its standard output stays empty while it
-# tests.
+# Each run has a Wine prefix of its own, a copy of one made once per build folder (hard links, but for
+# the registry files Wine rewrites in place), so that runs side by side share no registry, %TEMP% or
+# %APPDATA%; it is removed afterwards. Wine stores Windows names in the host's file names through the
+# host's locale, which must be UTF-8 for Japanese names: the run gets C.UTF-8 whatever the caller's.
+# Wine hands no variable starting with QT_ to its programs, but gives WINEQT_X to them as QT_X: each
+# QT_X of the caller is passed so. A Qt Test program writes its log to a file, shown when it ends:
+# under Wine its standard output stays empty while it tests.
 set -euo pipefail
 
 if [ $# -lt 1 ]; then
@@ -57,6 +57,11 @@ fi
 WINEPREFIX=$(mktemp -d "$build/wine/run.XXXXXX")
 export WINEPREFIX
 cp -al "$template/." "$WINEPREFIX/"
+# Wine writes its registry files in place: through a hard link a run's settings (a file dialog's
+# history) would reach the template and every run after it, so those are copies of their own.
+for registry in "$template"/*.reg; do
+    cp --remove-destination "$registry" "$WINEPREFIX/"
+done
 log=
 cleanup() {
     "$wineserver" -k >/dev/null 2>&1 || true
