@@ -80,6 +80,19 @@ public:
                 }
             }
         }
+        // U(e), the most positions e.. add with no limit and no required move: a bound on R(e, any
+        // state) that lets work() pass over the moves that cannot beat the best found so far.
+        m_upperOk[L] = length >= shortest;
+        for (std::size_t e = L; e-- > 0;) {
+            m_upperOk[e] = static_cast<int>(e) >= shortest;
+            m_upper[e] = V{};
+            if (!m_top[e].empty() && m_upperOk[e + 1]) {
+                const V most = m_top[e].front().value; // the top moves come best first
+                if (!m_upperOk[e] || most + m_upper[e + 1] > V{})
+                    m_upper[e] = most + m_upper[e + 1];
+                m_upperOk[e] = true;
+            }
+        }
         m_weight.assign(moves, 0);
         uint64_t states = 1;
         for (const uint16_t move : trackedMoves) {
@@ -143,7 +156,11 @@ private:
         V best{};
         if (e < m_length) {
             for (const Top& top : m_top[static_cast<std::size_t>(e)]) {
-                if (counts[top.move] >= m_limit)
+                // R(e + 1, any state) is at most U(e + 1): a move that cannot beat the best so far
+                // even then is passed over, and the cells only it leads to are never worked out.
+                if (counts[top.move] >= m_limit ||
+                    (ok && (!m_upperOk[static_cast<std::size_t>(e) + 1] ||
+                            top.value + m_upper[static_cast<std::size_t>(e) + 1] <= best)))
                     continue;
                 V after{};
                 if (restAfter(e + 1, state, top.move, counts, after) && (!ok || top.value + after > best)) {
@@ -158,6 +175,8 @@ private:
     }
 
     std::array<std::vector<Top>, kPositionCount> m_top; // each position's top moves, best first
+    std::array<V, kPositionCount + 1> m_upper{};        // U(e), where m_upperOk[e]
+    std::array<bool, kPositionCount + 1> m_upperOk{};
     std::vector<uint16_t> m_required;
     std::vector<uint32_t> m_weight; // of each move's digit; empty when there is no table
     std::unique_ptr<V[]> m_rest;    // set where m_known is not 0

@@ -116,6 +116,10 @@ std::vector<SetupCase> SetupCases() {
          MakeInputs({C, F, C, N, C}, {{"B", 9}, {"C", 14}, {"D", 3}}, kAirRates, {"", MoveLine("C", 30)})},
         {"an empty candidate table ends the combo",
          MakeInputs({F, C, F}, {}, kAirRates, {MoveLine("A", 20), "", MoveLine("D", 5)})},
+        // A line may end before a move that only takes away: the most the positions after a prefix
+        // add is then nothing, not the sum of what each adds.
+        {"a fixed move that takes away, last",
+         MakeInputs({C, C, F}, {{"B", 10}, {"C", 12}}, kAirRates, {"", "", MoveLine("A", -20)})},
         {"two candidates of the same name",
          MakeInputs({C, C, C}, {{"B", 10}, {"C", 12}, {"B", 11}}, kAirRates)},
         {"nine positions", MakeInputs({F, C, C, C, C, C, C, C, C}, {{"B", 9}, {"C", 12}, {"D", 11}},
