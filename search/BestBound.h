@@ -917,6 +917,9 @@ private:
         int count = 0;
     };
 
+    // The members of V's alignment first, so that the others pack without padding.
+    V m_priceOfUses{};       // the sum of the prices of the uses left, with the combo so far
+    RepeatRest<V> m_repeats; // the exact rest under the repeat limit, where it has a table
     std::array<std::vector<C>, kPositionCount> m_byValue;         // best first, ties in walk order
     std::array<std::vector<C>, kPositionCount> m_inTable;         // walk order
     std::array<std::vector<C>, kPositionCount> m_requiredByValue; // the required moves' options
@@ -930,7 +933,6 @@ private:
     std::array<std::vector<uint16_t>, kPositionCount> m_movesAt; // each position's moves, once each
     std::array<std::vector<V>, kPositionCount> m_bestOfMove;     // and the best value of each there
     std::vector<V> m_price;                                      // of each move, under a repeat limit
-    V m_priceOfUses{}; // the sum of the prices of the uses left, with the combo so far
     // Under rules: the moves of the combo so far, the moves of each limit among them, ruleRest, and
     // the options after each (position, last move), made when first asked for.
     const CompiledRules& m_rules;
@@ -960,8 +962,7 @@ private:
     int m_shortest = 1;
     int m_required = 0; // required moves, each a bit of a mask
     int m_maxRepeats = 0;
-    RepeatRest<V> m_repeats; // the exact rest under the repeat limit, where it has a table
-    uint32_t m_state = 0;    // the combo so far as a state of m_repeats
+    uint32_t m_state = 0; // the combo so far as a state of m_repeats
     bool m_repeatTable = false;
     bool m_repeatsExact = false; // the table alone bounds the repeat limit and the required moves
     bool m_possible = true;
