@@ -523,7 +523,7 @@ private:
     V m_lowest{};
     std::array<Step, kPositionCount> m_path{};
     std::array<std::array<V, kWazaTableSize>, kPositionCount> m_restOf{}; // keepGroups' rest of each group
-    // keepGroups' chosen options by their places
+    // Phase 2's chosen options of each depth by their places (keepInWalkOrder, keepGroups, keepLast)
     std::array<std::array<const C*, kWazaTableSize>, kPositionCount> m_chosenAt{};
     const std::vector<std::string>& m_moveNames;
     const std::stop_token& m_stop;
